@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QStringList>
+
+namespace pilo::cli {
+
+// Each subcommand takes the arguments behind its name and returns the exit code.
+int runVersion(const QStringList &arguments);
+
+} // namespace pilo::cli

@@ -1,0 +1,47 @@
+// pilo-cli: the program's procedures for scripts, checks and benchmarks.
+
+#include "commands.h"
+#include "output.h"
+
+#include <QCoreApplication>
+
+#include <iterator>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Command
+{
+    QString name;
+    QString usage;
+    int (*run)(const QStringList &arguments);
+};
+
+const Command commands[] = {
+    {u"version"_s, u"version"_s, pilo::cli::runVersion},
+};
+
+int usage()
+{
+    pilo::cli::printError(u"使い方: pilo-cli <コマンド> [引数...]"_s);
+    for (const Command &c : commands)
+        pilo::cli::printError(u"  pilo-cli "_s + c.usage);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty())
+        return usage();
+    const QString name = arguments.takeFirst();
+    for (const Command &c : commands) {
+        if (c.name == name)
+            return c.run(arguments);
+    }
+    return usage();
+}

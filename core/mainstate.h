@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace pilo {
+
+// The program-wide values of the main window's start.
+struct ProgramState
+{
+    // The program's folder without trailing separator ("" for the root); the settings file, the
+    // legacy files and the default report live there.
+    QString apppath;
+    // 0 normal start; 1 first start with the legacy data file present; 99 first start without it.
+    qint16 firstrun = 0;
+};
+
+// The working variables of the main window, in declaration order. Every procedure of the main
+// window reads and writes them directly.
+struct MainState
+{
+    QString srcpath;     // full path of the file being worked on
+    QString newname;     // result of the last expansion; after numbering, the final name
+    QString curname;     // list entry of the file being worked on (name with extension)
+    qint16 datesrc = 0;  // 1 Exif, 2 no date, 3 time stamp, 4 PMP header, 5 date text scan
+    qint16 runphase = 0; // 2 while a conversion run is going, else 1
+    QString dtyear;      // the date parts of the current file: four digits
+    QString dtmonth;     // two digits each from here to dtsec
+    QString dtday;
+    QString dthour;
+    QString dtmin;
+    QString dtsec;
+    QString seqtext;      // sequence number as zero-filled text of the requested width
+    QString namehead;     // the part of newname in front of the number placeholder
+    QString nametail;     // the part of newname behind the number placeholder
+    qint16 xferstat = 0;  // 0 transferred or nothing to do, 1 skipped after a clash, 2 stop the run
+    qint16 stampmark = 0; // 99 when the format expanded last holds the time-stamp token
+    QString curdir;       // current source folder, without trailing separator
+    QString viewer;       // viewer command template; "TEST" means none registered
+    QString dtstamp = QString(dtstampLength, u' '); // always exactly 20 characters
+    qint16 readerr = 0;                             // 0 a date was read; 10, 20, 30 no usable date
+    qint16 selectall = 0;  // 1: every listed file is selected after each listing
+    qint16 dirmode = 0;    // 1 while a folder format or the viewer template is expanded
+    QString destdir;       // destination folder of the current file, always ending with "/"
+    qint16 showdetail = 0; // -1: collect result lines and show the result panel after a run
+    qint16 lastdiridx = 0; // index of the folder-format box chosen last
+    qint16 lastfmtidx = 0; // index of the file-name format box chosen last
+    qint16 addtarget = 0;  // box the quick-add panel serves: 1 folder formats, 2 file-name formats
+    qint16 exiffallback = 0; // 1: an unreadable image date falls back to the time stamp
+    qint16 pmpcut = 0;       // 1 when the current file is a PMP file cut into a JPEG file
+
+    static constexpr qsizetype dtstampLength = 20;
+
+    // Stores a date text in dtstamp as a fixed-length field: shorter texts are filled with
+    // blanks, longer ones cut after 20 characters.
+    void setDtstamp(const QString &text)
+    {
+        dtstamp = text.left(dtstampLength).leftJustified(dtstampLength, u' ');
+    }
+};
+
+} // namespace pilo

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "dialogs.h"
+#include "fileops.h"
+#include "system.h"
+
+namespace pilo {
+
+// The platform services a procedure may use, passed in from the top.
+struct Platform
+{
+    Dialogs &dialogs;
+    System &system;
+    FileOps &files;
+};
+
+} // namespace pilo

@@ -1,0 +1,49 @@
+#include "qtsystem.h"
+
+#include "platformterms.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+
+namespace pilo {
+
+void QtSystem::yield()
+{
+    QCoreApplication::processEvents();
+}
+
+QDateTime QtSystem::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+bool QtSystem::startDetached(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+QString QtSystem::programFolder() const
+{
+    return folderWithoutSeparator(QCoreApplication::applicationDirPath());
+}
+
+Version QtSystem::version() const
+{
+    return {PILO_VERSION_MAJOR, PILO_VERSION_MINOR, PILO_VERSION_PATCH};
+}
+
+QSize QtSystem::screenSize() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize(1024, 768);
+}
+
+qreal QtSystem::logicalDpi() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInch() : 96.0;
+}
+
+} // namespace pilo

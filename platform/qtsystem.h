@@ -1,0 +1,19 @@
+#pragma once
+
+#include "system.h"
+
+namespace pilo {
+
+class QtSystem : public System
+{
+public:
+    void yield() override;
+    QDateTime now() const override;
+    bool startDetached(const QString &program, const QStringList &arguments) override;
+    QString programFolder() const override;
+    Version version() const override;
+    QSize screenSize() const override;
+    qreal logicalDpi() const override;
+};
+
+} // namespace pilo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace pilo {
+
+struct Version
+{
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+};
+
+// The services of the desktop that are not files or dialogs: yielding, the clock, starting a
+// program, and facts about the program and the screen.
+class System
+{
+public:
+    virtual ~System() = default;
+
+    // Lets the window system process pending events, as a long loop does once per file.
+    virtual void yield() = 0;
+    // The current local date and time.
+    virtual QDateTime now() const = 0;
+    // Starts a program without waiting for it; false when it could not be started.
+    virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;
+    // The folder of the executable, without trailing separator.
+    virtual QString programFolder() const = 0;
+    virtual Version version() const = 0;
+    // Size of the screen the main window is shown on, in device-independent pixels.
+    virtual QSize screenSize() const = 0;
+    virtual qreal logicalDpi() const = 0;
+};
+
+} // namespace pilo

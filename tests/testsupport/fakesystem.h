@@ -1,0 +1,36 @@
+#pragma once
+
+#include "system.h"
+
+#include <QList>
+#include <QPair>
+
+namespace pilo::test {
+
+// A system for tests: a fixed clock, a chosen program folder, and started programs recorded
+// instead of run.
+class FakeSystem : public System
+{
+public:
+    void yield() override { ++yields; }
+    QDateTime now() const override { return clock; }
+    bool startDetached(const QString &program, const QStringList &arguments) override
+    {
+        started.append({program, arguments});
+        return startSucceeds;
+    }
+    QString programFolder() const override { return folder; }
+    Version version() const override { return programVersion; }
+    QSize screenSize() const override { return screen; }
+    qreal logicalDpi() const override { return 96.0; }
+
+    int yields = 0;
+    QDateTime clock = QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0));
+    QString folder;
+    Version programVersion{0, 1, 0};
+    QSize screen{1920, 1080};
+    bool startSucceeds = true;
+    QList<QPair<QString, QStringList>> started;
+};
+
+} // namespace pilo::test
