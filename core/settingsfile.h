@@ -1,0 +1,84 @@
+#pragma once
+
+#include "fileops.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace pilo {
+
+// One item of the settings file that the main window's reader acts on. `key` is what the
+// reader's table tests: "J", "V", "C", "S", "Z1", "T", "H", "F", "M", "D" or "E"; `value` is the
+// rest of the item behind the key ("C2" gives key "C" and value "2", "Z1" key "Z1" and "").
+struct SettingsItem
+{
+    QString key;
+    QString value;
+
+    friend bool operator==(const SettingsItem &, const SettingsItem &) = default;
+};
+
+// The values of the settings window that the settings file holds: what the writer reads and
+// what the settings window's readers fill in.
+struct SettingsWindowValues
+{
+    QString initialFolder;       // path of the folder list Dir1 (D)
+    QString filePattern;         // Filepa (J)
+    bool copyMode = true;        // Op1 "COPY" on (C1), else Op2 "RENAME" (C2)
+    int sortKey = 1;             // 1 Ops1 "Name", 2 Ops2 "Time", 3 Ops3 "Exif" (S)
+    QString viewer;              // Tviewexe (V)
+    bool selectAll = false;      // Chzen (Z1/Z2)
+    bool showDetail = false;     // Chshyj (H1/H2)
+    bool timeFallback = false;   // Chtime (T1/T2)
+    QStringList fileFormats;     // List1 (F)
+    QStringList folderFormats;   // List2 (M)
+    int folderFormatIndex = -1;  // selected entry of List2, -1 for none
+    QString defaultFolderFormat; // Textcd (E)
+};
+
+namespace SettingsFile {
+
+// File names in the program folder.
+inline constexpr char16_t fileName[] = u"Pilo.v1d";
+inline constexpr char16_t legacySettingsName[] = u"wsq4.v3d";
+inline constexpr char16_t legacyDataName[] = u"wsq4.ddd";
+
+// The full path of the settings file for a program folder held without trailing separator.
+QString path(const QString &apppath);
+
+// The fields of a text file: a comma or a line end ends a field, a field in double quotes is
+// taken without them and may hold commas. Empty when the file cannot be read.
+std::optional<QStringList> readFields(const QString &path);
+
+// The items of the settings file that the main window's reader acts on, in file order.
+// Empty when the file cannot be read.
+std::optional<QList<SettingsItem>> readMainItems(const QString &path);
+
+// The settings window's reader of the current settings file, over values already at their
+// load values; applies the default folder format "~/data/@y2@m2" when no M item was read.
+void readIntoSettingsWindow(const QString &path, SettingsWindowValues &values);
+
+// The settings window's reader of the legacy data file "wsq4.ddd".
+void importLegacyData(const QString &path, SettingsWindowValues &values);
+
+// The text the register button writes, every line ended by CR LF.
+QString settingsText(const SettingsWindowValues &values);
+
+// The default settings file's nine lines, with `currentFolder` in its D line.
+QString defaultsText(const QString &currentFolder);
+
+// Writes the settings file (CP932, or UTF-8 with a byte order mark when CP932 cannot hold it).
+FileResult write(FileOps &files, const QString &apppath, const SettingsWindowValues &values);
+
+// Writes the default settings file.
+FileResult writedefaults(FileOps &files, const QString &apppath, const QString &currentFolder);
+
+// The default folder format offered when no folder format is registered.
+QString defaultFolderFormat();
+
+} // namespace SettingsFile
+
+} // namespace pilo
