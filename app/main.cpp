@@ -1,0 +1,24 @@
+// Pilo: renames, copies and moves batches of camera image files.
+
+#include "platform.h"
+#include "qtdialogs.h"
+#include "qtfileops.h"
+#include "qtsystem.h"
+#include "startwindow.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pilo"));
+
+    pilo::QtDialogs dialogs;
+    pilo::QtSystem system;
+    pilo::QtFileOps files;
+    pilo::Platform platform{dialogs, system, files};
+
+    pilo::StartWindow start(platform);
+    start.load();
+    return app.exec();
+}

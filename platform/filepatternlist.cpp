@@ -1,0 +1,61 @@
+#include "filepatternlist.h"
+
+#include "platformterms.h"
+
+#include <QDir>
+
+namespace pilo {
+
+namespace {
+
+bool matchOne(QStringView pattern, QStringView name)
+{
+    // Iterative wildcard match with one back-tracking point for the last "*".
+    qsizetype p = 0, n = 0, star = -1, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size()
+            && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            star = p++;
+            mark = n;
+        } else if (star >= 0) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+bool FilePatternList::matches(const QString &pattern, const QString &name)
+{
+    for (QStringView one : QStringView(pattern).split(u';')) {
+        one = one.trimmed();
+        // "*.*" matches every name, with or without a dot, as on the desktop it stands for.
+        if (one == u"*.*" || (!one.isEmpty() && matchOne(one, name)))
+            return true;
+    }
+    return false;
+}
+
+QStringList FilePatternList::names() const
+{
+    QStringList result;
+    const QDir dir(nativeFolder(m_path));
+    const QStringList all
+        = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    for (const QString &name : all) {
+        if (matches(m_pattern, name))
+            result.append(name);
+    }
+    return result;
+}
+
+} // namespace pilo

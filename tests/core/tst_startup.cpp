@@ -1,0 +1,139 @@
+#include "startup.h"
+
+#include "failingfileops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pilo;
+using namespace pilo::test;
+using namespace Qt::Literals::StringLiterals;
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void caption_data();
+    void caption();
+    void firstRunCode_data();
+    void firstRunCode();
+    void migratesLegacySettings();
+    void keepsSettingsFileWhenBothExist();
+    void reportsFailedMigration();
+    void appPathOfWritableFolder();
+    void appPathFallsBackToConfigFolder();
+
+private:
+    static void put(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray get(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+void tst_Startup::caption_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("a one-digit minor is zero-filled") << 1 << 5 << 9 << u" Pilo - 1.05.9"_s;
+    QTest::newRow("a two-digit minor stays") << 1 << 12 << 9 << u" Pilo - 1.12.9"_s;
+    QTest::newRow("the first version") << 0 << 1 << 0 << u" Pilo - 0.01.0"_s;
+    QTest::newRow("a long revision") << 2 << 0 << 123 << u" Pilo - 2.00.123"_s;
+}
+
+void tst_Startup::caption()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(int, revision);
+    QFETCH(QString, caption);
+    QCOMPARE(Startup::caption({major, minor, revision}), caption);
+}
+
+void tst_Startup::firstRunCode_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("code");
+    QTest::newRow("a settings file makes a normal start") << QStringList{u"Pilo.v1d"_s} << 0;
+    QTest::newRow("the settings file wins over the legacy data")
+        << QStringList{u"Pilo.v1d"_s, u"wsq4.ddd"_s} << 0;
+    QTest::newRow("legacy data alone") << QStringList{u"wsq4.ddd"_s} << 1;
+    QTest::newRow("nothing at all") << QStringList{} << 99;
+    QTest::newRow("other files do not count") << QStringList{u"kekka.txt"_s} << 99;
+}
+
+void tst_Startup::firstRunCode()
+{
+    QFETCH(QStringList, files);
+    QFETCH(int, code);
+    QTemporaryDir dir;
+    for (const QString &name : files)
+        put(dir.filePath(name), "x");
+    QCOMPARE(int(Startup::firstRunCode(dir.path())), code);
+}
+
+void tst_Startup::migratesLegacySettings()
+{
+    QTemporaryDir dir;
+    put(dir.filePath(u"wsq4.v3d"_s), "J*.jpg\r\n");
+    FailingFileOps files;
+    QVERIFY(Startup::migrateLegacySettings(files, dir.path()).ok);
+    QVERIFY(!QFile::exists(dir.filePath(u"wsq4.v3d"_s)));
+    QCOMPARE(get(dir.filePath(u"Pilo.v1d"_s)), QByteArray("J*.jpg\r\n"));
+    QCOMPARE(int(Startup::firstRunCode(dir.path())), 0);
+}
+
+void tst_Startup::keepsSettingsFileWhenBothExist()
+{
+    QTemporaryDir dir;
+    put(dir.filePath(u"wsq4.v3d"_s), "Jold\r\n");
+    put(dir.filePath(u"Pilo.v1d"_s), "Jnew\r\n");
+    FailingFileOps files;
+    QVERIFY(Startup::migrateLegacySettings(files, dir.path()).ok);
+    QCOMPARE(get(dir.filePath(u"Pilo.v1d"_s)), QByteArray("Jnew\r\n"));
+    QCOMPARE(get(dir.filePath(u"wsq4.v3d"_s)), QByteArray("Jold\r\n"));
+    QVERIFY(files.log.isEmpty());
+}
+
+void tst_Startup::reportsFailedMigration()
+{
+    QTemporaryDir dir;
+    put(dir.filePath(u"wsq4.v3d"_s), "Jold\r\n");
+    FailingFileOps files;
+    files.failing.insert(u"rename"_s);
+    const FileResult r = Startup::migrateLegacySettings(files, dir.path());
+    QVERIFY(!r.ok);
+    QVERIFY(!r.reason.isEmpty());
+    QVERIFY(QFile::exists(dir.filePath(u"wsq4.v3d"_s)));
+}
+
+void tst_Startup::appPathOfWritableFolder()
+{
+    QTemporaryDir dir;
+    QCOMPARE(Startup::resolveAppPath(dir.path() + u'/'), dir.path());
+}
+
+void tst_Startup::appPathFallsBackToConfigFolder()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(u"gone"_s);
+    const QString path = Startup::resolveAppPath(missing);
+    QCOMPARE(path, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    QVERIFY(QDir(path).exists());
+}
+
+QTEST_GUILESS_MAIN(tst_Startup)
+#include "tst_startup.moc"

@@ -1,0 +1,295 @@
+#include "startwindow.h"
+
+#include "failingfileops.h"
+#include "fakesystem.h"
+#include "scripteddialogs.h"
+
+#include "folderlist.h"
+#include "settingsfile.h"
+#include "textcodec.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace pilo;
+using namespace pilo::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A program folder of its own with the scripted platform and the main window over it.
+struct Fixture
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    FakeSystem system;
+    FailingFileOps files;
+    Platform platform{dialogs, system, files};
+    std::unique_ptr<StartWindow> window;
+
+    Fixture() { system.folder = dir.path(); }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    void writeSettings(const QString &text) const
+    {
+        QFile f(path(u"Pilo.v1d"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(TextCodec::encodeFile(text));
+    }
+
+    StartWindow &start()
+    {
+        window = std::make_unique<StartWindow>(platform);
+        window->load();
+        return *window;
+    }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList entries(const QComboBox *box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list.append(box->itemText(i));
+    return list;
+}
+
+} // namespace
+
+class tst_StartWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWithSettingsFile();
+    void firstStartWritesDefaultFile();
+    void firstStartWithLegacyDataWritesDefaults();
+    void legacySettingsFileBecomesSettingsFile();
+    void failedDefaultsAreReported();
+    void captionFromVersion();
+    void selectsRememberedFolderFormat_data();
+    void selectsRememberedFolderFormat();
+    void missingInitialFolderFallsBackToProgramFolder();
+    void activationResetsOptionsButKeepsUserFields();
+    void removedSettingsFileKeepsResetValues();
+    void controlsCarryLayoutTexts();
+};
+
+void tst_StartWindow::startsWithSettingsFile()
+{
+    Fixture f;
+    QTemporaryDir photos;
+    f.writeSettings(u"[Pilo Ver.1 Data]\r\nD%1\r\nJ*.jpg\r\nC2\r\nS2\r\nVviewer @F\r\nZ1\r\nH2\r\n"
+                    "T2\r\nF@Y2@M2\r\nFDSC@N2\r\nMc:@data\r\nE\r\n"_s.arg(photos.path()));
+    StartWindow &w = f.start();
+
+    QCOMPARE(int(w.program().firstrun), 0);
+    QVERIFY(f.dialogs.shown.isEmpty());
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.Filepa->text(), u"*.jpg"_s);
+    QVERIFY(w.Op2->isChecked());
+    QVERIFY(w.Ops2->isChecked());
+    QCOMPARE(w.state().viewer, u"viewer @F"_s);
+    QCOMPARE(int(w.state().selectall), 1);
+    QCOMPARE(int(w.state().showdetail), 0);
+    QCOMPARE(int(w.state().exiffallback), 5);
+    QCOMPARE(entries(w.list1), QStringList({u"@Y2@M2"_s, u"DSC@N2"_s}));
+    QCOMPARE(w.list1->currentIndex(), 0);
+    QCOMPARE(entries(w.Combocf), QStringList({u"このフォルダ"_s, u"c:@data"_s}));
+    QCOMPARE(w.Combocf->currentIndex(), 0);
+    QCOMPARE(w.Dir1->path(), photos.path());
+    QCOMPARE(w.fileList().path(), photos.path());
+    QCOMPARE(w.fileList().pattern(), u"*.jpg"_s);
+    QCOMPARE(w.pic2Text1->text(), f.path(u"kekka.txt"_s));
+    QVERIFY(!w.Pic2->isVisible());
+}
+
+void tst_StartWindow::firstStartWritesDefaultFile()
+{
+    Fixture f;
+    StartWindow &w = f.start();
+    const QByteArray expected
+        = "D" + QDir::currentPath().toUtf8()
+          + "\r\nF@\x94\x4e"
+            "2@\x8c\x8e"
+            "2@\x93\xfa"
+            "2_@\x8e\x9e"
+            "2@\x95\xaa@\x95\x62\r\n"
+            "F@Y2@M2@D2_@N2\r\n"
+            "F\x81\x97T\x81\x97\x94\x4e\x82\x51\x81\x97\x8c\x8e\x82\x51\x81\x97\x93\xfa\x82\x51_"
+            "\x81\x97\x92\xca\x82\x51\r\n"
+            "FDSC@M2@D2_@N2\r\nJ*.JPG;*.pmp\r\nT1\r\nS1\r\nH1\r\n";
+    QCOMPARE(readAll(f.path(u"Pilo.v1d"_s)), expected);
+    QCOMPARE(int(w.program().firstrun), 0);
+    QVERIFY(w.isVisible());
+    // The defaults read back: name order, time-stamp fallback, details, four formats.
+    QCOMPARE(w.Filepa->text(), u"*.JPG;*.pmp"_s);
+    QVERIFY(w.Ops1->isChecked());
+    QVERIFY(w.Op1->isChecked());
+    QCOMPARE(int(w.state().exiffallback), 1);
+    QCOMPARE(int(w.state().showdetail), -1);
+    QCOMPARE(w.state().viewer, u"TEST"_s);
+    QCOMPARE(w.list1->count(), 4);
+    QCOMPARE(entries(w.Combocf), QStringList({u"このフォルダ"_s}));
+}
+
+void tst_StartWindow::firstStartWithLegacyDataWritesDefaults()
+{
+    Fixture f;
+    {
+        QFile legacy(f.path(u"wsq4.ddd"_s));
+        QVERIFY(legacy.open(QIODevice::WriteOnly));
+        legacy.write("c:\\photo\r\n@J*.jpg\r\n");
+    }
+    f.start();
+    QVERIFY(QFile::exists(f.path(u"Pilo.v1d"_s)));
+    QCOMPARE(readAll(f.path(u"wsq4.ddd"_s)), QByteArray("c:\\photo\r\n@J*.jpg\r\n"));
+}
+
+void tst_StartWindow::legacySettingsFileBecomesSettingsFile()
+{
+    Fixture f;
+    {
+        QFile legacy(f.path(u"wsq4.v3d"_s));
+        QVERIFY(legacy.open(QIODevice::WriteOnly));
+        legacy.write("J*.pmp\r\nFOLD@N2\r\n");
+    }
+    StartWindow &w = f.start();
+    QVERIFY(!QFile::exists(f.path(u"wsq4.v3d"_s)));
+    QCOMPARE(readAll(f.path(u"Pilo.v1d"_s)), QByteArray("J*.pmp\r\nFOLD@N2\r\n"));
+    QCOMPARE(w.Filepa->text(), u"*.pmp"_s);
+    QCOMPARE(entries(w.list1), QStringList({u"OLD@N2"_s}));
+}
+
+void tst_StartWindow::failedDefaultsAreReported()
+{
+    Fixture f;
+    f.files.failing.insert(u"write"_s);
+    StartWindow &w = f.start();
+    QVERIFY(!f.dialogs.shown.isEmpty());
+    const ScriptedDialogs::Shown &first = f.dialogs.shown.first();
+    QCOMPARE(first.title, u"Pilo"_s);
+    QVERIFY(first.text.contains(f.path(u"Pilo.v1d"_s)));
+    QVERIFY(first.text.contains(u"テスト用の失敗"_s));
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.Dir1->path(), f.dir.path());
+}
+
+void tst_StartWindow::captionFromVersion()
+{
+    Fixture f;
+    f.system.programVersion = {1, 5, 9};
+    QCOMPARE(f.start().windowTitle(), u" Pilo - 1.05.9"_s);
+}
+
+void tst_StartWindow::selectsRememberedFolderFormat_data()
+{
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("the current folder stays entry 0") << u"Ma\r\nEこのフォルダ\r\n"_s << 0;
+    QTest::newRow("a value equal to no entry keeps entry 0") << u"Ma\r\nMb\r\nEc\r\n"_s << 0;
+    QTest::newRow("an empty value keeps entry 0") << u"Ma\r\nE\r\n"_s << 0;
+    QTest::newRow("an equal entry is selected") << u"Ma\r\nMb\r\nEb\r\n"_s << 2;
+    QTest::newRow("of two equal entries the later") << u"Mb\r\nMa\r\nMb\r\nEb\r\n"_s << 3;
+    QTest::newRow("the comparison minds letter case") << u"Ma\r\nEA\r\n"_s << 0;
+    QTest::newRow("a later E replaces an earlier one") << u"Ma\r\nMb\r\nEa\r\nEb\r\n"_s << 2;
+}
+
+void tst_StartWindow::selectsRememberedFolderFormat()
+{
+    QFETCH(QString, lines);
+    QFETCH(int, selected);
+    Fixture f;
+    f.writeSettings(lines);
+    StartWindow &w = f.start();
+    QCOMPARE(w.Combocf->currentIndex(), selected);
+    QCOMPARE(int(w.state().lastdiridx), selected);
+}
+
+void tst_StartWindow::missingInitialFolderFallsBackToProgramFolder()
+{
+    Fixture f;
+    f.writeSettings(u"D%1\r\n"_s.arg(f.path(u"deleted"_s)));
+    StartWindow &w = f.start();
+    QCOMPARE(w.Dir1->path(), f.dir.path());
+    QVERIFY(f.dialogs.shown.isEmpty());
+}
+
+void tst_StartWindow::activationResetsOptionsButKeepsUserFields()
+{
+    Fixture f;
+    f.writeSettings(u"F@N2\r\nMa\r\n"_s);
+    StartWindow &w = f.start();
+    w.Op2->setChecked(true);
+    w.Ops1->setChecked(true);
+    w.OpM3->setChecked(true);
+    w.ChTime->setChecked(true);
+    w.Tno->setText(u"0100"_s);
+    w.Combocf->addItem(u"quick"_s);
+    w.state().viewer = u"other"_s;
+    w.state().dtyear = u"2020"_s;
+
+    w.activate();
+    QVERIFY(w.Op1->isChecked());
+    QVERIFY(w.Ops3->isChecked());
+    QVERIFY(w.OpM1->isChecked());
+    QVERIFY(w.ChTime->isChecked());
+    QCOMPARE(w.Tno->text(), u"0100"_s);
+    QCOMPARE(entries(w.Combocf), QStringList({u"このフォルダ"_s, u"a"_s}));
+    QCOMPARE(w.state().viewer, u"TEST"_s);
+    QCOMPARE(w.state().dtyear, u"1999"_s);
+    QCOMPARE(w.state().dtsec, u"01"_s);
+    QCOMPARE(int(w.state().runphase), 1);
+}
+
+void tst_StartWindow::removedSettingsFileKeepsResetValues()
+{
+    Fixture f;
+    f.writeSettings(u"J*.gif\r\nF@N2\r\n"_s);
+    StartWindow &w = f.start();
+    QVERIFY(QFile::remove(f.path(u"Pilo.v1d"_s)));
+    w.activate();
+    QCOMPARE(f.dialogs.shown.size(), 1);
+    QVERIFY(f.dialogs.shown.first().text.contains(f.path(u"Pilo.v1d"_s)));
+    QCOMPARE(w.list1->count(), 0);
+    QCOMPARE(entries(w.Combocf), QStringList({u"このフォルダ"_s}));
+    QCOMPARE(w.Dir1->path(), f.dir.path());
+}
+
+void tst_StartWindow::controlsCarryLayoutTexts()
+{
+    Fixture f;
+    StartWindow &w = f.start();
+    QCOMPARE(w.findChild<QPushButton *>(u"Chan"_s)->text(), u"反\u3000転"_s);
+    QCOMPARE(w.findChild<QPushButton *>(u"Command3"_s)->text(), u"設\u3000定"_s);
+    QCOMPARE(w.findChild<QPushButton *>(u"Command1"_s)->text(), u"終 了"_s);
+    QCOMPARE(w.findChild<QLabel *>(u"Label5"_s)->text(), u"通しＮｏ\u3000\u3000開始値"_s);
+    QCOMPARE(w.Tno->maxLength(), 4);
+    QCOMPARE(w.Tnoz->maxLength(), 3);
+    QCOMPARE(w.Lfile->selectionMode(), QAbstractItemView::ExtendedSelection);
+    // Every caption fits the place the window gives it.
+    for (QLabel *label : w.findChildren<QLabel *>()) {
+        if (label->isVisibleTo(&w))
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
+    }
+}
+
+QTEST_MAIN(tst_StartWindow)
+#include "tst_startwindow.moc"
