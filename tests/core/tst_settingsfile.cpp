@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +91,8 @@ private slots:
     void migratesLegacySettings_data();
     void migratesLegacySettings();
     void placesFilesInProgramFolder();
+    void cliPrintsMainItems_data();
+    void cliPrintsMainItems();
 };
 
 void tst_SettingsFile::readsFields_data()
@@ -669,6 +672,46 @@ void tst_SettingsFile::placesFilesInProgramFolder()
     qputenv("HOME", "/");
     QCOMPARE(SettingsFile::defaultFolderFormat(), u"/data/@y2@m2"_s);
     qputenv("HOME", home);
+}
+
+void tst_SettingsFile::cliPrintsMainItems_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("the items the main reader acts on, key and rest in UTF-8")
+        << QStringList{u"Pilo.v1d"_s} << 0
+        << QByteArray("D\t/home/taro\nF\t@\xE5\xB9\xB4"
+                      "2\nC\t2\nZ1\t\nE\t\n")
+        << QString();
+    QTest::newRow("a file that cannot be read exits 2 with the reason")
+        << QStringList{u"missing.v1d"_s} << 2 << QByteArray() << u"ファイルを読み込めません: "_s;
+    QTest::newRow("no file named exits 2 with the usage")
+        << QStringList() << 2 << QByteArray() << u"使い方: pilo-cli settings"_s;
+}
+
+void tst_SettingsFile::cliPrintsMainItems()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    put(dir.filePath(u"Pilo.v1d"_s), cp932(u"[Pilo Ver.1 Data]\r\nD/home/taro\r\nF@年2\r\nC2\r\n"
+                                           "Z2\r\nZ1\r\nj*\r\nE\r\n"_s));
+    QProcess cli;
+    cli.setWorkingDirectory(dir.path());
+    cli.start(QStringLiteral(PILO_CLI), QStringList{u"settings"_s} + arguments);
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), exitCode);
+    QCOMPARE(cli.readAllStandardOutput(), out);
+    const QString stderrText = QString::fromUtf8(cli.readAllStandardError());
+    if (error.isEmpty())
+        QCOMPARE(stderrText, QString());
+    else
+        QVERIFY2(stderrText.startsWith(error), qPrintable(stderrText));
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsFile)
