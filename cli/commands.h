@@ -6,5 +6,7 @@ namespace pilo::cli {
 
 // Each subcommand takes the arguments behind its name and returns the exit code.
 int runVersion(const QStringList &arguments);
+// Prints what the main window's reader takes from a settings file: key, tab, rest of the item.
+int runSettings(const QStringList &arguments);
 
 } // namespace pilo::cli

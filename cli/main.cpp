@@ -20,6 +20,7 @@ struct Command
 
 const Command commands[] = {
     {u"version"_s, u"version"_s, pilo::cli::runVersion},
+    {u"settings"_s, u"settings <設定ファイル>"_s, pilo::cli::runSettings},
 };
 
 int usage()

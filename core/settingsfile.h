@@ -21,22 +21,31 @@ struct SettingsItem
     friend bool operator==(const SettingsItem &, const SettingsItem &) = default;
 };
 
+namespace SettingsFile {
+
+// The folder format that stands for the current folder: entry 0 of the main window's folder
+// format box and the settings window's default folder format when none is chosen.
+inline constexpr char16_t thisFolder[] = u"このフォルダ";
+
+} // namespace SettingsFile
+
 // The values of the settings window that the settings file holds: what the writer reads and
-// what the settings window's readers fill in.
+// what the settings window's readers fill in. A default-constructed record holds the values the
+// window has when it loads, before anything is read.
 struct SettingsWindowValues
 {
-    QString initialFolder;       // path of the folder list Dir1 (D)
-    QString filePattern;         // Filepa (J)
-    bool copyMode = true;        // Op1 "COPY" on (C1), else Op2 "RENAME" (C2)
-    int sortKey = 1;             // 1 Ops1 "Name", 2 Ops2 "Time", 3 Ops3 "Exif" (S)
-    QString viewer;              // Tviewexe (V)
-    bool selectAll = false;      // Chzen (Z1/Z2)
-    bool showDetail = false;     // Chshyj (H1/H2)
-    bool timeFallback = false;   // Chtime (T1/T2)
-    QStringList fileFormats;     // List1 (F)
-    QStringList folderFormats;   // List2 (M)
-    int folderFormatIndex = -1;  // selected entry of List2, -1 for none
-    QString defaultFolderFormat; // Textcd (E)
+    QString initialFolder;                         // path of the folder list Dir1 (D)
+    QString filePattern = QStringLiteral("*.JPG"); // Filepa (J)
+    bool copyMode = true;                          // Op1 "COPY" on (C1), else Op2 "RENAME" (C2)
+    int sortKey = 3;                               // 1 Ops1 "Name", 2 Ops2 "Time", 3 Ops3 "Exif"
+    QString viewer;                                // Tviewexe (V)
+    bool selectAll = false;                        // Chzen (Z1/Z2)
+    bool showDetail = false;                       // Chshyj (H1/H2)
+    bool timeFallback = false;                     // Chtime (T1/T2)
+    QStringList fileFormats;                       // List1 (F)
+    QStringList folderFormats;                     // List2 (M)
+    int folderFormatIndex = -1;                    // selected entry of List2, -1 for none
+    QString defaultFolderFormat = QStringView(SettingsFile::thisFolder).toString(); // Textcd (E)
 };
 
 namespace SettingsFile {
@@ -50,19 +59,23 @@ inline constexpr char16_t legacyDataName[] = u"wsq4.ddd";
 QString path(const QString &apppath);
 
 // The fields of a text file: a comma or a line end ends a field, a field in double quotes is
-// taken without them and may hold commas. Empty when the file cannot be read.
-std::optional<QStringList> readFields(const QString &path);
+// taken without them and may hold commas. Empty when the file cannot be read; `failure` then
+// gets a Japanese text naming the file and the reason.
+std::optional<QStringList> readFields(const QString &path, QString *failure = nullptr);
 
 // The items of the settings file that the main window's reader acts on, in file order.
-// Empty when the file cannot be read.
-std::optional<QList<SettingsItem>> readMainItems(const QString &path);
+// Empty when the file cannot be read, with the reason in `failure` as readFields() gives it.
+std::optional<QList<SettingsItem>> readMainItems(const QString &path, QString *failure = nullptr);
 
 // The settings window's reader of the current settings file, over values already at their
-// load values; applies the default folder format "~/data/@y2@m2" when no M item was read.
-void readIntoSettingsWindow(const QString &path, SettingsWindowValues &values);
+// load values. A D item only sets initialFolder: the window tests that the folder exists. Applies
+// the default folder format "~/data/@y2@m2" when no M item was read, then selects the remembered
+// default folder format. Fails when the file cannot be read; the
+// after-steps are applied all the same.
+FileResult readIntoSettingsWindow(const QString &path, SettingsWindowValues &values);
 
-// The settings window's reader of the legacy data file "wsq4.ddd".
-void importLegacyData(const QString &path, SettingsWindowValues &values);
+// The settings window's reader of the legacy data file "wsq4.ddd", with the same after-steps.
+FileResult importLegacyData(const QString &path, SettingsWindowValues &values);
 
 // The text the register button writes, every line ended by CR LF.
 QString settingsText(const SettingsWindowValues &values);
@@ -71,10 +84,15 @@ QString settingsText(const SettingsWindowValues &values);
 QString defaultsText(const QString &currentFolder);
 
 // Writes the settings file (CP932, or UTF-8 with a byte order mark when CP932 cannot hold it).
+// On failure the reason names the file; the old file is left as it was.
 FileResult write(FileOps &files, const QString &apppath, const SettingsWindowValues &values);
 
 // Writes the default settings file.
 FileResult writedefaults(FileOps &files, const QString &apppath, const QString &currentFolder);
+
+// Takes the legacy settings file "wsq4.v3d" over as the settings file when there is no settings
+// file yet. With both present the settings file is used and the legacy file is left alone.
+FileResult migrateLegacySettings(FileOps &files, const QString &apppath);
 
 // The default folder format offered when no folder format is registered.
 QString defaultFolderFormat();

@@ -29,15 +29,6 @@ QString resolveAppPath(const QString &programFolder)
     return folderWithoutSeparator(config);
 }
 
-FileResult migrateLegacySettings(FileOps &files, const QString &apppath)
-{
-    const QString legacy = joinPath(apppath, QString::fromUtf16(SettingsFile::legacySettingsName));
-    const QString settings = SettingsFile::path(apppath);
-    if (!QFileInfo::exists(legacy) || QFileInfo::exists(settings))
-        return FileResult::success();
-    return files.renameFile(legacy, settings);
-}
-
 qint16 firstRunCode(const QString &apppath)
 {
     if (QFileInfo::exists(SettingsFile::path(apppath)))

@@ -301,10 +301,10 @@ void StartWindow::load()
     m_state.lastdiridx = 0;
     m_program.apppath = Startup::resolveAppPath(m_platform.system.programFolder());
 
-    const FileResult migrated = Startup::migrateLegacySettings(m_platform.files, m_program.apppath);
+    const FileResult migrated
+        = SettingsFile::migrateLegacySettings(m_platform.files, m_program.apppath);
     if (!migrated)
-        m_platform.dialogs.message(
-            u"旧形式の設定ファイルを引き継げませんでした。\n"_s + migrated.reason, u"Pilo"_s);
+        m_platform.dialogs.message(migrated.reason, u"Pilo"_s);
     m_platform.system.yield();
 
     m_program.firstrun = Startup::firstRunCode(m_program.apppath);
@@ -314,9 +314,7 @@ void StartWindow::load()
         const FileResult written
             = SettingsFile::writedefaults(m_platform.files, m_program.apppath, QDir::currentPath());
         if (!written)
-            m_platform.dialogs.message(u"設定ファイル「%1」を作成できませんでした。\n%2"_s.arg(
-                                           SettingsFile::path(m_program.apppath), written.reason),
-                                       u"Pilo"_s);
+            m_platform.dialogs.message(written.reason, u"Pilo"_s);
     }
     activate();
 }
@@ -372,11 +370,10 @@ void StartWindow::applySettingsItems()
     m_initialFolder.clear();
     m_defaultFolderFormat.clear();
     const QString file = SettingsFile::path(m_program.apppath);
-    const std::optional<QList<SettingsItem>> items = SettingsFile::readMainItems(file);
+    QString failure;
+    const std::optional<QList<SettingsItem>> items = SettingsFile::readMainItems(file, &failure);
     if (!items) {
-        m_platform.dialogs.message(
-            u"設定ファイル「%1」を読み込めませんでした。初期値で表示します。"_s.arg(file),
-            u"Pilo"_s);
+        m_platform.dialogs.message(failure + u"\n初期値で表示します。"_s, u"Pilo"_s);
         return;
     }
     for (const SettingsItem &item : *items) {

@@ -1,7 +1,5 @@
 #include "startup.h"
 
-#include "failingfileops.h"
-
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -9,7 +7,6 @@
 #include <QTest>
 
 using namespace pilo;
-using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
 class tst_Startup : public QObject
@@ -22,9 +19,6 @@ private slots:
     void caption();
     void firstRunCode_data();
     void firstRunCode();
-    void migratesLegacySettings();
-    void keepsSettingsFileWhenBothExist();
-    void reportsFailedMigration();
     void appPathOfWritableFolder();
     void appPathFallsBackToConfigFolder();
 
@@ -34,11 +28,6 @@ private:
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
-    }
-    static QByteArray get(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
 
@@ -83,41 +72,6 @@ void tst_Startup::firstRunCode()
     for (const QString &name : files)
         put(dir.filePath(name), "x");
     QCOMPARE(int(Startup::firstRunCode(dir.path())), code);
-}
-
-void tst_Startup::migratesLegacySettings()
-{
-    QTemporaryDir dir;
-    put(dir.filePath(u"wsq4.v3d"_s), "J*.jpg\r\n");
-    FailingFileOps files;
-    QVERIFY(Startup::migrateLegacySettings(files, dir.path()).ok);
-    QVERIFY(!QFile::exists(dir.filePath(u"wsq4.v3d"_s)));
-    QCOMPARE(get(dir.filePath(u"Pilo.v1d"_s)), QByteArray("J*.jpg\r\n"));
-    QCOMPARE(int(Startup::firstRunCode(dir.path())), 0);
-}
-
-void tst_Startup::keepsSettingsFileWhenBothExist()
-{
-    QTemporaryDir dir;
-    put(dir.filePath(u"wsq4.v3d"_s), "Jold\r\n");
-    put(dir.filePath(u"Pilo.v1d"_s), "Jnew\r\n");
-    FailingFileOps files;
-    QVERIFY(Startup::migrateLegacySettings(files, dir.path()).ok);
-    QCOMPARE(get(dir.filePath(u"Pilo.v1d"_s)), QByteArray("Jnew\r\n"));
-    QCOMPARE(get(dir.filePath(u"wsq4.v3d"_s)), QByteArray("Jold\r\n"));
-    QVERIFY(files.log.isEmpty());
-}
-
-void tst_Startup::reportsFailedMigration()
-{
-    QTemporaryDir dir;
-    put(dir.filePath(u"wsq4.v3d"_s), "Jold\r\n");
-    FailingFileOps files;
-    files.failing.insert(u"rename"_s);
-    const FileResult r = Startup::migrateLegacySettings(files, dir.path());
-    QVERIFY(!r.ok);
-    QVERIFY(!r.reason.isEmpty());
-    QVERIFY(QFile::exists(dir.filePath(u"wsq4.v3d"_s)));
 }
 
 void tst_Startup::appPathOfWritableFolder()

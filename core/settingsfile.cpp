@@ -1,0 +1,337 @@
+#include "settingsfile.h"
+
+#include "platformterms.h"
+#include "textcodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace pilo::SettingsFile {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Settings and legacy files hold a few dozen short lines; anything far larger is no such file,
+// and reading it whole could exhaust the memory.
+constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
+
+constexpr char16_t header[] = u"[Pilo Ver.1 Data]";
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+// Cuts a decoded text into fields. A line end always ends a field, also inside double quotes, so
+// that an unbalanced quote cannot swallow the rest of the file. Quotes group only when they open
+// a field; inside them a doubled quote stands for one. Blanks belong to the value. A line with
+// nothing on it gives no field, a comma always ends one (even an empty one).
+QStringList splitFields(const QString &text)
+{
+    QStringList fields;
+    QString field;
+    bool fieldStart = true;
+    bool lineHasField = false;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (isLineEnd(c)) {
+            if (lineHasField)
+                fields.append(field);
+            field.clear();
+            fieldStart = true;
+            lineHasField = false;
+            i += (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') ? 2 : 1;
+            continue;
+        }
+        lineHasField = true;
+        if (c == u',') {
+            fields.append(field);
+            field.clear();
+            fieldStart = true;
+            ++i;
+            continue;
+        }
+        if (c == u'"' && fieldStart) {
+            fieldStart = false;
+            ++i;
+            while (i < n && !isLineEnd(text.at(i))) {
+                if (text.at(i) == u'"') {
+                    if (i + 1 < n && text.at(i + 1) == u'"') {
+                        field.append(u'"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i; // the closing quote
+                    break;
+                }
+                field.append(text.at(i));
+                ++i;
+            }
+            continue;
+        }
+        fieldStart = false;
+        field.append(c);
+        ++i;
+    }
+    if (lineHasField)
+        fields.append(field);
+    return fields;
+}
+
+// The decoded text of a file, or a Japanese reason why it cannot be read.
+std::optional<QString> readText(const QString &filePath, QString *failure)
+{
+    auto fail = [&](const QString &why) -> std::optional<QString> {
+        if (failure)
+            *failure = u"ファイルを読み込めません: "_s + filePath + u"\n"_s + why;
+        return std::nullopt;
+    };
+    const QFileInfo info(filePath);
+    if (!info.exists())
+        return fail(u"ファイルがありません。"_s);
+    if (!info.isFile())
+        return fail(u"通常のファイルではありません。"_s);
+    if (!info.isReadable())
+        return fail(u"読み取りの権限がありません。"_s);
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(u"開けません（"_s + file.errorString() + u"）。"_s);
+    const QByteArray bytes = file.read(maxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(u"読み取りに失敗しました（"_s + file.errorString() + u"）。"_s);
+    if (bytes.size() > maxFileBytes)
+        return fail(u"ファイルが大きすぎます。"_s);
+    return TextCodec::decodeFile(bytes);
+}
+
+int sortKeyOf(QStringView digit)
+{
+    if (digit == u"1")
+        return 1;
+    if (digit == u"2")
+        return 2;
+    return 3;
+}
+
+// The steps after either reading of the settings window: the default folder format when no
+// folder format was read, then the remembered default selected in the folder formats. Every
+// equal entry is selected in turn, so the last one stays selected.
+void finishSettingsWindow(SettingsWindowValues &values, bool folderFormatRead,
+                          const QString &rememberedDefault)
+{
+    if (!folderFormatRead)
+        values.folderFormats.append(defaultFolderFormat());
+    if (rememberedDefault.isEmpty())
+        return;
+    for (qsizetype i = 0; i < values.folderFormats.size(); ++i) {
+        if (values.folderFormats.at(i) == rememberedDefault) {
+            values.folderFormatIndex = static_cast<int>(i);
+            values.defaultFolderFormat = rememberedDefault;
+        }
+    }
+}
+
+// One line of the file. A line holding a comma or opening with a double quote goes in quotes,
+// its own quotes doubled, so that the field reader gives it back whole.
+QString fileLine(const QString &line)
+{
+    if (!line.contains(u',') && !line.startsWith(u'"'))
+        return line + u"\r\n"_s;
+    QString escaped = line;
+    escaped.replace(u"\""_s, u"\"\""_s);
+    return u'"' + escaped + u"\"\r\n"_s;
+}
+
+// A file-name format as its F line holds it: a separator in a file name would make it a folder,
+// so "\" and this platform's "/" are both written as "@".
+QString fileFormatLine(const QString &format)
+{
+    QString line = format;
+    line.replace(u'\\', u'@');
+    line.replace(pathSeparator, u'@');
+    return u'F' + line;
+}
+
+FileResult writeText(FileOps &files, const QString &apppath, const QString &text)
+{
+    const QString target = path(apppath);
+    const FileResult result = files.writeFile(target, TextCodec::encodeFile(text));
+    if (!result)
+        return FileResult::failure(u"設定ファイルを保存できません: "_s + target + u"\n"_s
+                                   + result.reason);
+    return result;
+}
+
+} // namespace
+
+QString path(const QString &apppath)
+{
+    return joinPath(apppath, QStringView(fileName).toString());
+}
+
+std::optional<QStringList> readFields(const QString &path, QString *failure)
+{
+    const std::optional<QString> text = readText(path, failure);
+    if (!text)
+        return std::nullopt;
+    return splitFields(*text);
+}
+
+std::optional<QList<SettingsItem>> readMainItems(const QString &path, QString *failure)
+{
+    // The keys in the order the main window's reader tests them; of the Z items only Z1 acts.
+    static const QStringList keys
+        = {u"J"_s, u"V"_s, u"C"_s, u"S"_s, u"Z1"_s, u"T"_s, u"H"_s, u"F"_s, u"M"_s, u"D"_s, u"E"_s};
+    const std::optional<QStringList> fields = readFields(path, failure);
+    if (!fields)
+        return std::nullopt;
+    QList<SettingsItem> items;
+    for (const QString &item : *fields) {
+        if (item.startsWith(u'['))
+            continue;
+        for (const QString &key : keys) {
+            if (item.startsWith(key)) {
+                items.append({key, item.mid(key.size())});
+                break;
+            }
+        }
+    }
+    return items;
+}
+
+FileResult readIntoSettingsWindow(const QString &path, SettingsWindowValues &values)
+{
+    QString failure;
+    const std::optional<QStringList> fields = readFields(path, &failure);
+    bool folderFormatRead = false;
+    QString rememberedDefault;
+    for (const QString &item : fields.value_or(QStringList())) {
+        if (item.startsWith(u'['))
+            continue;
+        const QString rest = item.mid(1);
+        if (item.startsWith(u'J')) {
+            values.filePattern = rest;
+        } else if (item.startsWith(u'V')) {
+            values.viewer = rest;
+        } else if (item.startsWith(u'C')) {
+            values.copyMode = rest.startsWith(u'1');
+        } else if (item.startsWith(u'S')) {
+            values.sortKey = sortKeyOf(QStringView(rest).left(1));
+        } else if (item.startsWith(u"Z1")) {
+            values.selectAll = true;
+        } else if (item.startsWith(u"H1")) {
+            values.showDetail = true;
+        } else if (item.startsWith(u"T1")) {
+            values.timeFallback = true;
+        } else if (item.startsWith(u'F')) {
+            values.fileFormats.append(rest);
+        } else if (item.startsWith(u'M')) {
+            values.folderFormats.append(rest);
+            folderFormatRead = true;
+        } else if (item.startsWith(u'D')) {
+            values.initialFolder = rest;
+        } else if (item.startsWith(u'E')) {
+            rememberedDefault = rest;
+        }
+    }
+    finishSettingsWindow(values, folderFormatRead, rememberedDefault);
+    return fields ? FileResult::success() : FileResult::failure(failure);
+}
+
+FileResult importLegacyData(const QString &path, SettingsWindowValues &values)
+{
+    QString failure;
+    const std::optional<QStringList> fields = readFields(path, &failure);
+    const QStringList items = fields.value_or(QStringList());
+    if (!items.isEmpty())
+        values.initialFolder = items.first();
+    for (qsizetype i = 1; i < items.size(); ++i) {
+        const QString &item = items.at(i);
+        if (!item.startsWith(u'@')) {
+            values.fileFormats.append(item);
+            continue;
+        }
+        const QStringView key = QStringView(item).mid(1, 1);
+        const QString rest = item.mid(2);
+        if (key == u"J")
+            values.filePattern = rest;
+        else if (key == u"V")
+            values.viewer = rest;
+        else if (key == u"C")
+            values.copyMode = rest.startsWith(u'1');
+        else if (key == u"S")
+            values.sortKey = sortKeyOf(QStringView(rest).left(1));
+        else if (key == u"Z" && rest.startsWith(u'1'))
+            values.selectAll = true;
+    }
+    finishSettingsWindow(values, false, QString());
+    return fields ? FileResult::success() : FileResult::failure(failure);
+}
+
+QString settingsText(const SettingsWindowValues &values)
+{
+    QString text = fileLine(QStringView(header).toString());
+    text += fileLine(u'D' + values.initialFolder);
+    text += fileLine(u'J' + values.filePattern);
+    text += fileLine(values.copyMode ? u"C1"_s : u"C2"_s);
+    text += fileLine(values.sortKey == 1 ? u"S1"_s : values.sortKey == 2 ? u"S2"_s : u"S3"_s);
+    if (!values.viewer.isEmpty())
+        text += fileLine(u'V' + values.viewer);
+    text += fileLine(values.selectAll ? u"Z1"_s : u"Z2"_s);
+    text += fileLine(values.showDetail ? u"H1"_s : u"H2"_s);
+    text += fileLine(values.timeFallback ? u"T1"_s : u"T2"_s);
+    for (const QString &format : values.fileFormats)
+        text += fileLine(fileFormatLine(format));
+    for (const QString &format : values.folderFormats)
+        text += fileLine(u'M' + format);
+    text += fileLine(u'E' + values.defaultFolderFormat);
+    return text;
+}
+
+QString defaultsText(const QString &currentFolder)
+{
+    QString text = fileLine(u'D' + currentFolder);
+    text += fileLine(u"F@年2@月2@日2_@時2@分@秒"_s);
+    text += fileLine(u"F@Y2@M2@D2_@N2"_s);
+    text += fileLine(u"F＠T＠年２＠月２＠日２_＠通２"_s);
+    text += fileLine(u"FDSC@M2@D2_@N2"_s);
+    text += fileLine(u"J*.JPG;*.pmp"_s);
+    text += fileLine(u"T1"_s);
+    text += fileLine(u"S1"_s);
+    text += fileLine(u"H1"_s);
+    return text;
+}
+
+FileResult write(FileOps &files, const QString &apppath, const SettingsWindowValues &values)
+{
+    return writeText(files, apppath, settingsText(values));
+}
+
+FileResult writedefaults(FileOps &files, const QString &apppath, const QString &currentFolder)
+{
+    return writeText(files, apppath, defaultsText(currentFolder));
+}
+
+FileResult migrateLegacySettings(FileOps &files, const QString &apppath)
+{
+    const QString legacy = joinPath(apppath, QStringView(legacySettingsName).toString());
+    const QString target = path(apppath);
+    if (!QFileInfo(legacy).isFile() || QFileInfo::exists(target))
+        return FileResult::success();
+    const FileResult result = files.renameFile(legacy, target);
+    if (!result)
+        return FileResult::failure(u"旧設定ファイルを設定ファイルにできません: "_s + legacy
+                                   + u"\n"_s + result.reason);
+    return result;
+}
+
+QString defaultFolderFormat()
+{
+    return joinPath(QDir::homePath(), u"data/@y2@m2"_s);
+}
+
+} // namespace pilo::SettingsFile

@@ -1,0 +1,718 @@
+#include "settingsfile.h"
+
+#include "failingfileops.h"
+#include "textcodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pilo;
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(pilo::SettingsWindowValues)
+
+namespace {
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray get(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray cp932(const QString &text)
+{
+    return TextCodec::encodeFile(text);
+}
+
+// The items as "key<TAB>value" lines, so that a difference shows the item that differs.
+QStringList lines(const QList<SettingsItem> &items)
+{
+    QStringList out;
+    for (const SettingsItem &item : items)
+        out.append(item.key + u'\t' + item.value);
+    return out;
+}
+
+// Every value of the settings window on a line of its own, for readable comparisons.
+QStringList describe(const SettingsWindowValues &v)
+{
+    return {u"D "_s + v.initialFolder,
+            u"J "_s + v.filePattern,
+            u"copy "_s + QString::number(v.copyMode),
+            u"sort "_s + QString::number(v.sortKey),
+            u"V "_s + v.viewer,
+            u"Z1 "_s + QString::number(v.selectAll),
+            u"H1 "_s + QString::number(v.showDetail),
+            u"T1 "_s + QString::number(v.timeFallback),
+            u"F "_s + v.fileFormats.join(u" | "_s),
+            u"M "_s + v.folderFormats.join(u" | "_s),
+            u"selected "_s + QString::number(v.folderFormatIndex),
+            u"E "_s + v.defaultFolderFormat};
+}
+
+const QStringList defaultFormats = {u"@年2@月2@日2_@時2@分@秒"_s, u"@Y2@M2@D2_@N2"_s,
+                                    u"＠T＠年２＠月２＠日２_＠通２"_s, u"DSC@M2@D2_@N2"_s};
+
+} // namespace
+
+class tst_SettingsFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsFields_data();
+    void readsFields();
+    void refusesFilesThatCannotBeRead_data();
+    void refusesFilesThatCannotBeRead();
+    void mainReaderTakesKeyedItems_data();
+    void mainReaderTakesKeyedItems();
+    void writesRegisterButtonLines_data();
+    void writesRegisterButtonLines();
+    void roundTripsThroughTheFile_data();
+    void roundTripsThroughTheFile();
+    void writesDefaultFileByteForByte();
+    void defaultFileReadsBackAsDefaults();
+    void settingsWindowReaderFollowsItsTable_data();
+    void settingsWindowReaderFollowsItsTable();
+    void importsLegacyData_data();
+    void importsLegacyData();
+    void failedWriteLeavesOldFile_data();
+    void failedWriteLeavesOldFile();
+    void migratesLegacySettings_data();
+    void migratesLegacySettings();
+    void placesFilesInProgramFolder();
+    void cliPrintsMainItems_data();
+    void cliPrintsMainItems();
+};
+
+void tst_SettingsFile::readsFields_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("CR LF ends each field")
+        << QByteArray("D/home\r\nJ*.JPG\r\n") << QStringList{u"D/home"_s, u"J*.JPG"_s};
+    QTest::newRow("a lone LF and a lone CR end fields too")
+        << QByteArray("C1\nS2\rH1") << QStringList{u"C1"_s, u"S2"_s, u"H1"_s};
+    QTest::newRow("LF CR is two line ends with nothing between")
+        << QByteArray("C1\n\rS2") << QStringList{u"C1"_s, u"S2"_s};
+    QTest::newRow("a comma ends a field")
+        << QByteArray("F@Y2,F@M2\r\n") << QStringList{u"F@Y2"_s, u"F@M2"_s};
+    QTest::newRow("a comma at the line end leaves an empty field")
+        << QByteArray("F@Y2,\r\nE\r\n") << QStringList{u"F@Y2"_s, QString(), u"E"_s};
+    QTest::newRow("empty lines give no field")
+        << QByteArray("\r\n\r\nT1\r\n\r\n") << QStringList{u"T1"_s};
+    QTest::newRow("quotes group a comma and are dropped")
+        << QByteArray("\"F@Y2,@M2\",T1\r\n") << QStringList{u"F@Y2,@M2"_s, u"T1"_s};
+    QTest::newRow("a doubled quote inside quotes is one quote")
+        << QByteArray("\"F\"\"a\"\",b\"\r\n") << QStringList{u"F\"a\",b"_s};
+    QTest::newRow("an empty quoted field is an empty field")
+        << QByteArray("\"\"\r\n") << QStringList{QString()};
+    QTest::newRow("a quote inside a field is kept")
+        << QByteArray("Fa\"b\"c\r\n") << QStringList{u"Fa\"b\"c"_s};
+    QTest::newRow("text behind a closing quote stays with the field")
+        << QByteArray("\"F,a\"b,c\r\n") << QStringList{u"F,ab"_s, u"c"_s};
+    QTest::newRow("an unclosed quote ends at the line end")
+        << QByteArray("\"Fa,b\r\nT1\r\n") << QStringList{u"Fa,b"_s, u"T1"_s};
+    QTest::newRow("blanks around a value are kept")
+        << QByteArray(" F@Y2 , x \r\n") << QStringList{u" F@Y2 "_s, u" x "_s};
+    QTest::newRow("the last field needs no line end")
+        << QByteArray("J*.JPG\r\nE") << QStringList{u"J*.JPG"_s, u"E"_s};
+    QTest::newRow("CP932 text is decoded") << QByteArray("F@\x94\x4e"
+                                                         "2\r\n")
+                                           << QStringList{u"F@年2"_s};
+    QTest::newRow("UTF-8 after a byte order mark is decoded") << QByteArray("\xEF\xBB\xBF"
+                                                                            "F\xED\x95\x9C\r\n")
+                                                              << QStringList{u"F한"_s};
+    QTest::newRow("an empty file has no field") << QByteArray() << QStringList();
+}
+
+void tst_SettingsFile::readsFields()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, fields);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"f.v1d"_s);
+    put(file, bytes);
+    QString failure = u"untouched"_s;
+    const std::optional<QStringList> read = SettingsFile::readFields(file, &failure);
+    QVERIFY(read.has_value());
+    QCOMPARE(*read, fields);
+    QCOMPARE(failure, u"untouched"_s);
+}
+
+void tst_SettingsFile::refusesFilesThatCannotBeRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a missing file") << u"missing.v1d"_s << u"ファイルがありません"_s;
+    QTest::newRow("a folder") << u"folder"_s << u"通常のファイルではありません"_s;
+    QTest::newRow("a file far larger than any settings file") << u"huge.v1d"_s << u"大きすぎます"_s;
+}
+
+void tst_SettingsFile::refusesFilesThatCannotBeRead()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
+    {
+        QFile huge(dir.filePath(u"huge.v1d"_s));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(16 * 1024 * 1024 + 1));
+    }
+    const QString file = dir.filePath(name);
+
+    QString failure;
+    QVERIFY(!SettingsFile::readFields(file, &failure).has_value());
+    QVERIFY2(failure.contains(file) && failure.contains(why), qPrintable(failure));
+    QVERIFY(!SettingsFile::readMainItems(file).has_value());
+
+    // The settings window still gets its after-steps and the reason to show.
+    SettingsWindowValues values;
+    const FileResult r = SettingsFile::readIntoSettingsWindow(file, values);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.reason, failure);
+    QCOMPARE(values.folderFormats, QStringList{SettingsFile::defaultFolderFormat()});
+    QVERIFY(!SettingsFile::importLegacyData(file, values).ok);
+}
+
+void tst_SettingsFile::mainReaderTakesKeyedItems_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("every key of a registered file, in file order")
+        << cp932(u"[Pilo Ver.1 Data]\r\nD/home/taro/写真\r\nJ*.JPG\r\nC2\r\nS3\r\nVview %s\r\n"
+                 "Z1\r\nH2\r\nT2\r\nF@Y2\r\nF@M2\r\nM@Y4\r\nE@Y4\r\n"_s)
+        << QStringList{u"D\t/home/taro/写真"_s,
+                       u"J\t*.JPG"_s,
+                       u"C\t2"_s,
+                       u"S\t3"_s,
+                       u"V\tview %s"_s,
+                       u"Z1\t"_s,
+                       u"H\t2"_s,
+                       u"T\t2"_s,
+                       u"F\t@Y2"_s,
+                       u"F\t@M2"_s,
+                       u"M\t@Y4"_s,
+                       u"E\t@Y4"_s};
+    QTest::newRow("Z2 and other Z items are not acted on")
+        << QByteArray("Z2\r\nZ\r\nZ1x\r\n") << QStringList{u"Z1\tx"_s};
+    QTest::newRow("lower-case keys are no keys")
+        << QByteArray("j*.jpg\r\nc2\r\nfx\r\nz1\r\nd/tmp\r\n") << QStringList();
+    QTest::newRow("items beginning with a bracket are skipped")
+        << QByteArray("[Pilo Ver.1 Data]\r\n[F@Y2\r\nT1\r\n") << QStringList{u"T\t1"_s};
+    QTest::newRow("unknown and empty items are ignored")
+        << QByteArray("X1\r\n,\r\n 1\r\nQ\r\nH1\r\n") << QStringList{u"H\t1"_s};
+    QTest::newRow("two D lines are both read, in order")
+        << QByteArray("D/a\r\nJ*\r\nD/b\r\n") << QStringList{u"D\t/a"_s, u"J\t*"_s, u"D\t/b"_s};
+    QTest::newRow("an empty E line gives an empty value")
+        << QByteArray("E\r\n") << QStringList{u"E\t"_s};
+    QTest::newRow("a comma in an unquoted line cuts it, the tail read by its first character")
+        << QByteArray("F@Y2,F@M2,x\r\n") << QStringList{u"F\t@Y2"_s, u"F\t@M2"_s};
+    QTest::newRow("a quoted line keeps its comma")
+        << QByteArray("\"M/data/a,b\"\r\n") << QStringList{u"M\t/data/a,b"_s};
+    QTest::newRow("a file with no items gives none") << QByteArray("\r\n") << QStringList();
+}
+
+void tst_SettingsFile::mainReaderTakesKeyedItems()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, items);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"Pilo.v1d"_s);
+    put(file, bytes);
+    const auto read = SettingsFile::readMainItems(file);
+    QVERIFY(read.has_value());
+    QCOMPARE(lines(*read), items);
+}
+
+void tst_SettingsFile::writesRegisterButtonLines_data()
+{
+    QTest::addColumn<SettingsWindowValues>("values");
+    QTest::addColumn<QString>("text");
+
+    SettingsWindowValues all;
+    all.initialFolder = u"/home/taro/写真"_s;
+    all.filePattern = u"*.JPG;*.pmp"_s;
+    all.copyMode = true;
+    all.sortKey = 1;
+    all.viewer = u"/usr/bin/view @F"_s;
+    all.selectAll = true;
+    all.showDetail = true;
+    all.timeFallback = true;
+    all.fileFormats = {u"@Y2\\@M2/@D2"_s, u"＠年２"_s};
+    all.folderFormats = {u"/data\\@y2"_s, u"@m2"_s};
+    all.defaultFolderFormat = u"@m2"_s;
+    QTest::newRow("every line in the register button's order")
+        << all
+        << u"[Pilo Ver.1 Data]\r\nD/home/taro/写真\r\nJ*.JPG;*.pmp\r\nC1\r\nS1\r\n"
+           "V/usr/bin/view @F\r\nZ1\r\nH1\r\nT1\r\nF@Y2@@M2@@D2\r\nF＠年２\r\n"
+           "M/data\\@y2\r\nM@m2\r\nE@m2\r\n"_s;
+
+    SettingsWindowValues off;
+    off.initialFolder = u"/"_s;
+    off.copyMode = false;
+    off.sortKey = 2;
+    off.defaultFolderFormat.clear();
+    QTest::newRow("options off, no viewer, empty lists and an empty default")
+        << off << u"[Pilo Ver.1 Data]\r\nD/\r\nJ*.JPG\r\nC2\r\nS2\r\nZ2\r\nH2\r\nT2\r\nE\r\n"_s;
+
+    SettingsWindowValues exif;
+    exif.sortKey = 3;
+    QTest::newRow("sort by Exif date and the load values")
+        << exif
+        << u"[Pilo Ver.1 Data]\r\nD\r\nJ*.JPG\r\nC1\r\nS3\r\nZ2\r\nH2\r\nT2\r\n"
+           "Eこのフォルダ\r\n"_s;
+
+    SettingsWindowValues commas;
+    commas.initialFolder = u"/home/a,b"_s;
+    commas.fileFormats = {u"@Y2,@M2"_s, u"\"quoted\""_s, u"a\"b,c"_s};
+    commas.defaultFolderFormat = u"\"x"_s;
+    QTest::newRow("lines holding a comma go in quotes, their quotes doubled")
+        << commas
+        << u"[Pilo Ver.1 Data]\r\n\"D/home/a,b\"\r\nJ*.JPG\r\nC1\r\nS3\r\nZ2\r\nH2\r\nT2\r\n"
+           "\"F@Y2,@M2\"\r\nF\"quoted\"\r\n\"Fa\"\"b,c\"\r\nE\"x\r\n"_s;
+}
+
+void tst_SettingsFile::writesRegisterButtonLines()
+{
+    QFETCH(SettingsWindowValues, values);
+    QFETCH(QString, text);
+    QCOMPARE(SettingsFile::settingsText(values), text);
+}
+
+void tst_SettingsFile::roundTripsThroughTheFile_data()
+{
+    QTest::addColumn<SettingsWindowValues>("written");
+    QTest::addColumn<SettingsWindowValues>("read");
+    QTest::addColumn<bool>("utf8");
+
+    SettingsWindowValues plain;
+    plain.initialFolder = u"/home/taro/写真"_s;
+    plain.filePattern = u"*.JPG;*.pmp"_s;
+    plain.copyMode = false;
+    plain.sortKey = 2;
+    plain.viewer = u"gwenview @F"_s;
+    plain.selectAll = true;
+    plain.showDetail = true;
+    plain.timeFallback = true;
+    plain.fileFormats = {u"@Y2@M2@D2_@N2"_s, u"＠T＠年２"_s};
+    plain.folderFormats = {u"/data/@y2"_s, u"/data/@m2"_s};
+    plain.defaultFolderFormat = u"/data/@m2"_s;
+    SettingsWindowValues plainRead = plain;
+    plainRead.folderFormatIndex = 1;
+    QTest::newRow("every value comes back, the default folder format selected")
+        << plain << plainRead << false;
+
+    SettingsWindowValues slashes;
+    slashes.fileFormats = {u"@Y2\\@M2/@D2"_s};
+    slashes.folderFormats = {u"c:\\data\\@y2"_s, u"/data/@m2"_s};
+    SettingsWindowValues slashesRead = slashes;
+    slashesRead.fileFormats = {u"@Y2@@M2@@D2"_s};
+    QTest::newRow("separators of a file-name format become @, of a folder format stay")
+        << slashes << slashesRead << false;
+
+    SettingsWindowValues commas;
+    commas.initialFolder = u"/home/a,b"_s;
+    commas.filePattern = u"*.JPG,*.pmp"_s;
+    commas.viewer = u"view \"@F\",x"_s;
+    commas.fileFormats = {u"@Y2,@M2"_s, u",F"_s, u"\"@N2\""_s};
+    commas.folderFormats = {u"/data/a,b"_s, u"\"c\""_s};
+    commas.defaultFolderFormat = u"/data/a,b"_s;
+    SettingsWindowValues commasRead = commas;
+    commasRead.folderFormatIndex = 0;
+    QTest::newRow("commas and double quotes come back whole") << commas << commasRead << false;
+
+    SettingsWindowValues empties;
+    empties.defaultFolderFormat.clear();
+    empties.fileFormats = {QString(), u" @N2 "_s};
+    empties.folderFormats = {QString()};
+    SettingsWindowValues emptiesRead = empties;
+    emptiesRead.defaultFolderFormat = QStringView(SettingsFile::thisFolder).toString();
+    QTest::newRow("an empty E line leaves the load value, empty entries stay")
+        << empties << emptiesRead << false;
+
+    SettingsWindowValues wide;
+    wide.initialFolder = u"/home/한"_s;
+    wide.fileFormats = {u"@Y2_\U0001F4F7"_s, u"Fé@N2"_s};
+    wide.folderFormats = {u"/data/写真"_s};
+    wide.defaultFolderFormat = u"/data/写真"_s;
+    SettingsWindowValues wideRead = wide;
+    wideRead.folderFormatIndex = 0;
+    QTest::newRow("characters CP932 lacks are kept through UTF-8") << wide << wideRead << true;
+}
+
+void tst_SettingsFile::roundTripsThroughTheFile()
+{
+    QFETCH(SettingsWindowValues, written);
+    QFETCH(SettingsWindowValues, read);
+    QFETCH(bool, utf8);
+    QTemporaryDir dir;
+    test::FailingFileOps files;
+    QVERIFY(SettingsFile::write(files, dir.path(), written).ok);
+    const QString file = SettingsFile::path(dir.path());
+    const QByteArray bytes = get(file);
+    QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), utf8);
+    QVERIFY(!bytes.contains("\n\n") && bytes.endsWith("\r\n"));
+
+    SettingsWindowValues values;
+    QVERIFY(SettingsFile::readIntoSettingsWindow(file, values).ok);
+    QCOMPARE(describe(values), describe(read));
+
+    // The main window's reader sees the same formats.
+    QStringList fileFormats, folderFormats;
+    const QList<SettingsItem> items = SettingsFile::readMainItems(file).value();
+    for (const SettingsItem &item : items) {
+        if (item.key == u"F")
+            fileFormats.append(item.value);
+        if (item.key == u"M")
+            folderFormats.append(item.value);
+    }
+    QCOMPARE(fileFormats, read.fileFormats);
+    QCOMPARE(folderFormats, read.folderFormats);
+}
+
+void tst_SettingsFile::writesDefaultFileByteForByte()
+{
+    QTemporaryDir dir;
+    test::FailingFileOps files;
+    QVERIFY(SettingsFile::writedefaults(files, dir.path(), u"/home/taro"_s).ok);
+    const QByteArray expected = "D/home/taro\r\n"
+                                "F@\x94\x4e"
+                                "2@\x8c\x8e"
+                                "2@\x93\xfa"
+                                "2_@\x8e\x9e"
+                                "2@\x95\xaa@\x95\x62\r\n"
+                                "F@Y2@M2@D2_@N2\r\n"
+                                "F\x81\x97T\x81\x97\x94\x4e\x82\x51\x81\x97\x8c\x8e\x82\x51\x81\x97"
+                                "\x93\xfa\x82\x51_\x81\x97\x92\xca\x82\x51\r\n"
+                                "FDSC@M2@D2_@N2\r\n"
+                                "J*.JPG;*.pmp\r\n"
+                                "T1\r\n"
+                                "S1\r\n"
+                                "H1\r\n";
+    QCOMPARE(get(dir.filePath(u"Pilo.v1d"_s)), expected);
+    QCOMPARE(files.log, QStringList{u"write "_s + dir.filePath(u"Pilo.v1d"_s)});
+}
+
+void tst_SettingsFile::defaultFileReadsBackAsDefaults()
+{
+    QTemporaryDir dir;
+    test::FailingFileOps files;
+    QVERIFY(SettingsFile::writedefaults(files, dir.path(), u"/home/taro"_s).ok);
+    const QString file = SettingsFile::path(dir.path());
+
+    QCOMPARE(lines(SettingsFile::readMainItems(file).value()),
+             (QStringList{u"D\t/home/taro"_s, u"F\t"_s + defaultFormats.at(0),
+                          u"F\t"_s + defaultFormats.at(1), u"F\t"_s + defaultFormats.at(2),
+                          u"F\t"_s + defaultFormats.at(3), u"J\t*.JPG;*.pmp"_s, u"T\t1"_s,
+                          u"S\t1"_s, u"H\t1"_s}));
+
+    SettingsWindowValues values;
+    QVERIFY(SettingsFile::readIntoSettingsWindow(file, values).ok);
+    SettingsWindowValues expected;
+    expected.initialFolder = u"/home/taro"_s;
+    expected.filePattern = u"*.JPG;*.pmp"_s;
+    expected.sortKey = 1;
+    expected.showDetail = true;
+    expected.timeFallback = true;
+    expected.fileFormats = defaultFormats;
+    expected.folderFormats = {SettingsFile::defaultFolderFormat()};
+    QCOMPARE(describe(values), describe(expected));
+
+    // Registering these values writes every kind of line, the M line the default folder format.
+    QCOMPARE(
+        SettingsFile::settingsText(values),
+        u"[Pilo Ver.1 Data]\r\nD/home/taro\r\nJ*.JPG;*.pmp\r\nC1\r\nS1\r\nZ2\r\nH1\r\nT1\r\nF"_s
+            + defaultFormats.join(u"\r\nF"_s) + u"\r\nM"_s + SettingsFile::defaultFolderFormat()
+            + u"\r\nEこのフォルダ\r\n"_s);
+}
+
+void tst_SettingsFile::settingsWindowReaderFollowsItsTable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<SettingsWindowValues>("loaded");
+    QTest::addColumn<SettingsWindowValues>("read");
+
+    const SettingsWindowValues load;
+    SettingsWindowValues r;
+
+    r = load;
+    r.initialFolder = u"/b"_s;
+    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    QTest::newRow("two D lines: the second wins") << u"D/a\r\nD/b\r\n"_s << load << r;
+
+    r = load;
+    r.folderFormats = {u"@y2"_s, u"@m2"_s, u"@y2"_s};
+    r.folderFormatIndex = 2;
+    r.defaultFolderFormat = u"@y2"_s;
+    QTest::newRow("two entries equal to E: the later one is selected")
+        << u"M@y2\r\nE@y2\r\nM@m2\r\nM@y2\r\n"_s << load << r;
+
+    r = load;
+    r.folderFormats = {u"@y2"_s};
+    QTest::newRow("an E equal to no entry leaves the load value")
+        << u"M@y2\r\nE@Y2\r\n"_s << load << r;
+
+    r = load;
+    r.folderFormats = {u"@y2"_s};
+    r.folderFormatIndex = 0;
+    r.defaultFolderFormat = u"@y2"_s;
+    QTest::newRow("a later E replaces an earlier one")
+        << u"M@y2\r\nE@m2\r\nE@y2\r\n"_s << load << r;
+
+    r = load;
+    r.folderFormats = {u"@y2"_s};
+    QTest::newRow("an empty E line leaves the load value") << u"M@y2\r\nE\r\n"_s << load << r;
+
+    r = load;
+    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    r.folderFormatIndex = 0;
+    r.defaultFolderFormat = SettingsFile::defaultFolderFormat();
+    QTest::newRow("with no M line E may select the default folder format")
+        << u"E"_s + SettingsFile::defaultFolderFormat() + u"\r\n"_s << load << r;
+
+    SettingsWindowValues ticked = load;
+    ticked.selectAll = ticked.showDetail = ticked.timeFallback = true;
+    r = ticked;
+    r.copyMode = false;
+    r.sortKey = 2;
+    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    QTest::newRow("Z2, H2 and T2 leave the boxes as loaded; C2 and S2 are read")
+        << u"Z2\r\nH2\r\nT2\r\nC2\r\nS2\r\n"_s << ticked << r;
+
+    r = load;
+    r.sortKey = 3;
+    r.copyMode = false;
+    r.selectAll = r.showDetail = r.timeFallback = true;
+    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    QTest::newRow("Z1, H1 and T1 tick; anything but C1 renames, anything but S1 or S2 is Exif")
+        << u"S1\r\nS9\r\nC\r\nZ1\r\nH1\r\nT1\r\n"_s << load << r;
+
+    r = load;
+    r.filePattern = u"*.JPG"_s;
+    r.viewer = u"view"_s;
+    r.fileFormats = {u"@Y2"_s, u"@N2"_s};
+    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    QTest::newRow("a cut format: the tail taken by its first character, lower-case keys ignored")
+        << u"F@Y2,F@N2,x\r\nj*.png\r\nvx\r\nVview\r\n"_s << load << r;
+
+    r = load;
+    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    QTest::newRow("a file with no items gives the load values and the default folder format")
+        << u"[Pilo Ver.1 Data]\r\n"_s << load << r;
+}
+
+void tst_SettingsFile::settingsWindowReaderFollowsItsTable()
+{
+    QFETCH(QString, text);
+    QFETCH(SettingsWindowValues, loaded);
+    QFETCH(SettingsWindowValues, read);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"Pilo.v1d"_s);
+    put(file, cp932(text));
+    QVERIFY(SettingsFile::readIntoSettingsWindow(file, loaded).ok);
+    QCOMPARE(describe(loaded), describe(read));
+}
+
+void tst_SettingsFile::importsLegacyData_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<SettingsWindowValues>("read");
+
+    SettingsWindowValues load;
+    load.showDetail = load.timeFallback = true; // as loaded: the legacy file never changes them
+    SettingsWindowValues r;
+
+    r = load;
+    r.initialFolder = u"/home/taro/写真"_s;
+    r.filePattern = u"*.JPG;*.pmp"_s;
+    r.viewer = u"view @F"_s;
+    r.copyMode = false;
+    r.sortKey = 2;
+    r.selectAll = true;
+    r.fileFormats = {u"DSC@N2"_s, u"年,月"_s};
+    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    QTest::newRow("a folder, key items and formats; a format opening with @ is a key item")
+        << cp932(u"\"/home/taro/写真\"\r\n@J*.JPG;*.pmp\r\n@Vview @F\r\n@C2\r\n@S2\r\n"
+                 "@Z1\r\n@Y2@M2\r\nDSC@N2\r\n\"年,月\"\r\n"_s)
+        << r;
+
+    r = load;
+    r.initialFolder = u"/mnt"_s;
+    r.sortKey = 3;
+    r.fileFormats = {u"DSC"_s};
+    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    QTest::newRow("@ items without a key letter are ignored, S other than 1 or 2 is Exif")
+        << QByteArray("/mnt\r\n@Y2@M2\r\n@\r\n@Z2\r\n@z1\r\n@j*.png\r\n@S\r\nDSC\r\n") << r;
+
+    r = load;
+    r.initialFolder = u"/mnt"_s;
+    r.copyMode = true;
+    r.sortKey = 1;
+    r.fileFormats = {u"MDSC"_s, u"F@Y2"_s, u"E@m2"_s};
+    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    QTest::newRow("M, F and E items of the new file are plain formats here")
+        << QByteArray("/mnt\r\n@C1\r\n@S1\r\nMDSC\r\nF@Y2\r\nE@m2\r\n") << r;
+
+    r = load;
+    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    QTest::newRow("an empty file gives the load values and the default folder format")
+        << QByteArray() << r;
+}
+
+void tst_SettingsFile::importsLegacyData()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(SettingsWindowValues, read);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"wsq4.ddd"_s);
+    put(file, bytes);
+    SettingsWindowValues values;
+    values.showDetail = values.timeFallback = true;
+    QVERIFY(SettingsFile::importLegacyData(file, values).ok);
+    QCOMPARE(describe(values), describe(read));
+    QCOMPARE(get(file), bytes);
+}
+
+void tst_SettingsFile::failedWriteLeavesOldFile_data()
+{
+    QTest::addColumn<bool>("injected");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("the write itself fails") << true << QString();
+    QTest::newRow("the program folder is gone") << false << u"gone"_s;
+}
+
+void tst_SettingsFile::failedWriteLeavesOldFile()
+{
+    QFETCH(bool, injected);
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    const QString apppath = folder.isEmpty() ? dir.path() : dir.filePath(folder);
+    const QString file = SettingsFile::path(apppath);
+    const QByteArray old("[Pilo Ver.1 Data]\r\nJ*.OLD\r\n");
+    if (folder.isEmpty())
+        put(file, old);
+    test::FailingFileOps files;
+    if (injected)
+        files.failing.insert(u"write"_s);
+
+    SettingsWindowValues values;
+    values.fileFormats = {u"@Y2"_s};
+    for (const FileResult &r : {SettingsFile::write(files, apppath, values),
+                                SettingsFile::writedefaults(files, apppath, u"/home"_s)}) {
+        QVERIFY(!r.ok);
+        QVERIFY2(r.reason.startsWith(u"設定ファイルを保存できません: "_s + file + u'\n'),
+                 qPrintable(r.reason));
+        QVERIFY(r.reason.size() > file.size() + 20);
+    }
+    if (folder.isEmpty())
+        QCOMPARE(get(file), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             folder.isEmpty() ? QStringList{u"Pilo.v1d"_s} : QStringList());
+}
+
+void tst_SettingsFile::migratesLegacySettings_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<bool>("renameFails");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("legacyLeft");
+    QTest::newRow("the legacy settings file becomes the settings file")
+        << QStringList{u"wsq4.v3d"_s} << false << QByteArray("legacy") << false;
+    QTest::newRow("with both present the settings file stays and the legacy file is left")
+        << QStringList{u"wsq4.v3d"_s, u"Pilo.v1d"_s} << false << QByteArray("current") << true;
+    QTest::newRow("without a legacy file nothing happens")
+        << QStringList() << false << QByteArray() << false;
+    QTest::newRow("a failed rename is reported and changes nothing")
+        << QStringList{u"wsq4.v3d"_s} << true << QByteArray() << true;
+}
+
+void tst_SettingsFile::migratesLegacySettings()
+{
+    QFETCH(QStringList, present);
+    QFETCH(bool, renameFails);
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, legacyLeft);
+    QTemporaryDir dir;
+    if (present.contains(u"wsq4.v3d"_s))
+        put(dir.filePath(u"wsq4.v3d"_s), "legacy");
+    if (present.contains(u"Pilo.v1d"_s))
+        put(dir.filePath(u"Pilo.v1d"_s), "current");
+    test::FailingFileOps files;
+    if (renameFails)
+        files.failing.insert(u"rename"_s);
+
+    const FileResult r = SettingsFile::migrateLegacySettings(files, dir.path());
+    QCOMPARE(r.ok, !renameFails);
+    if (renameFails)
+        QVERIFY(r.reason.contains(dir.filePath(u"wsq4.v3d"_s)));
+    QCOMPARE(get(dir.filePath(u"Pilo.v1d"_s)), settings);
+    QCOMPARE(QFile::exists(dir.filePath(u"wsq4.v3d"_s)), legacyLeft);
+}
+
+void tst_SettingsFile::placesFilesInProgramFolder()
+{
+    QCOMPARE(SettingsFile::path(u"/opt/pilo"_s), u"/opt/pilo/Pilo.v1d"_s);
+    QCOMPARE(SettingsFile::path(QString()), u"/Pilo.v1d"_s);
+
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", "/home/taro");
+    QCOMPARE(SettingsFile::defaultFolderFormat(), u"/home/taro/data/@y2@m2"_s);
+    qputenv("HOME", "/");
+    QCOMPARE(SettingsFile::defaultFolderFormat(), u"/data/@y2@m2"_s);
+    qputenv("HOME", home);
+}
+
+void tst_SettingsFile::cliPrintsMainItems_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("the items the main reader acts on, key and rest in UTF-8")
+        << QStringList{u"Pilo.v1d"_s} << 0
+        << QByteArray("D\t/home/taro\nF\t@\xE5\xB9\xB4"
+                      "2\nC\t2\nZ1\t\nE\t\n")
+        << QString();
+    QTest::newRow("a file that cannot be read exits 2 with the reason")
+        << QStringList{u"missing.v1d"_s} << 2 << QByteArray() << u"ファイルを読み込めません: "_s;
+    QTest::newRow("no file named exits 2 with the usage")
+        << QStringList() << 2 << QByteArray() << u"使い方: pilo-cli settings"_s;
+}
+
+void tst_SettingsFile::cliPrintsMainItems()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    put(dir.filePath(u"Pilo.v1d"_s), cp932(u"[Pilo Ver.1 Data]\r\nD/home/taro\r\nF@年2\r\nC2\r\n"
+                                           "Z2\r\nZ1\r\nj*\r\nE\r\n"_s));
+    QProcess cli;
+    cli.setWorkingDirectory(dir.path());
+    cli.start(QStringLiteral(PILO_CLI), QStringList{u"settings"_s} + arguments);
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), exitCode);
+    QCOMPARE(cli.readAllStandardOutput(), out);
+    const QString stderrText = QString::fromUtf8(cli.readAllStandardError());
+    if (error.isEmpty())
+        QCOMPARE(stderrText, QString());
+    else
+        QVERIFY2(stderrText.startsWith(error), qPrintable(stderrText));
+}
+
+QTEST_GUILESS_MAIN(tst_SettingsFile)
+#include "tst_settingsfile.moc"
