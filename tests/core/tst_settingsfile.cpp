@@ -1,5 +1,7 @@
 #include "settingsfile.h"
 
+#include "testfiles.h"
+
 #include "failingfileops.h"
 #include "textcodec.h"
 
@@ -10,24 +12,12 @@
 #include <QTest>
 
 using namespace pilo;
+using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(pilo::SettingsWindowValues)
 
 namespace {
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray get(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray cp932(const QString &text)
 {
@@ -142,7 +132,7 @@ void tst_SettingsFile::readsFields()
     QFETCH(QStringList, fields);
     QTemporaryDir dir;
     const QString file = dir.filePath(u"f.v1d"_s);
-    put(file, bytes);
+    writeBytes(file, bytes);
     QString failure = u"untouched"_s;
     const std::optional<QStringList> read = SettingsFile::readFields(file, &failure);
     QVERIFY(read.has_value());
@@ -230,7 +220,7 @@ void tst_SettingsFile::mainReaderTakesKeyedItems()
     QFETCH(QStringList, items);
     QTemporaryDir dir;
     const QString file = dir.filePath(u"Pilo.v1d"_s);
-    put(file, bytes);
+    writeBytes(file, bytes);
     const auto read = SettingsFile::readMainItems(file);
     QVERIFY(read.has_value());
     QCOMPARE(lines(*read), items);
@@ -361,7 +351,7 @@ void tst_SettingsFile::roundTripsThroughTheFile()
     test::FailingFileOps files;
     QVERIFY(SettingsFile::write(files, dir.path(), written).ok);
     const QString file = SettingsFile::path(dir.path());
-    const QByteArray bytes = get(file);
+    const QByteArray bytes = readBytes(file);
     QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), utf8);
     QVERIFY(!bytes.contains("\n\n") && bytes.endsWith("\r\n"));
 
@@ -401,7 +391,7 @@ void tst_SettingsFile::writesDefaultFileByteForByte()
                                 "T1\r\n"
                                 "S1\r\n"
                                 "H1\r\n";
-    QCOMPARE(get(dir.filePath(u"Pilo.v1d"_s)), expected);
+    QCOMPARE(readBytes(dir.filePath(u"Pilo.v1d"_s)), expected);
     QCOMPARE(files.log, QStringList{u"write "_s + dir.filePath(u"Pilo.v1d"_s)});
 }
 
@@ -520,7 +510,7 @@ void tst_SettingsFile::settingsWindowReaderFollowsItsTable()
     QFETCH(SettingsWindowValues, read);
     QTemporaryDir dir;
     const QString file = dir.filePath(u"Pilo.v1d"_s);
-    put(file, cp932(text));
+    writeBytes(file, cp932(text));
     QVERIFY(SettingsFile::readIntoSettingsWindow(file, loaded).ok);
     QCOMPARE(describe(loaded), describe(read));
 }
@@ -577,12 +567,12 @@ void tst_SettingsFile::importsLegacyData()
     QFETCH(SettingsWindowValues, read);
     QTemporaryDir dir;
     const QString file = dir.filePath(u"wsq4.ddd"_s);
-    put(file, bytes);
+    writeBytes(file, bytes);
     SettingsWindowValues values;
     values.showDetail = values.timeFallback = true;
     QVERIFY(SettingsFile::importLegacyData(file, values).ok);
     QCOMPARE(describe(values), describe(read));
-    QCOMPARE(get(file), bytes);
+    QCOMPARE(readBytes(file), bytes);
 }
 
 void tst_SettingsFile::failedWriteLeavesOldFile_data()
@@ -602,7 +592,7 @@ void tst_SettingsFile::failedWriteLeavesOldFile()
     const QString file = SettingsFile::path(apppath);
     const QByteArray old("[Pilo Ver.1 Data]\r\nJ*.OLD\r\n");
     if (folder.isEmpty())
-        put(file, old);
+        writeBytes(file, old);
     test::FailingFileOps files;
     if (injected)
         files.failing.insert(u"write"_s);
@@ -617,7 +607,7 @@ void tst_SettingsFile::failedWriteLeavesOldFile()
         QVERIFY(r.reason.size() > file.size() + 20);
     }
     if (folder.isEmpty())
-        QCOMPARE(get(file), old);
+        QCOMPARE(readBytes(file), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              folder.isEmpty() ? QStringList{u"Pilo.v1d"_s} : QStringList());
 }
@@ -646,9 +636,9 @@ void tst_SettingsFile::migratesLegacySettings()
     QFETCH(bool, legacyLeft);
     QTemporaryDir dir;
     if (present.contains(u"wsq4.v3d"_s))
-        put(dir.filePath(u"wsq4.v3d"_s), "legacy");
+        writeBytes(dir.filePath(u"wsq4.v3d"_s), "legacy");
     if (present.contains(u"Pilo.v1d"_s))
-        put(dir.filePath(u"Pilo.v1d"_s), "current");
+        writeBytes(dir.filePath(u"Pilo.v1d"_s), "current");
     test::FailingFileOps files;
     if (renameFails)
         files.failing.insert(u"rename"_s);
@@ -657,7 +647,7 @@ void tst_SettingsFile::migratesLegacySettings()
     QCOMPARE(r.ok, !renameFails);
     if (renameFails)
         QVERIFY(r.reason.contains(dir.filePath(u"wsq4.v3d"_s)));
-    QCOMPARE(get(dir.filePath(u"Pilo.v1d"_s)), settings);
+    QCOMPARE(readBytes(dir.filePath(u"Pilo.v1d"_s)), settings);
     QCOMPARE(QFile::exists(dir.filePath(u"wsq4.v3d"_s)), legacyLeft);
 }
 
@@ -698,8 +688,9 @@ void tst_SettingsFile::cliPrintsMainItems()
     QFETCH(QByteArray, out);
     QFETCH(QString, error);
     QTemporaryDir dir;
-    put(dir.filePath(u"Pilo.v1d"_s), cp932(u"[Pilo Ver.1 Data]\r\nD/home/taro\r\nF@年2\r\nC2\r\n"
-                                           "Z2\r\nZ1\r\nj*\r\nE\r\n"_s));
+    writeBytes(dir.filePath(u"Pilo.v1d"_s),
+               cp932(u"[Pilo Ver.1 Data]\r\nD/home/taro\r\nF@年2\r\nC2\r\n"
+                     "Z2\r\nZ1\r\nj*\r\nE\r\n"_s));
     QProcess cli;
     cli.setWorkingDirectory(dir.path());
     cli.start(QStringLiteral(PILO_CLI), QStringList{u"settings"_s} + arguments);

@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -7,6 +9,7 @@
 #include <QTest>
 
 using namespace pilo;
+using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
 class tst_Startup : public QObject
@@ -23,12 +26,6 @@ private slots:
     void appPathFallsBackToConfigFolder();
 
 private:
-    static void put(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
 };
 
 void tst_Startup::caption_data()
@@ -70,7 +67,7 @@ void tst_Startup::firstRunCode()
     QFETCH(int, code);
     QTemporaryDir dir;
     for (const QString &name : files)
-        put(dir.filePath(name), "x");
+        writeBytes(dir.filePath(name), "x");
     QCOMPARE(int(Startup::firstRunCode(dir.path())), code);
 }
 

@@ -1,11 +1,14 @@
 #include "qtfileops.h"
 
+#include "testfiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace pilo;
+using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
 class tst_QtFileOps : public QObject
@@ -20,44 +23,33 @@ private slots:
     void setsTimes();
 
 private:
-    static void put(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray get(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 };
 
 void tst_QtFileOps::copyNeverOverwrites()
 {
     QTemporaryDir dir;
     const QString a = dir.filePath(u"a.jpg"_s), b = dir.filePath(u"b.jpg"_s);
-    put(a, "AAAA");
-    put(b, "BB");
+    writeBytes(a, "AAAA");
+    writeBytes(b, "BB");
     QtFileOps ops;
     const FileResult r = ops.copyFile(a, b);
     QVERIFY(!r.ok);
     QVERIFY(!r.reason.isEmpty());
-    QCOMPARE(get(b), QByteArray("BB"));
+    QCOMPARE(readBytes(b), QByteArray("BB"));
     QVERIFY(ops.copyFile(a, dir.filePath(u"c.jpg"_s)).ok);
-    QCOMPARE(get(dir.filePath(u"c.jpg"_s)), QByteArray("AAAA"));
+    QCOMPARE(readBytes(dir.filePath(u"c.jpg"_s)), QByteArray("AAAA"));
 }
 
 void tst_QtFileOps::renameNeverOverwrites()
 {
     QTemporaryDir dir;
     const QString a = dir.filePath(u"a.jpg"_s), b = dir.filePath(u"b.jpg"_s);
-    put(a, "AAAA");
-    put(b, "BB");
+    writeBytes(a, "AAAA");
+    writeBytes(b, "BB");
     QtFileOps ops;
     QVERIFY(!ops.renameFile(a, b).ok);
-    QCOMPARE(get(a), QByteArray("AAAA"));
-    QCOMPARE(get(b), QByteArray("BB"));
+    QCOMPARE(readBytes(a), QByteArray("AAAA"));
+    QCOMPARE(readBytes(b), QByteArray("BB"));
     QVERIFY(ops.renameFile(a, dir.filePath(u"c.jpg"_s)).ok);
     QVERIFY(!QFileInfo::exists(a));
 }
@@ -66,9 +58,9 @@ void tst_QtFileOps::writeReplacesWholeFile()
 {
     QTemporaryDir dir;
     const QString p = dir.filePath(u"Pilo.v1d"_s);
-    put(p, "old contents that are longer");
+    writeBytes(p, "old contents that are longer");
     QVERIFY(QtFileOps().writeFile(p, "new").ok);
-    QCOMPARE(get(p), QByteArray("new"));
+    QCOMPARE(readBytes(p), QByteArray("new"));
 }
 
 void tst_QtFileOps::writeIntoMissingFolderFailsWithReason()
@@ -83,7 +75,7 @@ void tst_QtFileOps::setsTimes()
 {
     QTemporaryDir dir;
     const QString p = dir.filePath(u"a.jpg"_s);
-    put(p, "x");
+    writeBytes(p, "x");
     const QDateTime when(QDate(1999, 12, 25), QTime(14, 5, 9, 350));
     QVERIFY(QtFileOps().setFileTimes(p, when, when).ok);
     QCOMPARE(QFileInfo(p).lastModified(), when);

@@ -1,5 +1,7 @@
 #include "startwindow.h"
 
+#include "testfiles.h"
+
 #include "failingfileops.h"
 #include "fakesystem.h"
 #include "scripteddialogs.h"
@@ -56,12 +58,6 @@ struct Fixture
         return *window;
     }
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList entries(const QComboBox *box)
 {
@@ -136,7 +132,7 @@ void tst_StartWindow::firstStartWritesDefaultFile()
             "F\x81\x97T\x81\x97\x94\x4e\x82\x51\x81\x97\x8c\x8e\x82\x51\x81\x97\x93\xfa\x82\x51_"
             "\x81\x97\x92\xca\x82\x51\r\n"
             "FDSC@M2@D2_@N2\r\nJ*.JPG;*.pmp\r\nT1\r\nS1\r\nH1\r\n";
-    QCOMPARE(readAll(f.path(u"Pilo.v1d"_s)), expected);
+    QCOMPARE(readBytes(f.path(u"Pilo.v1d"_s)), expected);
     QCOMPARE(int(w.program().firstrun), 0);
     QVERIFY(w.isVisible());
     // The defaults read back: name order, time-stamp fallback, details, four formats.
@@ -160,7 +156,7 @@ void tst_StartWindow::firstStartWithLegacyDataWritesDefaults()
     }
     f.start();
     QVERIFY(QFile::exists(f.path(u"Pilo.v1d"_s)));
-    QCOMPARE(readAll(f.path(u"wsq4.ddd"_s)), QByteArray("c:\\photo\r\n@J*.jpg\r\n"));
+    QCOMPARE(readBytes(f.path(u"wsq4.ddd"_s)), QByteArray("c:\\photo\r\n@J*.jpg\r\n"));
 }
 
 void tst_StartWindow::legacySettingsFileBecomesSettingsFile()
@@ -173,7 +169,7 @@ void tst_StartWindow::legacySettingsFileBecomesSettingsFile()
     }
     StartWindow &w = f.start();
     QVERIFY(!QFile::exists(f.path(u"wsq4.v3d"_s)));
-    QCOMPARE(readAll(f.path(u"Pilo.v1d"_s)), QByteArray("J*.pmp\r\nFOLD@N2\r\n"));
+    QCOMPARE(readBytes(f.path(u"Pilo.v1d"_s)), QByteArray("J*.pmp\r\nFOLD@N2\r\n"));
     QCOMPARE(w.Filepa->text(), u"*.pmp"_s);
     QCOMPARE(entries(w.list1), QStringList({u"OLD@N2"_s}));
 }
