@@ -6,5 +6,7 @@ namespace pilo::cli {
 
 // Each subcommand takes the arguments behind its name and returns the exit code.
 int runVersion(const QStringList &arguments);
+// Expands one name format and prints the new name and the time-stamp mark.
+int runExpand(const QStringList &arguments);
 
 } // namespace pilo::cli
