@@ -8,5 +8,7 @@ namespace pilo::cli {
 int runVersion(const QStringList &arguments);
 // Prints what the main window's reader takes from a settings file: key, tab, rest of the item.
 int runSettings(const QStringList &arguments);
+// Expands one name format and prints the new name and the time-stamp mark.
+int runExpand(const QStringList &arguments);
 
 } // namespace pilo::cli

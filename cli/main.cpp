@@ -21,6 +21,10 @@ struct Command
 const Command commands[] = {
     {u"version"_s, u"version"_s, pilo::cli::runVersion},
     {u"settings"_s, u"settings <設定ファイル>"_s, pilo::cli::runSettings},
+    {u"expand"_s,
+     u"expand [--date \"YYYY:MM:DD HH:MM:SS\"] [--curname NAME] [--dirmode] [--destdir DIR] "
+     u"[--start TEXT] [--step TEXT] [--sample] FORMAT"_s,
+     pilo::cli::runExpand},
 };
 
 int usage()

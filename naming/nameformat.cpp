@@ -1,0 +1,214 @@
+#include "nameformat.h"
+
+#include "numbervalue.h"
+
+namespace pilo {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The two expansions differ only in the old-name and number tokens (and in what follows the scan).
+enum class Expansion { MainWindow, SettingsWindow };
+
+struct DateTexts
+{
+    QString year, month, day, hour, min, sec;
+};
+
+struct ScanResult
+{
+    QString text;
+    bool stampToken = false; // the format holds the time-stamp token
+    int width = 0;           // width of the last number token; 0 when there is none
+};
+
+// The character at `at`, or the null character behind the end.
+QChar charAt(QStringView text, qsizetype at)
+{
+    return at < text.size() ? text[at] : QChar();
+}
+
+bool isIntroducer(QChar c)
+{
+    return c == u'@' || c == u'＠';
+}
+
+// Only ASCII letters are upper-cased: no other character may turn into a token letter.
+char16_t tokenLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u;
+}
+
+// The width an ASCII or full-width digit 1 to `widest` stands for; 0 for any other character.
+int widthOf(QChar c, int widest)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'1' && u < u'1' + widest)
+        return u - u'0';
+    if (u >= u'１' && u < u'１' + widest)
+        return u - u'０';
+    return 0;
+}
+
+// A number written with two hexadecimal characters, read up to the first that is none.
+int hexPair(QStringView fo, qsizetype at)
+{
+    int value = 0;
+    for (qsizetype i = at; i < at + 2; ++i) {
+        const auto digit
+            = QStringView(u"0123456789ABCDEF").indexOf(QChar(tokenLetter(charAt(fo, i))));
+        if (digit < 0)
+            break;
+        value = value * 16 + int(digit);
+    }
+    return value;
+}
+
+// The day or the hour as one character: 0 to 9, then A for 10 and on up the letters. A negative
+// value, which no date reader writes, is given as its decimal text.
+QString oneCharacter(QStringView part)
+{
+    const int value = numberValue(part);
+    if (value < 0)
+        return QString::number(value);
+    return QString(QChar(char16_t(value < 10 ? u'0' + value : u'A' + value - 10)));
+}
+
+// The piece of the old name that the old-name token names: `count` characters from position
+// `start` (counted from 1), cut before the first dot. A start of 0, a start behind the first dot
+// and an old name without a dot give the empty text.
+QString oldNamePiece(const QString &curname, int start, int count)
+{
+    const qsizetype dot = curname.indexOf(u'.') + 1;
+    if (start < 1 || start > dot)
+        return {};
+    return curname.mid(start - 1, dot < start + count ? dot - start : count);
+}
+
+// The scan that both expansions share. The scan end is fixed at the start; a token with a width
+// character moves on by one more, the old-name token by four, and where a token re-reads a
+// character the position steps back, so that the character is examined afresh as ordinary text or
+// as a new introducer.
+ScanResult scanFormat(QStringView fo, const DateTexts &date, Expansion expansion,
+                      const QString &curname)
+{
+    ScanResult r;
+    const qsizetype end = fo.size();
+    for (qsizetype p = 0; p < end; ++p) {
+        if (!isIntroducer(fo[p])) {
+            r.text += fo[p];
+            continue;
+        }
+        ++p;
+        const QChar behind = charAt(fo, p + 1);
+        switch (tokenLetter(charAt(fo, p))) {
+        case u'Y':
+        case u'年':
+            if (const int w = widthOf(behind, 4)) {
+                r.text += date.year.right(w);
+                ++p;
+            }
+            break;
+        case u'M':
+        case u'月':
+        case u'分':
+            // One family: with a width the month, without one the minutes.
+            if (const int w = widthOf(behind, 2)) {
+                r.text
+                    += w == 1 ? QString::number(numberValue(date.month), 16).toUpper() : date.month;
+                ++p;
+            } else {
+                r.text += date.min;
+            }
+            break;
+        case u'D':
+        case u'日':
+            if (const int w = widthOf(behind, 2)) {
+                r.text += w == 1 ? oneCharacter(date.day) : date.day;
+                ++p;
+            }
+            break;
+        case u'H':
+        case u'時':
+            if (const int w = widthOf(behind, 2)) {
+                r.text += w == 1 ? oneCharacter(date.hour) : date.hour;
+                ++p;
+            }
+            break;
+        case u'S':
+        case u'秒':
+            r.text += date.sec;
+            break;
+        case u'N':
+        case u'番':
+        case u'通':
+            if (const int w = widthOf(behind, 4)) {
+                if (expansion == Expansion::MainWindow)
+                    r.text += u"@N"_s + QChar(char16_t(u'0' + w));
+                else
+                    r.text += QString(w, u'*');
+                r.width = w;
+                ++p;
+            }
+            break;
+        case u'T':
+        case u'タ':
+            r.stampToken = true;
+            break;
+        case u'F':
+        case u'元': {
+            const int start = hexPair(fo, p + 1);
+            const int count = hexPair(fo, p + 3);
+            if (expansion == Expansion::MainWindow)
+                r.text += oldNamePiece(curname, start, count);
+            else
+                r.text += QString(count, QChar(char16_t(u'0' + start)));
+            p += 4;
+            break;
+        }
+        default:
+            --p; // no token: the letter itself is read again, so only the introducer is dropped
+            break;
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+void fnkime(MainState &state, const QString &fo, const SequenceBoxes &boxes)
+{
+    const ScanResult scan = scanFormat(
+        fo, {state.dtyear, state.dtmonth, state.dtday, state.dthour, state.dtmin, state.dtsec},
+        Expansion::MainWindow, state.curname);
+    state.stampmark = scan.stampToken ? 99 : 0;
+
+    // The extension is everything from the first dot of the old name on, letter case kept.
+    const QString result = scan.text.isEmpty() ? u"1"_s : scan.text;
+    const qsizetype dot = state.dirmode != 0 ? -1 : state.curname.indexOf(u'.');
+    state.newname = dot < 0 ? result : result + state.curname.mid(dot);
+    if (scan.width == 0)
+        return;
+
+    // Placeholders are numbered from the left, each with the width of the format's last number
+    // token; those to the right still stand in the names being looked up. Every pass replaces an
+    // "@" by digits, so the loop ends.
+    for (qsizetype q = state.newname.indexOf(u"@N"_s); q >= 0; q = state.newname.indexOf(u"@N"_s)) {
+        state.namehead = state.newname.left(q);
+        state.nametail = state.newname.mid(q + 3);
+        toushino(state, qint16(scan.width), boxes);
+    }
+}
+
+QString fnkime(const SampleDate &sample, const QString &fo)
+{
+    return scanFormat(fo,
+                      {sample.smpyear, sample.smpmonth, sample.smpday, sample.smphour,
+                       sample.smpmin, sample.smpsec},
+                      Expansion::SettingsWindow, {})
+        .text;
+}
+
+} // namespace pilo

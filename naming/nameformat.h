@@ -1,0 +1,31 @@
+#pragma once
+
+#include "mainstate.h"
+#include "sequence.h"
+
+#include <QString>
+
+namespace pilo {
+
+// The sample date of the settings window's test display, the texts of its boxes `Text3` to
+// `Text8`.
+struct SampleDate
+{
+    QString smpyear;
+    QString smpmonth;
+    QString smpday;
+    QString smphour;
+    QString smpmin;
+    QString smpsec;
+};
+
+// Expands the name format `fo` with the date parts and `curname` of `state` into `newname`, with
+// the old extension unless `dirmode` is set and every number placeholder numbered by `toushino`
+// against `destdir`; sets `stampmark`, and `namehead` and `nametail` when `fo` holds a number.
+void fnkime(MainState &state, const QString &fo, const SequenceBoxes &boxes);
+
+// The settings window's test expansion of `fo` with a sample date: its `testresult`, with "*" for
+// each number digit, no extension, no old name and no file looked at.
+QString fnkime(const SampleDate &sample, const QString &fo);
+
+} // namespace pilo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "mainstate.h"
+
+#include <QString>
+
+namespace pilo {
+
+// The texts of the main window's sequence boxes: the start value `Tno` and the step `Tnoz`.
+struct SequenceBoxes
+{
+    QString tno = QStringLiteral("0001");
+    QString tnoz = QStringLiteral("001");
+};
+
+// Fills the number placeholder between `namehead` and `nametail` with the first number of `max`
+// digits (1 to 4), counted from the start by the step, whose name is free in `destdir`; sets
+// `seqtext` and `newname`.
+void toushino(MainState &state, qint16 max, const SequenceBoxes &boxes);
+
+} // namespace pilo

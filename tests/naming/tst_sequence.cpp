@@ -1,0 +1,181 @@
+#include "namelookup.h"
+#include "sequence.h"
+#include "workedexamples.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pilo;
+using namespace Qt::Literals::StringLiterals;
+
+class tst_Sequence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findsTheFirstFreeNumber_data();
+    void findsTheFirstFreeNumber();
+    void aMissingFolderGivesTheFirstCandidate();
+    void aNameDifferingInCaseIsTakenAsTheFileSystemSays();
+    void looksNamesUpInTheFolder_data();
+    void looksNamesUpInTheFolder();
+    void anEmptyFolderTextMeansTheWorkingFolder();
+
+private:
+    static bool put(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly);
+    }
+};
+
+void tst_Sequence::findsTheFirstFreeNumber_data()
+{
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QString>("tno");
+    QTest::addColumn<QString>("tnoz");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("newname");
+
+    for (const test::SequenceExample &e : test::sequenceExamples)
+        QTest::newRow(e.row) << int(e.max) << e.tno << e.tnoz << e.present << e.newname;
+
+    const QStringList none;
+    QTest::newRow("an empty start gives zeros")
+        << 2 << QString() << u"001"_s << none << u"991225_00.JPG"_s;
+    QTest::newRow("a start without a number gives zeros")
+        << 3 << u"abc"_s << u"001"_s << none << u"991225_000.JPG"_s;
+    QTest::newRow("a start of 99 fits two digits")
+        << 2 << u"99"_s << u"001"_s << none << u"991225_99.JPG"_s;
+    QTest::newRow("a start of 100 does not fit two digits")
+        << 2 << u"100"_s << u"001"_s << none << u"991225_01.JPG"_s;
+    QTest::newRow("a start of 10 does not fit one digit")
+        << 1 << u"10"_s << u"001"_s << none << u"991225_1.JPG"_s;
+    QTest::newRow("three digits hold a start of 150")
+        << 3 << u"0150"_s << u"001"_s << none << u"991225_150.JPG"_s;
+    QTest::newRow("a step of 5 never gives the numbers in between")
+        << 2 << u"0001"_s << u"005"_s << QStringList{u"991225_01.JPG"_s, u"991225_06.JPG"_s}
+        << u"991225_11.JPG"_s;
+    QTest::newRow("a step that skips past the last number leaves the taken start")
+        << 2 << u"0090"_s << u"020"_s << QStringList{u"991225_90.JPG"_s} << u"991225_90.JPG"_s;
+    QTest::newRow("a negative start keeps its minus sign")
+        << 2 << u"-5"_s << u"001"_s << none << u"991225_-5.JPG"_s;
+    QTest::newRow("a negative start is zero-filled in front of its sign")
+        << 4 << u"-5"_s << u"001"_s << none << u"991225_00-5.JPG"_s;
+    QTest::newRow("a negative step counts downwards")
+        << 2 << u"0005"_s << u"-1"_s << QStringList{u"991225_05.JPG"_s, u"991225_04.JPG"_s}
+        << u"991225_03.JPG"_s;
+    QTest::newRow("counting down past -9 keeps the last two characters")
+        << 2 << u"-9"_s << u"-1"_s << QStringList{u"991225_-9.JPG"_s} << u"991225_10.JPG"_s;
+    QTest::newRow("a step of 0 with a taken start ends at once")
+        << 2 << u"0001"_s << u"0"_s << QStringList{u"991225_01.JPG"_s} << u"991225_01.JPG"_s;
+    QTest::newRow("a step without a number with a taken start ends at once")
+        << 2 << u"0001"_s << u"x"_s << QStringList{u"991225_01.JPG"_s} << u"991225_01.JPG"_s;
+    QTest::newRow("a step of 0 with a free start takes it")
+        << 2 << u"0001"_s << u"0"_s << none << u"991225_01.JPG"_s;
+    QTest::newRow("a step beyond the 16-bit range counts as no step")
+        << 2 << u"0001"_s << u"9e9"_s << QStringList{u"991225_01.JPG"_s} << u"991225_01.JPG"_s;
+    QTest::newRow("a start beyond the 16-bit range counts as 0")
+        << 2 << u"9e99"_s << u"001"_s << none << u"991225_00.JPG"_s;
+    QTest::newRow("a start with an exponent")
+        << 2 << u"1e1"_s << u"001"_s << none << u"991225_10.JPG"_s;
+    QTest::newRow("a start of 2.5 rounds to the even 2")
+        << 2 << u"2.5"_s << u"001"_s << none << u"991225_02.JPG"_s;
+    QTest::newRow("counting below the 16-bit range ends the search")
+        << 1 << u"-32768"_s << u"-1"_s << QStringList{u"991225_8.JPG"_s} << u"991225_8.JPG"_s;
+}
+
+void tst_Sequence::findsTheFirstFreeNumber()
+{
+    QFETCH(int, max);
+    QFETCH(QString, tno);
+    QFETCH(QString, tnoz);
+    QFETCH(QStringList, present);
+    QFETCH(QString, newname);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : present)
+        QVERIFY(put(dir.filePath(name)));
+
+    MainState state;
+    state.namehead = u"991225_"_s;
+    state.nametail = u".JPG"_s;
+    state.destdir = dir.path() + u'/';
+    toushino(state, qint16(max), {tno, tnoz});
+    QCOMPARE(state.newname, newname);
+    QCOMPARE(state.seqtext, newname.mid(state.namehead.size(), max));
+    QCOMPARE(state.namehead, u"991225_"_s);
+    QCOMPARE(state.nametail, u".JPG"_s);
+}
+
+void tst_Sequence::aMissingFolderGivesTheFirstCandidate()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MainState state;
+    state.namehead = u"A"_s;
+    state.destdir = dir.filePath(u"not-made-yet/"_s);
+    toushino(state, 3, {});
+    QCOMPARE(state.newname, u"A001"_s);
+}
+
+void tst_Sequence::aNameDifferingInCaseIsTakenAsTheFileSystemSays()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(put(dir.filePath(u"991225_01.JPG"_s)));
+    // Whether the volume ignores letter case is asked of the volume, by opening the other name.
+    const bool ignoresCase = QFile(dir.filePath(u"991225_01.jpg"_s)).open(QIODevice::ReadOnly);
+
+    MainState state;
+    state.namehead = u"991225_"_s;
+    state.nametail = u".jpg"_s;
+    state.destdir = dir.path() + u'/';
+    toushino(state, 2, {});
+    QCOMPARE(state.newname, ignoresCase ? u"991225_02.jpg"_s : u"991225_01.jpg"_s);
+}
+
+void tst_Sequence::looksNamesUpInTheFolder_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a file holds its name") << u"file"_s << true;
+    QTest::newRow("a folder holds its name") << u"folder"_s << true;
+    QTest::newRow("a link that points nowhere holds its name") << u"link"_s << true;
+    QTest::newRow("a name with nothing of that name is free") << u"nothing"_s << false;
+}
+
+void tst_Sequence::looksNamesUpInTheFolder()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, taken);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"x01.JPG"_s);
+    if (entry == u"file"_s)
+        QVERIFY(put(path));
+    else if (entry == u"folder"_s)
+        QVERIFY(QDir().mkdir(path));
+    else if (entry == u"link"_s)
+        QVERIFY(QFile::link(dir.filePath(u"gone"_s), path));
+    QCOMPARE(nameTaken(dir.path() + u'/', u"x01.JPG"_s), taken);
+}
+
+void tst_Sequence::anEmptyFolderTextMeansTheWorkingFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(put(dir.filePath(u"x01.JPG"_s)));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const bool takenHere = nameTaken(QString(), u"x01.JPG"_s);
+    QVERIFY(QDir::setCurrent(before));
+    QVERIFY(takenHere);
+}
+
+QTEST_GUILESS_MAIN(tst_Sequence)
+#include "tst_sequence.moc"
