@@ -376,12 +376,16 @@ void StartWindow::applySettingsItems()
         m_platform.dialogs.message(failure + u"\n初期値で表示します。"_s, u"Pilo"_s);
         return;
     }
+    // A long pattern shows from its start.
+    const auto setFilepa = [this](const QString &pattern) {
+        Filepa->setText(pattern);
+        Filepa->setCursorPosition(0);
+    };
     for (const SettingsItem &item : *items) {
         const QChar second = item.value.isEmpty() ? QChar() : item.value.front();
-        if (item.key == u"J") {
-            Filepa->setText(item.value);
-            Filepa->setCursorPosition(0);
-        } else if (item.key == u"V")
+        if (item.key == u"J")
+            setFilepa(item.value);
+        else if (item.key == u"V")
             m_state.viewer = item.value;
         else if (item.key == u"C")
             (second == u'1' ? Op1 : Op2)->setChecked(true);
