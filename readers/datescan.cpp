@@ -77,7 +77,8 @@ struct Fields
 };
 
 // The numbers of the 8-character window from two characters before the anchor: its digits and
-// separators, split at the separators. nullopt unless every part has one or two digits.
+// separators, split at the separators. nullopt unless every part has one or two digits; only the
+// last part may be missing.
 std::optional<Fields> windowFields(const ScanText &text, int anchor, char separator)
 {
     Fields fields;
@@ -98,9 +99,11 @@ std::optional<Fields> windowFields(const ScanText &text, int anchor, char separa
             digits = 0;
         }
     }
-    if (digits == 0)
+    // A separator that ends the text closes the last part: 12:30: reads as hours and minutes.
+    if (digits > 0)
+        ++fields.count;
+    else if (fields.count == 0)
         return std::nullopt;
-    ++fields.count;
     return fields;
 }
 
