@@ -20,6 +20,7 @@ struct Command
 
 const Command commands[] = {
     {u"version"_s, u"version"_s, pilo::cli::runVersion},
+    {u"date"_s, u"date <ファイル>..."_s, pilo::cli::runDate},
 };
 
 int usage()

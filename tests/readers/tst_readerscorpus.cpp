@@ -1,4 +1,6 @@
 #include "corpus.h"
+#include "groundtruth.h"
+
 #include "datedispatch.h"
 #include "imagebytes.h"
 #include "mainstate.h"
@@ -22,34 +24,6 @@ private slots:
 
 namespace {
 
-// The fields of one line of ground.csv: each in double quotes, a doubled quote standing for one.
-QStringList csvFields(const QString &line)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c != u'"')
-                field += c;
-            else if (i + 1 < line.size() && line[i + 1] == u'"')
-                field += line[++i];
-            else
-                quoted = false;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            fields.append(field);
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields.append(field);
-    return fields;
-}
-
 // The outcome as the per-file naming leaves it: datesrc 1 and a blank dtstamp before the read,
 // datesrc 2 after it when no date was read.
 void dateAsNaming(MainState &ms, const auto &source)
@@ -71,23 +45,12 @@ void tst_ReadersCorpus::datesEveryFile_data()
     QTest::addColumn<int>("datesrc");
     QTest::addColumn<QString>("dtstamp");
 
-    QFile ground(test::corpusDir() + u"/ground.csv"_s);
-    QVERIFY(ground.open(QIODevice::ReadOnly));
-    QStringList lines = QString::fromUtf8(ground.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
-    QVERIFY(!lines.isEmpty());
-    const QStringList header = csvFields(lines.takeFirst());
-    const qsizetype file = header.indexOf(u"file"_s);
-    const qsizetype readerr = header.indexOf(u"expected_readerr"_s);
-    const qsizetype datesrc = header.indexOf(u"expected_datesrc"_s);
-    const qsizetype dtstamp = header.indexOf(u"expected_dtstamp"_s);
-    QVERIFY(file >= 0 && readerr >= 0 && datesrc >= 0 && dtstamp >= 0);
-    for (const QString &line : std::as_const(lines)) {
-        const QStringList f = csvFields(line);
-        QCOMPARE(f.size(), header.size());
-        // An empty expected dtstamp means the reader wrote nothing: it keeps its 20 blanks.
-        QTest::newRow(qPrintable(f[file]))
-            << test::corpusDir() + u'/' + f[file] << f[readerr].toInt() << f[datesrc].toInt()
-            << f[dtstamp].leftJustified(MainState::dtstampLength, u' ');
+    QString error;
+    const QList<test::GroundRow> rows = test::groundRows(&error);
+    QVERIFY2(!rows.isEmpty(), qPrintable(error));
+    for (const test::GroundRow &r : rows) {
+        QTest::newRow(qPrintable(r.file))
+            << test::corpusDir() + u'/' + r.file << r.readerr << r.datesrc << r.dtstamp;
     }
 }
 
