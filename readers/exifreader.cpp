@@ -18,6 +18,8 @@ constexpr qint64 entryValue = 8; // where an entry keeps its value or the offset
 constexpr qsizetype dateLength = 19;
 
 enum class ByteOrder { Intel, Motorola };
+// Which of several entries with the same tag counts.
+enum class Match { First, Last };
 
 // The numbers of one Exif block. Every offset stored in the block counts from the TIFF header.
 class ExifBlock
@@ -45,9 +47,9 @@ public:
     // The file offset that a stored offset designates.
     qint64 resolve(quint32 stored) const { return m_tiff + stored; }
 
-    // The file offset held in the value of the first (or, with `last`, the last) entry of the
-    // directory at `directory` that has `tag`.
-    std::optional<qint64> valueOffset(qint64 directory, quint16 tag, bool last) const
+    // The file offset held in the value of the first or last entry with `tag` of the directory
+    // at `directory`.
+    std::optional<qint64> valueOffset(qint64 directory, quint16 tag, Match match) const
     {
         std::optional<qint64> found;
         const int count = u16(directory);
@@ -58,7 +60,7 @@ public:
                 break;
             if (u16(entry) == tag) {
                 found = resolve(u32(entry + entryValue));
-                if (!last)
+                if (match == Match::First)
                     break;
             }
         }
@@ -77,13 +79,15 @@ void readExif(MainState &ms, const ImageBytes &bytes, ByteOrder order, qint64 ti
     const qint64 ifd0 = block.resolve(block.u32(tiffStart + 4));
     // IFD0 often lists the GPS pointer or print data behind the Exif pointer: take the first
     // Exif pointer wherever it stands.
-    const std::optional<qint64> exifDirectory = block.valueOffset(ifd0, exifPointerTag, false);
+    const std::optional<qint64> exifDirectory
+        = block.valueOffset(ifd0, exifPointerTag, Match::First);
     if (!exifDirectory) {
         ms.readerr = 10;
         return;
     }
     // A later date entry replaces an earlier one.
-    const std::optional<qint64> date = block.valueOffset(*exifDirectory, dateTimeOriginalTag, true);
+    const std::optional<qint64> date
+        = block.valueOffset(*exifDirectory, dateTimeOriginalTag, Match::Last);
     if (!date) {
         ms.readerr = 20;
         return;
