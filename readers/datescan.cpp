@@ -47,9 +47,9 @@ ScanText scannedText(const ImageBytes &bytes)
     return text;
 }
 
-// The first separator that stands in a date or time such as 99/12/31 or 99/1/5: two characters
-// on there is a digit and then another separator, or one character on a digit and then
-// another separator. -1 when there is none.
+// The first separator that opens a date or time such as 99/12/31 or 99/1/5: the next separator
+// stands three characters on with a digit before it, or else two characters on with a digit
+// before it. -1 when there is none.
 int findAnchor(const ScanText &text, char separator)
 {
     for (int s = 0; s < scanLength; ++s) {
