@@ -10,5 +10,7 @@ int runVersion(const QStringList &arguments);
 int runSettings(const QStringList &arguments);
 // Expands one name format and prints the new name and the time-stamp mark.
 int runExpand(const QStringList &arguments);
+// Prints datesrc, readerr and dtstamp of each file as the per-file naming reads them.
+int runDate(const QStringList &arguments);
 
 } // namespace pilo::cli

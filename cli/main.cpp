@@ -25,6 +25,7 @@ const Command commands[] = {
      u"expand [--date \"YYYY:MM:DD HH:MM:SS\"] [--curname NAME] [--dirmode] [--destdir DIR] "
      u"[--start TEXT] [--step TEXT] [--sample] FORMAT"_s,
      pilo::cli::runExpand},
+    {u"date"_s, u"date <ファイル>..."_s, pilo::cli::runDate},
 };
 
 int usage()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace pilo {
+
+class ImageBytes;
+struct MainState;
+
+// How much of a file the dispatch reads at first: enough for the PMP header, the date scan's
+// 1281 bytes and the Exif block of most cameras. The rest of the first 64 KiB is read only when
+// an offset points there.
+inline constexpr qint64 firstReadSize = 4096;
+
+// Finds the shooting date of one file by its first bytes: the PMP header, the Exif block of a
+// JPEG file, or else a date text in its first bytes. Leaves the outcome in dtstamp, readerr and
+// datesrc (4 for the PMP header, 5 for a date text; unchanged on the Exif paths).
+void exifyomi(MainState &ms, const ImageBytes &bytes);
+
+// The same for the file at the path `FN`, which is opened once and read no further than its
+// date needs. A file that cannot be opened counts as one without a date (readerr 10).
+void exifyomi(MainState &ms, const QString &FN);
+
+} // namespace pilo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+QT_BEGIN_NAMESPACE
+class QIODevice;
+QT_END_NAMESPACE
+
+namespace pilo {
+
+// The first bytes of one file as the date readers see them. Only the file's first 64 KiB (all of
+// a shorter file) are ever read; every offset beyond them reads as zero, so a reader that follows
+// an offset stored in the file can never leave its buffer.
+class ImageBytes
+{
+public:
+    // Every offset the readers follow lies in here: a JPEG file's Exif block is in its first
+    // 64 KiB.
+    static constexpr qint64 windowSize = 64 * 1024;
+
+    // Bytes already in memory, taken as the file's bytes from offset 0.
+    explicit ImageBytes(QByteArray bytes);
+    // An open file: reads `firstRead` bytes now, and the rest of the window once, only when a
+    // reader asks for a byte beyond them. The file must stay open while this object is in use.
+    ImageBytes(QIODevice &file, qint64 firstRead);
+
+    // The byte at `offset`; zero beyond the window and beyond the end of the file.
+    uchar at(qint64 offset) const
+    {
+        if (offset >= 0 && offset < m_held)
+            return static_cast<uchar>(m_bytes.constData()[offset]);
+        return fetch(offset);
+    }
+
+    // How many bytes can be other than zero: the file's length, at most windowSize.
+    qint64 length() const { return m_length; }
+
+private:
+    uchar fetch(qint64 offset) const;
+
+    mutable QByteArray m_bytes;
+    mutable qint64 m_held = 0;
+    mutable qint64 m_length = 0;
+    mutable QIODevice *m_file = nullptr;
+};
+
+} // namespace pilo

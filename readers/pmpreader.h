@@ -1,0 +1,24 @@
+#pragma once
+
+#include "fileops.h"
+
+#include <QString>
+
+namespace pilo {
+
+class ImageBytes;
+struct MainState;
+
+// A PMP file is a 124-byte header followed by a plain JPEG image.
+inline constexpr qint64 pmpHeaderSize = 124;
+
+// Writes the shooting date of a PMP file's header into dtstamp and sets readerr to 0; any bytes
+// give a date. Leaves datesrc alone.
+void cyberyomi(MainState &ms, const ImageBytes &bytes);
+
+// Writes the JPEG image of the PMP file `mfn` (every byte from offset 124 on) to the new file
+// `sfn`. A source that cannot be read, or a target that cannot be written whole, gives a failure
+// with the reason and leaves no part of `sfn` behind; the caller must then keep the source.
+FileResult pmp2jpg(FileOps &files, const QString &mfn, const QString &sfn);
+
+} // namespace pilo

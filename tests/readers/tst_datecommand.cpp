@@ -1,0 +1,124 @@
+#include "corpus.h"
+#include "groundtruth.h"
+#include "readerfixtures.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pilo;
+using namespace pilo::test;
+using namespace Qt::Literals::StringLiterals;
+
+// pilo-cli date: one line per file, as the per-file naming reads the file's date.
+class tst_DateCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void printsOneLinePerFile();
+    void printsExpectedLineForEveryCorpusFile();
+    void withoutFilesShowsUsage();
+};
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QStringList lines;
+    QString errors;
+};
+
+CliRun runDate(const QStringList &files)
+{
+    QProcess cli;
+    cli.start(QString::fromUtf8(PILO_CLI_PATH), QStringList{u"date"_s} + files);
+    CliRun run;
+    if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = cli.exitCode();
+    run.lines = QString::fromUtf8(cli.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(cli.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+void tst_DateCommand::printsOneLinePerFile()
+{
+    // The date value is the last thing in the file: its missing bytes read as zeros.
+    const QByteArray strayBytes
+        = QByteArray("\xFF\xD8")
+          + exifSegment(tiffBlock(Order::Intel, {0x8769}, {{0x9003, "2003:\x1F"}}));
+    const struct
+    {
+        QString name;
+        QByteArray bytes;
+        QString line;
+    } cases[] = {
+        {u"exif.jpg"_s, jpegFile({exifSegment(cameraTiff(Order::Intel))}),
+         u"1\t0\t\"1999:12:31 23:59:58 \""_s},
+        {u"scan.jpg"_s, jpegFile({jfifSegment(), segment(0xFE, "03/04/05 06:07:08")}),
+         u"5\t0\t\"2003:04:05 06:07:08 \""_s},
+        {u"nodate.jpg"_s, jpegFile({jfifSegment()}), u"2\t10\t\"                    \""_s},
+        {u"camera.pmp"_s, pmpFile({99, 12, 31, 23, 59, 58}), u"4\t0\t\"1999:12:31 23:59:58 \""_s},
+        {u"stray.jpg"_s, strayBytes,
+         u"1\t0\t\"2003:\\x1F\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00 \""_s},
+        {u"blank.jpg"_s, jpegFile({exifSegment(cameraTiff(Order::Intel, "    :  :     :  :  "))}),
+         u"2\t30\t\"    :  :     :  :   \""_s},
+        {u"missing.jpg"_s, {}, u"2\t10\t\"                    \""_s},
+    };
+
+    QTemporaryDir dir;
+    QStringList files;
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(c.name);
+        if (c.name != u"missing.jpg"_s) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(c.bytes), c.bytes.size());
+        }
+        files.append(path);
+    }
+
+    const CliRun run = runDate(files);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines.size(), std::size(cases));
+    for (qsizetype i = 0; i < run.lines.size(); ++i)
+        QCOMPARE(run.lines[i], cases[i].line + u'\t' + files[i]);
+    QCOMPARE(run.errors.trimmed(), u"ファイルを読み込めません: "_s + files.last());
+}
+
+void tst_DateCommand::printsExpectedLineForEveryCorpusFile()
+{
+    PILO_REQUIRE_CORPUS();
+    QString error;
+    const QList<GroundRow> rows = groundRows(&error);
+    QVERIFY2(!rows.isEmpty(), qPrintable(error));
+    QStringList files;
+    for (const GroundRow &r : rows)
+        files.append(corpusDir() + u'/' + r.file);
+
+    const CliRun run = runDate(files);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const GroundRow &r = rows[i];
+        QCOMPARE(run.lines[i],
+                 u"%1\t%2\t\"%3\"\t%4"_s.arg(r.datesrc).arg(r.readerr).arg(r.dtstamp, files[i]));
+    }
+    QCOMPARE(run.errors, QString());
+}
+
+void tst_DateCommand::withoutFilesShowsUsage()
+{
+    const CliRun run = runDate({});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.lines.isEmpty());
+    QVERIFY(run.errors.contains(u"pilo-cli date"_s));
+}
+
+QTEST_GUILESS_MAIN(tst_DateCommand)
+#include "tst_datecommand.moc"

@@ -1,0 +1,162 @@
+#include "readerfixtures.h"
+
+#include "failingfileops.h"
+#include "imagebytes.h"
+#include "mainstate.h"
+#include "pmpreader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pilo;
+using namespace pilo::test;
+using namespace Qt::Literals::StringLiterals;
+
+// The PMP header date and the cut of a PMP file down to its JPEG image.
+class tst_PmpReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsHeaderDate_data();
+    void readsHeaderDate();
+    void cutKeepsImageBytes_data();
+    void cutKeepsImageBytes();
+    void failedCutLeavesNoTarget_data();
+    void failedCutLeavesNoTarget();
+};
+
+namespace {
+
+QByteArray patterned(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i * 7 % 251);
+    return bytes;
+}
+
+bool put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray get(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void tst_PmpReader::readsHeaderDate_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("dtstamp");
+
+    QTest::newRow("a full date") << pmpFile({99, 12, 31, 23, 59, 58}) << u"1999:12:31 23:59:58 "_s;
+    QTest::newRow("year 89 is of this century")
+        << pmpFile({89, 1, 2, 3, 4, 5}) << u"2089:01:02 03:04:05 "_s;
+    QTest::newRow("year 90 is of the last century")
+        << pmpFile({90, 1, 2, 3, 4, 5}) << u"1990:01:02 03:04:05 "_s;
+    QTest::newRow("date bytes of zero give 2000:00:00 00:00:00")
+        << pmpFile({0, 0, 0, 0, 0, 0}) << u"2000:00:00 00:00:00 "_s;
+    QTest::newRow("date bytes above 99 keep their last two digits")
+        << pmpFile({5, 123, 255, 100, 199, 160}) << u"2005:23:55 00:99:60 "_s;
+    QTest::newRow("a year byte above 99 is of the last century")
+        << pmpFile({123, 1, 1, 0, 0, 0}) << u"1923:01:01 00:00:00 "_s;
+    QTest::newRow("date bytes past the end of a short file read as zero")
+        << pmpFile({99, 12, 31, 23, 59, 58}).left(79) << u"1999:12:31 00:00:00 "_s;
+}
+
+void tst_PmpReader::readsHeaderDate()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, dtstamp);
+
+    MainState ms;
+    ms.readerr = 10;
+    ms.datesrc = 1;
+    cyberyomi(ms, ImageBytes(file));
+    QCOMPARE(ms.readerr, 0);
+    QCOMPARE(ms.dtstamp, dtstamp);
+    QCOMPARE(ms.datesrc, 1);
+}
+
+void tst_PmpReader::cutKeepsImageBytes_data()
+{
+    QTest::addColumn<qsizetype>("size");
+
+    QTest::newRow("a file shorter than the header gives an empty image") << qsizetype(50);
+    QTest::newRow("a file of only the header gives an empty image") << qsizetype(124);
+    QTest::newRow("a file of 125 bytes gives its last byte") << qsizetype(125);
+    QTest::newRow("a file of 1000 bytes gives 876 bytes") << qsizetype(1000);
+    QTest::newRow("a file of 200000 bytes gives 199876 bytes") << qsizetype(200000);
+}
+
+void tst_PmpReader::cutKeepsImageBytes()
+{
+    QFETCH(qsizetype, size);
+
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"P0000001.PMP"_s), target = dir.filePath(u"a.jpg"_s);
+    const QByteArray bytes = patterned(size);
+    QVERIFY(put(source, bytes));
+
+    FailingFileOps files;
+    const FileResult result = pmp2jpg(files, source, target);
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY(QFileInfo(target).isFile());
+    QCOMPARE(get(target), bytes.mid(124));
+    QCOMPARE(get(target).size(), qMax<qsizetype>(size - 124, 0));
+    QCOMPARE(get(source), bytes);
+    QCOMPARE(files.log, QStringList{u"write "_s + target});
+}
+
+void tst_PmpReader::failedCutLeavesNoTarget_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("writeFails");
+    QTest::addColumn<QStringList>("operations");
+
+    QTest::newRow("a target that cannot be written")
+        << u"a.pmp"_s << u"a.jpg"_s << true << QStringList{u"write a.jpg"_s};
+    QTest::newRow("a target in a folder that does not exist")
+        << u"a.pmp"_s << u"missing/a.jpg"_s << false << QStringList{u"write missing/a.jpg"_s};
+    QTest::newRow("a source that cannot be opened is not cut")
+        << u"missing.pmp"_s << u"a.jpg"_s << false << QStringList{};
+}
+
+void tst_PmpReader::failedCutLeavesNoTarget()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(bool, writeFails);
+    QFETCH(QStringList, operations);
+
+    QTemporaryDir dir;
+    const QByteArray bytes = pmpFile({99, 12, 31, 23, 59, 58}, patterned(5000));
+    QVERIFY(put(dir.filePath(u"a.pmp"_s), bytes));
+
+    FailingFileOps files;
+    if (writeFails)
+        files.failing.insert(u"write"_s);
+    const FileResult result = pmp2jpg(files, dir.filePath(source), dir.filePath(target));
+    QVERIFY(!result.ok);
+    QVERIFY(!result.reason.isEmpty());
+    QVERIFY(!QFileInfo::exists(dir.filePath(target)));
+    QStringList expected;
+    for (const QString &op : operations)
+        expected.append(op.section(u' ', 0, 0) + u' ' + dir.filePath(op.section(u' ', 1)));
+    QCOMPARE(files.log, expected);
+    QCOMPARE(get(dir.filePath(u"a.pmp"_s)), bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"a.pmp"_s});
+}
+
+QTEST_GUILESS_MAIN(tst_PmpReader)
+#include "tst_pmpreader.moc"
