@@ -1,5 +1,6 @@
 #include "settingsfile.h"
 
+#include "clirun.h"
 #include "testfiles.h"
 
 #include "failingfileops.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -691,18 +691,13 @@ void tst_SettingsFile::cliPrintsMainItems()
     writeBytes(dir.filePath(u"Pilo.v1d"_s),
                cp932(u"[Pilo Ver.1 Data]\r\nD/home/taro\r\nF@年2\r\nC2\r\n"
                      "Z2\r\nZ1\r\nj*\r\nE\r\n"_s));
-    QProcess cli;
-    cli.setWorkingDirectory(dir.path());
-    cli.start(QStringLiteral(PILO_CLI), QStringList{u"settings"_s} + arguments);
-    QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(cli.exitCode(), exitCode);
-    QCOMPARE(cli.readAllStandardOutput(), out);
-    const QString stderrText = QString::fromUtf8(cli.readAllStandardError());
+    const CliRun run = runCli(QStringList{u"settings"_s} + arguments, dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, out);
     if (error.isEmpty())
-        QCOMPARE(stderrText, QString());
+        QCOMPARE(run.err, QString());
     else
-        QVERIFY2(stderrText.startsWith(error), qPrintable(stderrText));
+        QVERIFY2(run.err.startsWith(error), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsFile)

@@ -1,10 +1,13 @@
 #include "workedexamples.h"
 
+#include "clirun.h"
+#include "testfiles.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
 class tst_ExpandCommand : public QObject
@@ -24,31 +27,9 @@ private slots:
     void refusesWrongArguments();
 
 private:
-    struct Outcome
+    static CliRun expand(const QStringList &arguments, const QString &workingFolder = {})
     {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-
-    static Outcome expand(const QStringList &arguments, const QString &workingFolder = {})
-    {
-        QProcess process;
-        if (!workingFolder.isEmpty())
-            process.setWorkingDirectory(workingFolder);
-        process.start(QStringLiteral(PILO_CLI), QStringList{u"expand"_s} + arguments);
-        Outcome o;
-        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-            return o;
-        o.exitCode = process.exitCode();
-        o.out = QString::fromUtf8(process.readAllStandardOutput());
-        o.err = QString::fromUtf8(process.readAllStandardError());
-        return o;
-    }
-    static bool put(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly);
+        return runCli(QStringList{u"expand"_s} + arguments, workingFolder);
     }
 };
 
@@ -77,9 +58,9 @@ void tst_ExpandCommand::printsTheMainWindowExpansion()
                           u"--destdir"_s, dir.path()};
     if (dirmode)
         arguments << u"--dirmode"_s;
-    const Outcome o = expand(arguments << u"--"_s << format);
+    const CliRun o = expand(arguments << u"--"_s << format);
     QCOMPARE(o.exitCode, 0);
-    QCOMPARE(o.out, line);
+    QCOMPARE(QString::fromUtf8(o.out), line);
     QCOMPARE(o.err, QString());
 }
 
@@ -95,10 +76,10 @@ void tst_ExpandCommand::printsTheSettingsWindowExpansion()
 {
     QFETCH(QString, format);
     QFETCH(QString, testresult);
-    const Outcome o = expand({u"--sample"_s, u"--date=%1"_s.arg(pilo::test::sampleExampleDate),
-                              u"--curname"_s, pilo::test::exampleCurname, format});
+    const CliRun o = expand({u"--sample"_s, u"--date=%1"_s.arg(pilo::test::sampleExampleDate),
+                             u"--curname"_s, pilo::test::exampleCurname, format});
     QCOMPARE(o.exitCode, 0);
-    QCOMPARE(o.out, testresult + u'\n');
+    QCOMPARE(QString::fromUtf8(o.out), testresult + u'\n');
 }
 
 void tst_ExpandCommand::numbersAgainstTheFolder_data()
@@ -124,12 +105,11 @@ void tst_ExpandCommand::numbersAgainstTheFolder()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     for (const QString &name : present)
-        QVERIFY(put(dir.filePath(name)));
-    const Outcome o
-        = expand({u"--curname"_s, pilo::test::exampleCurname, u"--destdir"_s, dir.path(),
-                  u"--start"_s, tno, u"--step"_s, tnoz, u"991225_@N%1"_s.arg(max)});
+        writeBytes(dir.filePath(name), {});
+    const CliRun o = expand({u"--curname"_s, pilo::test::exampleCurname, u"--destdir"_s, dir.path(),
+                             u"--start"_s, tno, u"--step"_s, tnoz, u"991225_@N%1"_s.arg(max)});
     QCOMPARE(o.exitCode, 0);
-    QCOMPARE(o.out, newname + u"\t0\n"_s);
+    QCOMPARE(QString::fromUtf8(o.out), newname + u"\t0\n"_s);
 }
 
 void tst_ExpandCommand::startsFromTheDefaults_data()
@@ -153,10 +133,10 @@ void tst_ExpandCommand::startsFromTheDefaults()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     for (const QString &name : present)
-        QVERIFY(put(dir.filePath(name)));
-    const Outcome o = expand({format}, dir.path());
+        writeBytes(dir.filePath(name), {});
+    const CliRun o = expand({format}, dir.path());
     QCOMPARE(o.exitCode, 0);
-    QCOMPARE(o.out, line);
+    QCOMPARE(QString::fromUtf8(o.out), line);
 }
 
 void tst_ExpandCommand::refusesWrongArguments_data()
@@ -180,9 +160,9 @@ void tst_ExpandCommand::refusesWrongArguments()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    const Outcome o = expand(arguments);
+    const CliRun o = expand(arguments);
     QCOMPARE(o.exitCode, 2);
-    QCOMPARE(o.out, QString());
+    QCOMPARE(QString::fromUtf8(o.out), QString());
     QVERIFY2(o.err.contains(message), qPrintable(o.err));
 }
 

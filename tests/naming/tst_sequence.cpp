@@ -2,12 +2,15 @@
 #include "sequence.h"
 #include "workedexamples.h"
 
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace pilo;
+using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
 class tst_Sequence : public QObject
@@ -22,13 +25,6 @@ private slots:
     void looksNamesUpInTheFolder_data();
     void looksNamesUpInTheFolder();
     void anEmptyFolderTextMeansTheWorkingFolder();
-
-private:
-    static bool put(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly);
-    }
 };
 
 void tst_Sequence::findsTheFirstFreeNumber_data()
@@ -98,7 +94,7 @@ void tst_Sequence::findsTheFirstFreeNumber()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     for (const QString &name : present)
-        QVERIFY(put(dir.filePath(name)));
+        writeBytes(dir.filePath(name), {});
 
     MainState state;
     state.namehead = u"991225_"_s;
@@ -126,7 +122,7 @@ void tst_Sequence::aNameDifferingInCaseIsTakenAsTheFileSystemSays()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(put(dir.filePath(u"991225_01.JPG"_s)));
+    writeBytes(dir.filePath(u"991225_01.JPG"_s), {});
     // Whether the volume ignores letter case is asked of the volume, by opening the other name.
     const bool ignoresCase = QFile(dir.filePath(u"991225_01.jpg"_s)).open(QIODevice::ReadOnly);
 
@@ -157,7 +153,7 @@ void tst_Sequence::looksNamesUpInTheFolder()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"x01.JPG"_s);
     if (entry == u"file"_s)
-        QVERIFY(put(path));
+        writeBytes(path, {});
     else if (entry == u"folder"_s)
         QVERIFY(QDir().mkdir(path));
     else if (entry == u"link"_s)
@@ -169,7 +165,7 @@ void tst_Sequence::anEmptyFolderTextMeansTheWorkingFolder()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(put(dir.filePath(u"x01.JPG"_s)));
+    writeBytes(dir.filePath(u"x01.JPG"_s), {});
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
     const bool takenHere = nameTaken(QString(), u"x01.JPG"_s);

@@ -1,9 +1,9 @@
+#include "clirun.h"
 #include "corpus.h"
 #include "groundtruth.h"
 #include "readerfixtures.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,24 +24,9 @@ private slots:
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QStringList lines;
-    QString errors;
-};
-
 CliRun runDate(const QStringList &files)
 {
-    QProcess cli;
-    cli.start(QString::fromUtf8(PILO_CLI_PATH), QStringList{u"date"_s} + files);
-    CliRun run;
-    if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = cli.exitCode();
-    run.lines = QString::fromUtf8(cli.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    run.errors = QString::fromUtf8(cli.readAllStandardError());
-    return run;
+    return runCli(QStringList{u"date"_s} + files);
 }
 
 } // namespace
@@ -85,10 +70,10 @@ void tst_DateCommand::printsOneLinePerFile()
 
     const CliRun run = runDate(files);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.lines.size(), std::size(cases));
-    for (qsizetype i = 0; i < run.lines.size(); ++i)
-        QCOMPARE(run.lines[i], cases[i].line + u'\t' + files[i]);
-    QCOMPARE(run.errors.trimmed(), u"ファイルを読み込めません: "_s + files.last());
+    QCOMPARE(run.lines().size(), std::size(cases));
+    for (qsizetype i = 0; i < run.lines().size(); ++i)
+        QCOMPARE(run.lines()[i], cases[i].line + u'\t' + files[i]);
+    QCOMPARE(run.err.trimmed(), u"ファイルを読み込めません: "_s + files.last());
 }
 
 void tst_DateCommand::printsExpectedLineForEveryCorpusFile()
@@ -103,21 +88,21 @@ void tst_DateCommand::printsExpectedLineForEveryCorpusFile()
 
     const CliRun run = runDate(files);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.lines.size(), rows.size());
+    QCOMPARE(run.lines().size(), rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const GroundRow &r = rows[i];
-        QCOMPARE(run.lines[i],
+        QCOMPARE(run.lines()[i],
                  u"%1\t%2\t\"%3\"\t%4"_s.arg(r.datesrc).arg(r.readerr).arg(r.dtstamp, files[i]));
     }
-    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.err, QString());
 }
 
 void tst_DateCommand::withoutFilesShowsUsage()
 {
     const CliRun run = runDate({});
     QCOMPARE(run.exitCode, 2);
-    QVERIFY(run.lines.isEmpty());
-    QVERIFY(run.errors.contains(u"pilo-cli date"_s));
+    QVERIFY(run.lines().isEmpty());
+    QVERIFY(run.err.contains(u"pilo-cli date"_s));
 }
 
 QTEST_GUILESS_MAIN(tst_DateCommand)

@@ -1,0 +1,22 @@
+#include "clirun.h"
+
+#include <QProcess>
+
+namespace pilo::test {
+
+CliRun runCli(const QStringList &arguments, const QString &workingFolder)
+{
+    QProcess process;
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    process.start(QStringLiteral(PILO_CLI), arguments);
+    CliRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace pilo::test

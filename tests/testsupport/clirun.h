@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace pilo::test {
+
+// What one run of the built pilo-cli gave. `exitCode` stays -1 when it did not end normally.
+struct CliRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+
+    // Standard output as UTF-8 text cut into lines, without empty ones.
+    QStringList lines() const { return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts); }
+};
+
+// Runs pilo-cli with `arguments`, in `workingFolder` when one is given. Tests that call it are
+// added with the CLI option of pilo_add_test, which builds pilo-cli first.
+CliRun runCli(const QStringList &arguments, const QString &workingFolder = {});
+
+} // namespace pilo::test
