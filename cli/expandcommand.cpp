@@ -103,12 +103,7 @@ int runExpand(const QStringList &arguments)
         return 0;
     }
     MainState state;
-    state.dtyear = d.mid(0, 4);
-    state.dtmonth = d.mid(5, 2);
-    state.dtday = d.mid(8, 2);
-    state.dthour = d.mid(11, 2);
-    state.dtmin = d.mid(14, 2);
-    state.dtsec = d.mid(17, 2);
+    state.setDateParts(d);
     state.curname = request.curname;
     state.dirmode = request.dirmode ? 1 : 0;
     state.destdir = request.destdir;

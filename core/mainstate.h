@@ -57,6 +57,18 @@ struct MainState
     {
         dtstamp = text.left(dtstampLength).leftJustified(dtstampLength, u' ');
     }
+
+    // Cuts a date text in the layout of dtstamp into the date parts, from fixed positions: the
+    // year from characters 1 to 4, month 6-7, day 9-10, hour 12-13, minute 15-16, second 18-19.
+    void setDateParts(const QString &stamp)
+    {
+        dtyear = stamp.mid(0, 4);
+        dtmonth = stamp.mid(5, 2);
+        dtday = stamp.mid(8, 2);
+        dthour = stamp.mid(11, 2);
+        dtmin = stamp.mid(14, 2);
+        dtsec = stamp.mid(17, 2);
+    }
 };
 
 } // namespace pilo

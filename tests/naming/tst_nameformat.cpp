@@ -1,11 +1,14 @@
 #include "nameformat.h"
 #include "workedexamples.h"
 
+#include "testfiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace pilo;
+using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
 class tst_NameFormat : public QObject
@@ -22,23 +25,6 @@ private slots:
     void numbersFilesNamedOneAfterTheOther();
     void expandsInTheSettingsWindow_data();
     void expandsInTheSettingsWindow();
-
-private:
-    // Cuts a date text laid out as YYYY:MM:DD HH:MM:SS into the date parts.
-    static void setDate(MainState &state, const QString &date)
-    {
-        state.dtyear = date.mid(0, 4);
-        state.dtmonth = date.mid(5, 2);
-        state.dtday = date.mid(8, 2);
-        state.dthour = date.mid(11, 2);
-        state.dtmin = date.mid(14, 2);
-        state.dtsec = date.mid(17, 2);
-    }
-    static bool put(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly);
-    }
 };
 
 void tst_NameFormat::expandsInTheMainWindow_data()
@@ -148,7 +134,7 @@ void tst_NameFormat::expandsInTheMainWindow()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     MainState state;
-    setDate(state, date);
+    state.setDateParts(date);
     state.curname = curname;
     state.dirmode = qint16(dirmode);
     state.destdir = dir.path() + u'/';
@@ -182,7 +168,7 @@ void tst_NameFormat::setsTheTextsAroundTheLastPlaceholder()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     MainState state;
-    setDate(state, test::exampleDate);
+    state.setDateParts(test::exampleDate);
     state.curname = test::exampleCurname;
     state.destdir = dir.path() + u'/';
     state.namehead = u"kept head"_s;
@@ -198,7 +184,7 @@ void tst_NameFormat::looksUpNamesWithTheRightPlaceholdersUnfilled()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(put(dir.filePath(u"01_@N2.JPG"_s)));
+    writeBytes(dir.filePath(u"01_@N2.JPG"_s), {});
     MainState state;
     state.curname = test::exampleCurname;
     state.destdir = dir.path() + u'/';
@@ -234,11 +220,11 @@ void tst_NameFormat::numbersFilesNamedOneAfterTheOther()
     state.destdir = dir.path() + u'/';
     QStringList given;
     for (qsizetype i = 0; i < dates.size(); ++i) {
-        setDate(state, dates[i]);
+        state.setDateParts(dates[i]);
         state.curname = u"DSC%1.JPG"_s.arg(int(i + 1), 5, 10, QChar(u'0'));
         fnkime(state, u"@Y2@M2@D2_@N2"_s, {});
         given << state.newname;
-        QVERIFY(put(state.destdir + state.newname)); // the transfer occupies the name
+        writeBytes(state.destdir + state.newname, {}); // the transfer occupies the name
     }
     QCOMPARE(given, names);
 }
