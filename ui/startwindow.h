@@ -41,39 +41,6 @@ public:
     ProgramState &program() { return m_program; }
     const FilePatternList &fileList() const { return m_file1; }
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    void buildControls();
-    void connectHandlers();
-    void place(QWidget *widget, int left, int top, int width, int height) const;
-    void fitTexts();
-    int px(int twips) const;
-
-    // Handlers of the controls' events.
-    void drive1Change(const QString &root);
-    void dir1Change(const QString &path);
-    void filepaChange(const QString &pattern);
-    void opsClick();
-    void list1Click(int index);
-    void combocfClick(int index);
-    void zensen();
-    void chanClick();
-    void ckaiClick();
-    void endProgram();
-
-    void applySettingsItems();
-
-    Platform &m_platform;
-    MainState m_state;
-    ProgramState m_program;
-    FilePatternList m_file1;
-    qreal m_scale = 1.0;
-    QString m_initialFolder;
-    QString m_defaultFolderFormat;
-
-public:
     // The controls, by their layout names.
     DriveList *Drive1 = nullptr;
     FolderList *Dir1 = nullptr;
@@ -126,7 +93,37 @@ public:
     QPushButton *Ctft1 = nullptr;
     QPushButton *Ctft2 = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void buildControls();
+    void connectHandlers();
+    void place(QWidget *widget, int left, int top, int width, int height) const;
+    void fitTexts();
+    int px(int twips) const;
+
+    // Handlers of the controls' events.
+    void drive1Change(const QString &root);
+    void dir1Change(const QString &path);
+    void filepaChange(const QString &pattern);
+    void opsClick();
+    void list1Click(int index);
+    void combocfClick(int index);
+    void zensen();
+    void chanClick();
+    void ckaiClick();
+    void endProgram();
+
+    void applySettingsItems();
+
+    Platform &m_platform;
+    MainState m_state;
+    ProgramState m_program;
+    FilePatternList m_file1;
+    qreal m_scale = 1.0;
+    QString m_initialFolder;
+    QString m_defaultFolderFormat;
     QButtonGroup *m_modeGroup = nullptr;
 };
 
