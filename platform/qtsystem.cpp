@@ -19,9 +19,14 @@ QDateTime QtSystem::now() const
     return QDateTime::currentDateTime();
 }
 
-bool QtSystem::startDetached(const QString &program, const QStringList &arguments)
+Result<void> QtSystem::startDetached(const QString &program, const QStringList &arguments)
 {
-    return QProcess::startDetached(program, arguments);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!process.startDetached())
+        return Failure{FailureKind::Other, program, {}, process.errorString()};
+    return Result<void>::success();
 }
 
 QString QtSystem::programFolder() const

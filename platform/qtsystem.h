@@ -9,7 +9,7 @@ class QtSystem : public System
 public:
     void yield() override;
     QDateTime now() const override;
-    bool startDetached(const QString &program, const QStringList &arguments) override;
+    Result<void> startDetached(const QString &program, const QStringList &arguments) override;
     QString programFolder() const override;
     Version version() const override;
     QSize screenSize() const override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QDateTime>
 #include <QSize>
 #include <QString>
@@ -25,8 +27,8 @@ public:
     virtual void yield() = 0;
     // The current local date and time.
     virtual QDateTime now() const = 0;
-    // Starts a program without waiting for it; false when it could not be started.
-    virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;
+    // Starts a program without waiting for it, with its arguments passed as they are (no shell).
+    virtual Result<void> startDetached(const QString &program, const QStringList &arguments) = 0;
     // The folder of the executable, without trailing separator.
     virtual QString programFolder() const = 0;
     virtual Version version() const = 0;

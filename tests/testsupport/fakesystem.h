@@ -14,10 +14,12 @@ class FakeSystem : public System
 public:
     void yield() override { ++yields; }
     QDateTime now() const override { return clock; }
-    bool startDetached(const QString &program, const QStringList &arguments) override
+    Result<void> startDetached(const QString &program, const QStringList &arguments) override
     {
         started.append({program, arguments});
-        return startSucceeds;
+        if (!startSucceeds)
+            return Failure{FailureKind::NotFound, program, {}, QStringLiteral("No such file")};
+        return Result<void>::success();
     }
     QString programFolder() const override { return folder; }
     Version version() const override { return programVersion; }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "filesystem.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace pilo {
+
+// The file actions the program needs, composed over the FileSystem primitives so that every
+// step can be made to fail in a test. None of them ever replaces a file the user has, except
+// writeReplacing(), which is for the program's own files.
+namespace FileActions {
+
+// Temporary files are made in the folder of their target under this prefix (a hidden name, so
+// the file list never shows them) and removed when the action fails.
+inline constexpr char16_t tempPrefix[] = u".pilo-tmp-";
+
+// True when `name` is one of the temporary files above.
+bool isTempName(const QString &name);
+
+// Reads a whole file; TooLarge when it holds more than `maxBytes`.
+Result<QByteArray> readAll(FileSystem &fs, const QString &path, qint64 maxBytes);
+
+// Writes `bytes` as the new file `to`: a temporary file in the same folder, written, flushed and
+// renamed to `to` without replacing. Exists when `to` is taken, also when it appeared meanwhile.
+// A failure leaves no part of `to` and no temporary file.
+Result<void> writeNoReplace(FileSystem &fs, const QString &to, const QByteArray &bytes);
+
+// Writes a whole file in place of the old one: a temporary file, flushed, then renamed over it,
+// so that a failed write leaves the old file as it was.
+Result<void> writeReplacing(FileSystem &fs, const QString &path, const QByteArray &bytes);
+
+// Copies a file to the new name `to`, in blocks, through a flushed temporary file renamed without
+// replacing; then checks the copy's length against the source's. Exists when `to` is taken.
+Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &to);
+
+// Moves a file: a rename without replacing, or across volumes a copy as above, then the removal
+// of the source, only once the copy is complete.
+Result<void> moveNoReplace(FileSystem &fs, const QString &from, const QString &to);
+
+// Makes a folder and every missing folder above it; succeeds when it exists already.
+Result<void> makePath(FileSystem &fs, const QString &path);
+
+// Removes the temporary files that an interrupted action left in `folder`.
+Result<void> removeStaleTemps(FileSystem &fs, const QString &folder);
+
+} // namespace FileActions
+
+} // namespace pilo

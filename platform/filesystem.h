@@ -1,0 +1,97 @@
+#pragma once
+
+#include "result.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace pilo {
+
+// One entry of a folder, or what is known of one path, as the file system reports it.
+struct EntryInfo
+{
+    enum class Type { File, Folder, Other };
+
+    QString name; // the last part of the path, spelled as the file system holds it
+    Type type = Type::Other;
+    bool isLink = false; // a symbolic link; type and times are those of its target (Other when
+                         // it points nowhere)
+    bool hidden = false; // the name starts with "."
+    // False when the stored name is not valid in the file-name encoding, so that `name` cannot
+    // reach the file again: such a file can be listed, but not renamed into a garbled name.
+    bool exactName = true;
+    qint64 size = 0;
+    QDateTime modified; // last modification, local time, to the millisecond
+};
+
+// A file opened for reading; closed when destroyed.
+class ReadHandle
+{
+public:
+    virtual ~ReadHandle() = default;
+    // Reads up to `maxBytes` from the current position; fewer (or none) at the end of the file.
+    virtual Result<QByteArray> read(qint64 maxBytes) = 0;
+};
+
+// A file opened for writing; closed when destroyed (close() first to see a failing close).
+class WriteHandle
+{
+public:
+    virtual ~WriteHandle() = default;
+    // Writes all of `bytes` or fails; a failure may leave part of them written.
+    virtual Result<void> write(const QByteArray &bytes) = 0;
+    // Flushes what was written to the disk (fsync).
+    virtual Result<void> flush() = 0;
+    virtual Result<void> close() = 0;
+};
+
+// Every touch of the file system goes through here, reads and listings included, so that a test
+// can make any of it fail. The operations are the primitives; the safe copy, move and whole-file
+// writes are composed over them in fileactions.h, so that a fault in any step can be shown.
+//
+// Paths are absolute, with "/" as separator; the root folder is "/".
+class FileSystem
+{
+public:
+    virtual ~FileSystem() = default;
+
+    // Opens an existing file for reading.
+    virtual Result<std::unique_ptr<ReadHandle>> openRead(const QString &path) = 0;
+    // Creates a new file for writing; fails with Exists when the name is taken (O_EXCL), so no
+    // file is ever replaced through here.
+    virtual Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) = 0;
+
+    // What is known of the path itself (a final symbolic link is reported, not followed);
+    // NotFound when nothing holds the name.
+    virtual Result<EntryInfo> entryInfo(const QString &path) = 0;
+    // The entries of a folder, without "." and "..", in no particular order.
+    virtual Result<QList<EntryInfo>> listFolder(const QString &folder) = 0;
+    // True when a new file can be made in the folder.
+    virtual bool isWritableFolder(const QString &folder) = 0;
+
+    // Makes one folder; its parent must exist. Exists when the name is taken.
+    virtual Result<void> makeFolder(const QString &path) = 0;
+    // Renames without ever replacing: Exists when `to` is taken, CrossVolume when the two lie on
+    // different volumes. A rename that changes only the letter case of the file's own name goes
+    // ahead also on a volume that ignores letter case.
+    virtual Result<void> renameNoReplace(const QString &from, const QString &to) = 0;
+    // Renames `from` over `to`, replacing it in one step (the settings file, the report).
+    virtual Result<void> replace(const QString &from, const QString &to) = 0;
+    virtual Result<void> removeFile(const QString &path) = 0;
+    // Sets the last-access and last-modification times (no settable creation time here).
+    virtual Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
+                                      const QDateTime &modified)
+        = 0;
+
+    // The mounted, ready volumes by their root path, in name order.
+    virtual QStringList mountedVolumes() = 0;
+    // The root path of the volume that holds `path` ("/" when nothing better is known).
+    virtual QString volumeRoot(const QString &path) = 0;
+};
+
+} // namespace pilo

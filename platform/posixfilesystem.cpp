@@ -1,0 +1,317 @@
+#include "posixfilesystem.h"
+
+#include <QFile>
+#include <QStorageInfo>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace pilo {
+
+namespace {
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString nameOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+timespec toTimespec(const QDateTime &t)
+{
+    const qint64 ms = t.toMSecsSinceEpoch();
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(ms / 1000);
+    ts.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
+    if (ts.tv_nsec < 0) {
+        ts.tv_sec -= 1;
+        ts.tv_nsec += 1000000000L;
+    }
+    return ts;
+}
+
+QDateTime fromTimespec(const timespec &ts)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
+}
+
+// Fills type, size and time from stat data of the entry itself and, for a link, its target.
+void describe(EntryInfo &info, const struct stat &own, const struct stat *target)
+{
+    info.isLink = S_ISLNK(own.st_mode);
+    const struct stat *s = info.isLink ? target : &own;
+    if (!s) {
+        info.type = EntryInfo::Type::Other;
+        info.modified = fromTimespec(own.st_mtim);
+        return;
+    }
+    info.type = S_ISREG(s->st_mode)   ? EntryInfo::Type::File
+                : S_ISDIR(s->st_mode) ? EntryInfo::Type::Folder
+                                      : EntryInfo::Type::Other;
+    info.size = s->st_size;
+    info.modified = fromTimespec(s->st_mtim);
+}
+
+void nameEntry(EntryInfo &info, const QByteArray &rawName)
+{
+    info.name = QFile::decodeName(rawName);
+    info.hidden = rawName.startsWith('.');
+    info.exactName = QFile::encodeName(info.name) == rawName;
+}
+
+class PosixReadHandle : public ReadHandle
+{
+public:
+    PosixReadHandle(int fd, QString path)
+        : m_fd(fd)
+        , m_path(std::move(path))
+    {}
+    ~PosixReadHandle() override { ::close(m_fd); }
+
+    Result<QByteArray> read(qint64 maxBytes) override
+    {
+        QByteArray bytes(qMax<qint64>(maxBytes, 0), Qt::Uninitialized);
+        qint64 got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(m_fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return Failure::fromErrno(errno, m_path);
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+        return bytes;
+    }
+
+private:
+    int m_fd;
+    QString m_path;
+};
+
+class PosixWriteHandle : public WriteHandle
+{
+public:
+    PosixWriteHandle(int fd, QString path)
+        : m_fd(fd)
+        , m_path(std::move(path))
+    {}
+    ~PosixWriteHandle() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    Result<void> write(const QByteArray &bytes) override
+    {
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return Failure::fromErrno(errno, m_path);
+            }
+            done += n;
+        }
+        return Result<void>::success();
+    }
+
+    Result<void> flush() override
+    {
+        if (::fsync(m_fd) != 0)
+            return Failure::fromErrno(errno, m_path);
+        return Result<void>::success();
+    }
+
+    Result<void> close() override
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            return Failure::fromErrno(errno, m_path);
+        return Result<void>::success();
+    }
+
+private:
+    int m_fd;
+    QString m_path;
+};
+
+bool sameFile(const QByteArray &a, const QByteArray &b)
+{
+    struct stat sa, sb;
+    return ::lstat(a.constData(), &sa) == 0 && ::lstat(b.constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+Result<std::unique_ptr<ReadHandle>> PosixFileSystem::openRead(const QString &path)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Failure::fromErrno(errno, path);
+    return std::unique_ptr<ReadHandle>(new PosixReadHandle(fd, path));
+}
+
+Result<std::unique_ptr<WriteHandle>> PosixFileSystem::createNew(const QString &path)
+{
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return Failure::fromErrno(errno, path);
+    return std::unique_ptr<WriteHandle>(new PosixWriteHandle(fd, path));
+}
+
+Result<EntryInfo> PosixFileSystem::entryInfo(const QString &path)
+{
+    const QByteArray raw = native(path);
+    struct stat own;
+    if (::lstat(raw.constData(), &own) != 0)
+        return Failure::fromErrno(errno, path);
+    EntryInfo info;
+    nameEntry(info, QFile::encodeName(nameOf(path)));
+    struct stat target;
+    const bool reached = S_ISLNK(own.st_mode) && ::stat(raw.constData(), &target) == 0;
+    describe(info, own, reached ? &target : nullptr);
+    return info;
+}
+
+Result<QList<EntryInfo>> PosixFileSystem::listFolder(const QString &folder)
+{
+    const int dirFd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return Failure::fromErrno(errno, folder);
+    DIR *dir = ::fdopendir(dirFd);
+    if (!dir) {
+        const int error = errno;
+        ::close(dirFd);
+        return Failure::fromErrno(error, folder);
+    }
+    QList<EntryInfo> entries;
+    errno = 0;
+    while (const dirent *d = ::readdir(dir)) {
+        const QByteArray rawName(d->d_name);
+        if (rawName == "." || rawName == "..")
+            continue;
+        EntryInfo info;
+        nameEntry(info, rawName);
+        struct stat own;
+        if (::fstatat(dirFd, d->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone since the folder was read
+        struct stat target;
+        const bool reached = S_ISLNK(own.st_mode) && ::fstatat(dirFd, d->d_name, &target, 0) == 0;
+        describe(info, own, reached ? &target : nullptr);
+        entries.append(std::move(info));
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0)
+        return Failure::fromErrno(error, folder);
+    return entries;
+}
+
+bool PosixFileSystem::isWritableFolder(const QString &folder)
+{
+    return ::access(native(folder).constData(), W_OK | X_OK) == 0;
+}
+
+Result<void> PosixFileSystem::makeFolder(const QString &path)
+{
+    if (::mkdir(native(path).constData(), 0755) != 0)
+        return Failure::fromErrno(errno, path);
+    return Result<void>::success();
+}
+
+Result<void> PosixFileSystem::renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray a = native(from);
+    const QByteArray b = native(to);
+    if (::syscall(SYS_renameat2, AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE)
+        == 0)
+        return Result<void>::success();
+    int error = errno;
+    if (error == EEXIST && from != to && from.compare(to, Qt::CaseInsensitive) == 0
+        && sameFile(a, b)) {
+        // A volume that ignores letter case finds the file's own name under the new spelling.
+        if (::rename(a.constData(), b.constData()) == 0)
+            return Result<void>::success();
+        return Failure::fromErrno(errno, from, to);
+    }
+    if (error == EINVAL || error == ENOSYS) {
+        // The file system cannot rename without replacing: a hard link cannot replace either.
+        if (::link(a.constData(), b.constData()) == 0) {
+            if (::unlink(a.constData()) == 0)
+                return Result<void>::success();
+            error = errno;
+            ::unlink(b.constData());
+            return Failure::fromErrno(error, from, to);
+        }
+        error = errno;
+        if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
+            // No links either (FAT): test and rename at once.
+            struct stat s;
+            if (::lstat(b.constData(), &s) == 0)
+                return Failure::fromErrno(EEXIST, from, to);
+            if (::rename(a.constData(), b.constData()) == 0)
+                return Result<void>::success();
+            error = errno;
+        }
+    }
+    return Failure::fromErrno(error, from, to);
+}
+
+Result<void> PosixFileSystem::replace(const QString &from, const QString &to)
+{
+    if (::rename(native(from).constData(), native(to).constData()) != 0)
+        return Failure::fromErrno(errno, from, to);
+    return Result<void>::success();
+}
+
+Result<void> PosixFileSystem::removeFile(const QString &path)
+{
+    if (::unlink(native(path).constData()) != 0)
+        return Failure::fromErrno(errno, path);
+    return Result<void>::success();
+}
+
+Result<void> PosixFileSystem::setFileTimes(const QString &path, const QDateTime &accessed,
+                                           const QDateTime &modified)
+{
+    const timespec times[2] = {toTimespec(accessed), toTimespec(modified)};
+    if (::utimensat(AT_FDCWD, native(path).constData(), times, 0) != 0)
+        return Failure::fromErrno(errno, path);
+    return Result<void>::success();
+}
+
+QStringList PosixFileSystem::mountedVolumes()
+{
+    QStringList roots;
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
+            roots.append(volume.rootPath());
+    }
+    roots.sort();
+    return roots;
+}
+
+QString PosixFileSystem::volumeRoot(const QString &path)
+{
+    const QStorageInfo volume(path.isEmpty() ? QStringLiteral("/") : path);
+    return volume.isValid() ? volume.rootPath() : QStringLiteral("/");
+}
+
+} // namespace pilo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "filesystem.h"
+
+namespace pilo {
+
+// The real file system, through POSIX calls: reading a file's first bytes costs an open, a read
+// and a close, no more.
+class PosixFileSystem : public FileSystem
+{
+public:
+    Result<std::unique_ptr<ReadHandle>> openRead(const QString &path) override;
+    Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) override;
+    Result<EntryInfo> entryInfo(const QString &path) override;
+    Result<QList<EntryInfo>> listFolder(const QString &folder) override;
+    bool isWritableFolder(const QString &folder) override;
+    Result<void> makeFolder(const QString &path) override;
+    Result<void> renameNoReplace(const QString &from, const QString &to) override;
+    Result<void> replace(const QString &from, const QString &to) override;
+    Result<void> removeFile(const QString &path) override;
+    Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
+                              const QDateTime &modified) override;
+    QStringList mountedVolumes() override;
+    QString volumeRoot(const QString &path) override;
+};
+
+} // namespace pilo

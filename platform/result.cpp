@@ -1,0 +1,51 @@
+#include "result.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace pilo {
+
+Failure Failure::fromErrno(int error, const QString &path, const QString &otherPath)
+{
+    FailureKind kind = FailureKind::Other;
+    switch (error) {
+    case EEXIST:
+    case ENOTEMPTY:
+        kind = FailureKind::Exists;
+        break;
+    case ENOENT:
+        kind = FailureKind::NotFound;
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        kind = FailureKind::Denied;
+        break;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        kind = FailureKind::NoSpace;
+        break;
+    case ENOTDIR:
+        kind = FailureKind::NotAFolder;
+        break;
+    case EISDIR:
+        kind = FailureKind::IsAFolder;
+        break;
+    case ENAMETOOLONG:
+        kind = FailureKind::NameTooLong;
+        break;
+    case EXDEV:
+        kind = FailureKind::CrossVolume;
+        break;
+    case ENOSYS:
+    case EOPNOTSUPP:
+        kind = FailureKind::Unsupported;
+        break;
+    default:
+        break;
+    }
+    return {kind, path, otherPath, QString::fromLocal8Bit(std::strerror(error))};
+}
+
+} // namespace pilo
