@@ -1,0 +1,259 @@
+#include "faultyfilesystem.h"
+
+namespace pilo::test {
+
+namespace {
+
+QString opName(FaultyFileSystem::Op op)
+{
+    using Op = FaultyFileSystem::Op;
+    switch (op) {
+    case Op::OpenRead:
+        return QStringLiteral("openRead");
+    case Op::Read:
+        return QStringLiteral("read");
+    case Op::CreateNew:
+        return QStringLiteral("createNew");
+    case Op::Write:
+        return QStringLiteral("write");
+    case Op::Flush:
+        return QStringLiteral("flush");
+    case Op::Close:
+        return QStringLiteral("close");
+    case Op::EntryInfo:
+        return QStringLiteral("entryInfo");
+    case Op::ListFolder:
+        return QStringLiteral("listFolder");
+    case Op::MakeFolder:
+        return QStringLiteral("makeFolder");
+    case Op::Rename:
+        return QStringLiteral("rename");
+    case Op::Replace:
+        return QStringLiteral("replace");
+    case Op::Remove:
+        return QStringLiteral("remove");
+    case Op::SetTimes:
+        return QStringLiteral("setTimes");
+    }
+    return {};
+}
+
+class FaultyReadHandle : public ReadHandle
+{
+public:
+    FaultyReadHandle(FaultyFileSystem &owner, std::unique_ptr<ReadHandle> inner, QString path)
+        : m_owner(owner)
+        , m_inner(std::move(inner))
+        , m_path(std::move(path))
+    {}
+
+    Result<QByteArray> read(qint64 maxBytes) override
+    {
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::Read, m_path))
+            return FaultyFileSystem::failureOf(*rule, m_path);
+        return m_inner->read(maxBytes);
+    }
+
+private:
+    FaultyFileSystem &m_owner;
+    std::unique_ptr<ReadHandle> m_inner;
+    QString m_path;
+};
+
+class FaultyWriteHandle : public WriteHandle
+{
+public:
+    FaultyWriteHandle(FaultyFileSystem &owner, std::unique_ptr<WriteHandle> inner, QString path)
+        : m_owner(owner)
+        , m_inner(std::move(inner))
+        , m_path(std::move(path))
+    {}
+
+    Result<void> write(const QByteArray &bytes) override
+    {
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::Write, m_path)) {
+            if (rule->partialBytes > 0)
+                (void)m_inner->write(bytes.left(rule->partialBytes));
+            return FaultyFileSystem::failureOf(*rule, m_path);
+        }
+        return m_inner->write(bytes);
+    }
+    Result<void> flush() override
+    {
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::Flush, m_path))
+            return FaultyFileSystem::failureOf(*rule, m_path);
+        return m_inner->flush();
+    }
+    Result<void> close() override
+    {
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::Close, m_path)) {
+            (void)m_inner->close();
+            return FaultyFileSystem::failureOf(*rule, m_path);
+        }
+        return m_inner->close();
+    }
+
+private:
+    FaultyFileSystem &m_owner;
+    std::unique_ptr<WriteHandle> m_inner;
+    QString m_path;
+};
+
+} // namespace
+
+FaultyFileSystem::Rule &FaultyFileSystem::add(Op op, int nth, const QString &pathSuffix)
+{
+    Rule rule;
+    rule.op = op;
+    rule.nth = nth;
+    rule.pathSuffix = pathSuffix;
+    m_rules.append(rule);
+    return m_rules.last();
+}
+
+void FaultyFileSystem::fail(Op op, int nth, FailureKind kind)
+{
+    add(op, nth).kind = kind;
+}
+
+void FaultyFileSystem::failOn(Op op, const QString &suffix, FailureKind kind)
+{
+    add(op, 0, suffix).kind = kind;
+}
+
+void FaultyFileSystem::failWriteAfter(int nth, qint64 bytes, FailureKind kind)
+{
+    Rule &rule = add(Op::Write, nth);
+    rule.kind = kind;
+    rule.partialBytes = bytes;
+}
+
+void FaultyFileSystem::before(Op op, int nth, std::function<void()> action)
+{
+    add(op, nth).before = std::move(action);
+}
+
+FaultyFileSystem::Rule *FaultyFileSystem::check(Op op, const QString &path,
+                                                const QString &otherPath)
+{
+    log.append(opName(op) + u' ' + path);
+    const int call = ++m_calls[int(op)];
+    Rule *failing = nullptr;
+    for (Rule &rule : m_rules) {
+        if (rule.op != op)
+            continue;
+        const bool onPath = rule.pathSuffix.isEmpty() || path.endsWith(rule.pathSuffix)
+                            || (!otherPath.isEmpty() && otherPath.endsWith(rule.pathSuffix));
+        if (!onPath)
+            continue;
+        const int count = rule.pathSuffix.isEmpty() ? call : ++rule.matched;
+        if (rule.nth != 0 && count != rule.nth)
+            continue;
+        if (rule.before) {
+            rule.before();
+            continue;
+        }
+        if (!failing)
+            failing = &rule;
+    }
+    return failing;
+}
+
+Failure FaultyFileSystem::failureOf(const Rule &rule, const QString &path)
+{
+    return Failure{rule.kind, path, {}, rule.reason};
+}
+
+Result<std::unique_ptr<ReadHandle>> FaultyFileSystem::openRead(const QString &path)
+{
+    if (auto *rule = check(Op::OpenRead, path))
+        return failureOf(*rule, path);
+    auto inner = m_inner.openRead(path);
+    if (!inner)
+        return inner.failure();
+    return std::unique_ptr<ReadHandle>(new FaultyReadHandle(*this, std::move(inner.value()), path));
+}
+
+Result<std::unique_ptr<WriteHandle>> FaultyFileSystem::createNew(const QString &path)
+{
+    if (auto *rule = check(Op::CreateNew, path))
+        return failureOf(*rule, path);
+    auto inner = m_inner.createNew(path);
+    if (!inner)
+        return inner.failure();
+    return std::unique_ptr<WriteHandle>(
+        new FaultyWriteHandle(*this, std::move(inner.value()), path));
+}
+
+Result<EntryInfo> FaultyFileSystem::entryInfo(const QString &path)
+{
+    if (auto *rule = check(Op::EntryInfo, path))
+        return failureOf(*rule, path);
+    return m_inner.entryInfo(path);
+}
+
+Result<QList<EntryInfo>> FaultyFileSystem::listFolder(const QString &folder)
+{
+    if (auto *rule = check(Op::ListFolder, folder))
+        return failureOf(*rule, folder);
+    return m_inner.listFolder(folder);
+}
+
+bool FaultyFileSystem::isWritableFolder(const QString &folder)
+{
+    return m_inner.isWritableFolder(folder);
+}
+
+Result<void> FaultyFileSystem::makeFolder(const QString &path)
+{
+    if (auto *rule = check(Op::MakeFolder, path))
+        return failureOf(*rule, path);
+    return m_inner.makeFolder(path);
+}
+
+Result<void> FaultyFileSystem::renameNoReplace(const QString &from, const QString &to)
+{
+    if (auto *rule = check(Op::Rename, from, to)) {
+        Failure failure = failureOf(*rule, from);
+        failure.otherPath = to;
+        return failure;
+    }
+    return m_inner.renameNoReplace(from, to);
+}
+
+Result<void> FaultyFileSystem::replace(const QString &from, const QString &to)
+{
+    if (auto *rule = check(Op::Replace, from, to)) {
+        Failure failure = failureOf(*rule, from);
+        failure.otherPath = to;
+        return failure;
+    }
+    return m_inner.replace(from, to);
+}
+
+Result<void> FaultyFileSystem::removeFile(const QString &path)
+{
+    if (auto *rule = check(Op::Remove, path))
+        return failureOf(*rule, path);
+    return m_inner.removeFile(path);
+}
+
+Result<void> FaultyFileSystem::setFileTimes(const QString &path, const QDateTime &accessed,
+                                            const QDateTime &modified)
+{
+    if (auto *rule = check(Op::SetTimes, path))
+        return failureOf(*rule, path);
+    return m_inner.setFileTimes(path, accessed, modified);
+}
+
+QStringList FaultyFileSystem::mountedVolumes()
+{
+    return m_inner.mountedVolumes();
+}
+
+QString FaultyFileSystem::volumeRoot(const QString &path)
+{
+    return m_inner.volumeRoot(path);
+}
+
+} // namespace pilo::test

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "filesystem.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace pilo::test {
+
+// A file system that passes every call to another one, except where a rule says otherwise: fail
+// the n-th call of an operation or the call on one path, fail a write after part of it reached
+// the disk, or run an action (make a target appear) just before the call goes through. Every
+// call is logged as "operation path".
+class FaultyFileSystem : public FileSystem
+{
+public:
+    enum class Op {
+        OpenRead,
+        Read,
+        CreateNew,
+        Write,
+        Flush,
+        Close,
+        EntryInfo,
+        ListFolder,
+        MakeFolder,
+        Rename,
+        Replace,
+        Remove,
+        SetTimes,
+    };
+
+    struct Rule
+    {
+        Op op;
+        // Which calls it applies to: the n-th call of the operation (counting from 1; 0 for
+        // every call), only calls whose path (or second path) ends with `pathSuffix` (empty for
+        // any). With both, the n-th of the calls on that path.
+        int nth = 0;
+        QString pathSuffix;
+        // The failure returned. For Write with `partialBytes` >= 0, that many bytes of the block
+        // are written first.
+        FailureKind kind = FailureKind::Other;
+        QString reason = QStringLiteral("Injected failure");
+        qint64 partialBytes = -1;
+        // When set, run before the call and let the call go through (no failure).
+        std::function<void()> before;
+        int matched = 0;
+    };
+
+    explicit FaultyFileSystem(FileSystem &inner)
+        : m_inner(inner)
+    {}
+
+    // Adds a rule and returns it for further settings.
+    Rule &add(Op op, int nth = 0, const QString &pathSuffix = {});
+    // Fails the n-th call of `op` (every call when 0) with `kind`.
+    void fail(Op op, int nth = 0, FailureKind kind = FailureKind::Other);
+    // Fails the call of `op` on the path that ends with `suffix`.
+    void failOn(Op op, const QString &suffix, FailureKind kind = FailureKind::Other);
+    // Fails the n-th write after writing `bytes` of its block, as a full disk does.
+    void failWriteAfter(int nth, qint64 bytes, FailureKind kind = FailureKind::NoSpace);
+    // Runs `action` just before the n-th call of `op` (e.g. to make a target appear meanwhile).
+    void before(Op op, int nth, std::function<void()> action);
+
+    QStringList log;
+
+    Result<std::unique_ptr<ReadHandle>> openRead(const QString &path) override;
+    Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) override;
+    Result<EntryInfo> entryInfo(const QString &path) override;
+    Result<QList<EntryInfo>> listFolder(const QString &folder) override;
+    bool isWritableFolder(const QString &folder) override;
+    Result<void> makeFolder(const QString &path) override;
+    Result<void> renameNoReplace(const QString &from, const QString &to) override;
+    Result<void> replace(const QString &from, const QString &to) override;
+    Result<void> removeFile(const QString &path) override;
+    Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
+                              const QDateTime &modified) override;
+    QStringList mountedVolumes() override;
+    QString volumeRoot(const QString &path) override;
+
+    // The rule that applies to this call of `op`, after counting it; null when none. Used by
+    // the handles too.
+    Rule *check(Op op, const QString &path, const QString &otherPath = {});
+    static Failure failureOf(const Rule &rule, const QString &path);
+
+private:
+    FileSystem &m_inner;
+    QList<Rule> m_rules;
+    QList<int> m_calls = QList<int>(int(Op::SetTimes) + 1, 0);
+};
+
+} // namespace pilo::test
