@@ -1,9 +1,10 @@
-// Dates a folder of small JPEG files through the path-level dispatch and times it against the
-// least any reader must do with each file: open it, read 4 KiB, close it. Prints both times and
-// their ratio.
+// A micro-benchmark inside one process: dates a folder of small JPEG files through the path-level
+// dispatch and times it against the system calls any reader must make for each file: open, read
+// 4 KiB, close. Prints both times and their ratio. The whole-process figures are bench/run's.
 //
 //   bench_readers [files] [rounds]     (defaults: 10000 files, 5 rounds; the best round counts)
 
+#include "camerafile.h"
 #include "datedispatch.h"
 #include "mainstate.h"
 
@@ -17,94 +18,37 @@
 #include <cstdio>
 #include <limits>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace pilo;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void appendU16(QByteArray &bytes, int v, bool bigEndian)
-{
-    const char hi = static_cast<char>((v >> 8) & 0xFF), lo = static_cast<char>(v & 0xFF);
-    bytes += bigEndian ? hi : lo;
-    bytes += bigEndian ? lo : hi;
-}
-
-void appendU32(QByteArray &bytes, quint32 v, bool bigEndian)
-{
-    appendU16(bytes, static_cast<int>(bigEndian ? v >> 16 : v & 0xFFFF), bigEndian);
-    appendU16(bytes, static_cast<int>(bigEndian ? v & 0xFFFF : v >> 16), bigEndian);
-}
-
-QByteArray segment(int marker, const QByteArray &data)
-{
-    QByteArray s("\xFF");
-    s += static_cast<char>(marker);
-    appendU16(s, static_cast<int>(data.size() + 2), true);
-    return s + data;
-}
-
-// An Exif segment as cameras write it: IFD0 with make, model, Exif pointer and GPS pointer; an
-// Exif directory with exposure entries and the shooting date.
-QByteArray exifSegment(bool bigEndian, const QByteArray &date)
-{
-    QByteArray tiff = bigEndian ? QByteArray("MM") : QByteArray("II");
-    appendU16(tiff, 42, bigEndian);
-    appendU32(tiff, 8, bigEndian);
-    const int ifd0Tags[] = {0x010F, 0x0110, 0x0112, 0x8769, 0x8825};
-    const quint32 exifDirectory = 8 + 2 + 12 * 5 + 4;
-    appendU16(tiff, 5, bigEndian);
-    for (const int tag : ifd0Tags) {
-        appendU16(tiff, tag, bigEndian);
-        appendU16(tiff, 4, bigEndian);
-        appendU32(tiff, 1, bigEndian);
-        appendU32(tiff, tag == 0x8769 ? exifDirectory : 0, bigEndian);
-    }
-    appendU32(tiff, 0, bigEndian);
-    const int exifTags[] = {0x829A, 0x829D, 0x8827, 0x9000, 0x9003, 0x9004, 0x920A, 0xA002};
-    const quint32 dateValue = exifDirectory + 2 + 12 * 8 + 4;
-    appendU16(tiff, 8, bigEndian);
-    for (const int tag : exifTags) {
-        appendU16(tiff, tag, bigEndian);
-        appendU16(tiff, tag == 0x9003 ? 2 : 4, bigEndian);
-        appendU32(tiff, tag == 0x9003 ? 20 : 1, bigEndian);
-        appendU32(tiff, tag == 0x9003 ? dateValue : 0, bigEndian);
-    }
-    appendU32(tiff, 0, bigEndian);
-    tiff += date + '\0';
-    return segment(0xE1, QByteArray("Exif\0\0", 6) + tiff);
-}
-
-// A JPEG file of about 6 KB; every other file has a JFIF segment before its Exif block.
+// About 6 KB each, in both byte orders; every other file has a JFIF segment before its Exif
+// block.
 QByteArray jpegFile(int i)
 {
     const QByteArray date = QString::asprintf("20%02d:%02d:%02d %02d:%02d:%02d", i % 25, i % 12 + 1,
                                               i % 28 + 1, i % 24, i % 60, (i * 7) % 60)
                                 .toLatin1();
-    QByteArray file("\xFF\xD8");
-    if (i % 2 == 1)
-        file += segment(0xE0, QByteArray("JFIF\0\x01\x02\0\0\x01\0\x01\0\0", 14));
-    file += exifSegment(i % 4 >= 2, date);
-    file += segment(0xDB, QByteArray(65, '\x10'));
-    file += segment(0xDA, QByteArray("\x01\x01\x00\x00\x3F\x00", 6));
-    quint32 noise = 2463534242u + static_cast<quint32>(i);
-    while (file.size() < 6000) {
-        noise ^= noise << 13;
-        noise ^= noise >> 17;
-        noise ^= noise << 5;
-        file += static_cast<char>(noise & 0xFF);
-    }
-    return file + "\xFF\xD9";
+    return bench::cameraJpeg(i % 4 >= 2 ? bench::ByteOrder::Motorola : bench::ByteOrder::Intel,
+                             date, i % 2 == 1, 6002, static_cast<quint32>(i));
 }
 
-qint64 timeFloor(const QStringList &paths, qint64 &checksum)
+// The system calls any reader needs and no more: open, one read, close.
+qint64 timeFloor(const QList<QByteArray> &paths, qint64 &checksum)
 {
     QElapsedTimer timer;
     timer.start();
     char buffer[4096];
-    for (const QString &path : paths) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            checksum += file.read(buffer, sizeof buffer);
+    for (const QByteArray &path : paths) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        checksum += ::read(fd, buffer, sizeof buffer);
+        ::close(fd);
     }
     return timer.nsecsElapsed();
 }
@@ -138,6 +82,7 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     QStringList paths;
+    QList<QByteArray> nativePaths;
     for (int i = 0; i < files; ++i) {
         const QString path = dir.filePath(u"IMG_%1.JPG"_s.arg(i, 5, 10, QChar(u'0')));
         QFile file(path);
@@ -147,15 +92,16 @@ int main(int argc, char *argv[])
             return 1;
         }
         paths.append(path);
+        nativePaths.append(QFile::encodeName(path));
     }
 
     qint64 checksum = 0;
     int failures = 0;
     qint64 floorBest = std::numeric_limits<qint64>::max();
     qint64 readersBest = std::numeric_limits<qint64>::max();
-    timeFloor(paths, checksum); // one pass to warm the page cache and the allocator
+    timeFloor(nativePaths, checksum); // one pass to warm the page cache and the allocator
     for (int r = 0; r < rounds; ++r) {
-        floorBest = std::min(floorBest, timeFloor(paths, checksum));
+        floorBest = std::min(floorBest, timeFloor(nativePaths, checksum));
         readersBest = std::min(readersBest, timeReaders(paths, failures));
     }
     if (failures > 0) {
