@@ -1,15 +1,15 @@
-// Dates a folder of small JPEG files through the path-level dispatch and times it against the
-// least any reader must do with each file: open it, read 4 KiB, close it. Prints both times and
-// their ratio.
+// Dates a folder of small JPEG files as the per-file naming does and times it against the least
+// any reader must do with each file through the same file layer: open it, read 4 KiB, close it.
+// Prints both times and their ratio.
 //
 //   bench_readers [files] [rounds]     (defaults: 10000 files, 5 rounds; the best round counts)
 
-#include "datedispatch.h"
+#include "filedate.h"
 #include "mainstate.h"
+#include "posixfilesystem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -96,28 +96,35 @@ QByteArray jpegFile(int i)
     return file + "\xFF\xD9";
 }
 
-qint64 timeFloor(const QStringList &paths, qint64 &checksum)
+// A fixture file, written without the flush of a safe write: ten thousand flushes would make
+// the set-up take longer than the measurement.
+bool writeFixture(FileSystem &fs, const QString &path, const QByteArray &bytes)
+{
+    auto file = fs.createNew(path);
+    return file && file.value()->write(bytes) && file.value()->close();
+}
+
+qint64 timeFloor(FileSystem &fs, const QStringList &paths, qint64 &checksum)
 {
     QElapsedTimer timer;
     timer.start();
-    char buffer[4096];
     for (const QString &path : paths) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            checksum += file.read(buffer, sizeof buffer);
+        if (auto file = fs.openRead(path)) {
+            if (const auto bytes = file.value()->read(4096))
+                checksum += bytes->size();
+        }
     }
     return timer.nsecsElapsed();
 }
 
-qint64 timeReaders(const QStringList &paths, int &failures)
+qint64 timeReaders(FileSystem &fs, const QStringList &paths, int &failures)
 {
     QElapsedTimer timer;
     timer.start();
     MainState ms;
     for (const QString &path : paths) {
-        ms.datesrc = 1;
-        exifyomi(ms, path);
-        if (ms.readerr != 0 || ms.datesrc != 1)
+        readFileDate(ms, fs, path);
+        if (ms.readerr != ReadErr::ok || ms.datesrc != DateSrc::exif)
             ++failures;
     }
     return timer.nsecsElapsed();
@@ -136,13 +143,12 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    PosixFileSystem fs;
     QTemporaryDir dir;
     QStringList paths;
     for (int i = 0; i < files; ++i) {
         const QString path = dir.filePath(u"IMG_%1.JPG"_s.arg(i, 5, 10, QChar(u'0')));
-        QFile file(path);
-        const QByteArray bytes = jpegFile(i);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        if (!writeFixture(fs, path, jpegFile(i))) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
@@ -153,10 +159,10 @@ int main(int argc, char *argv[])
     int failures = 0;
     qint64 floorBest = std::numeric_limits<qint64>::max();
     qint64 readersBest = std::numeric_limits<qint64>::max();
-    timeFloor(paths, checksum); // one pass to warm the page cache and the allocator
+    timeFloor(fs, paths, checksum); // one pass to warm the page cache and the allocator
     for (int r = 0; r < rounds; ++r) {
-        floorBest = std::min(floorBest, timeFloor(paths, checksum));
-        readersBest = std::min(readersBest, timeReaders(paths, failures));
+        floorBest = std::min(floorBest, timeFloor(fs, paths, checksum));
+        readersBest = std::min(readersBest, timeReaders(fs, paths, failures));
     }
     if (failures > 0) {
         std::fprintf(stderr, "%d of %d reads gave no date\n", failures, files * rounds);
@@ -165,7 +171,7 @@ int main(int argc, char *argv[])
 
     std::printf("files:                                %d (best of %d rounds)\n", files, rounds);
     std::printf("floor (open, read 4 KiB, close):      %8.1f ms\n", floorBest / 1e6);
-    std::printf("readers (exifyomi on each path):      %8.1f ms\n", readersBest / 1e6);
+    std::printf("readers (readFileDate on each path):  %8.1f ms\n", readersBest / 1e6);
     std::printf("ratio readers / floor:                %8.2f\n",
                 double(readersBest) / double(floorBest));
     std::printf("(checksum %lld)\n", static_cast<long long>(checksum));
