@@ -163,9 +163,9 @@ void tst_Sequence::looksNamesUpInTheFolder()
     if (entry == u"file"_s)
         writeBytes(path, {});
     else if (entry == u"folder"_s)
-        QVERIFY(QDir().mkdir(path));
+        makeFolders(path);
     else if (entry == u"link"_s)
-        QVERIFY(QFile::link(dir.filePath(u"gone"_s), path));
+        makeLink(dir.filePath(u"gone"_s), path);
     QCOMPARE(nameTaken(disk, dir.path() + u'/', u"x01.JPG"_s), taken);
 }
 

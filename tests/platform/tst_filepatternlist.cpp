@@ -5,7 +5,6 @@
 
 #include "posixfilesystem.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,8 +56,8 @@ void tst_FilePatternList::listsMatchingFilesOnly()
          {u"b.JPG"_s, u"a.jpg"_s, u"c.txt"_s, u"d.pmp"_s, u".hidden.jpg"_s, u".pilo-tmp-x.jpg"_s})
         writeBytes(dir.filePath(name), {});
     makeFolders(dir.filePath(u"e.jpg"_s));
-    QVERIFY(QFile::link(dir.filePath(u"a.jpg"_s), dir.filePath(u"f.jpg"_s)));
-    QVERIFY(QFile::link(dir.filePath(u"gone"_s), dir.filePath(u"g.jpg"_s)));
+    makeLink(dir.filePath(u"a.jpg"_s), dir.filePath(u"f.jpg"_s));
+    makeLink(dir.filePath(u"gone"_s), dir.filePath(u"g.jpg"_s));
     FilePatternList list;
     list.setPath(dir.path());
     list.setPattern(u"*.JPG;*.pmp"_s);

@@ -52,7 +52,7 @@ void tst_PosixFileSystem::listsEntriesWithTheirKind()
     writeBytes(dir.filePath(u"a.jpg"_s), "12345");
     writeBytes(dir.filePath(u".hidden"_s), "x");
     makeFolders(dir.filePath(u"sub"_s));
-    QVERIFY(QFile::link(dir.filePath(u"a.jpg"_s), dir.filePath(u"link.jpg"_s)));
+    makeLink(dir.filePath(u"a.jpg"_s), dir.filePath(u"link.jpg"_s));
     QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(u"pipe"_s)).constData(), 0600) == 0);
     const QDateTime when(QDate(1999, 12, 25), QTime(14, 5, 9, 350));
     PosixFileSystem fs;
@@ -100,7 +100,7 @@ void tst_PosixFileSystem::describesABrokenLink()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"link.jpg"_s);
-    QVERIFY(QFile::link(dir.filePath(u"gone"_s), path));
+    makeLink(dir.filePath(u"gone"_s), path);
     PosixFileSystem fs;
     const auto info = fs.entryInfo(path);
     QVERIFY(info.ok());

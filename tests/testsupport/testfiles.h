@@ -30,6 +30,12 @@ inline void makeFolders(const QString &path)
     QVERIFY2(QDir().mkpath(path), qPrintable(path));
 }
 
+// Makes the symbolic link `link` to `target` (which need not exist).
+inline void makeLink(const QString &target, const QString &link)
+{
+    QVERIFY2(QFile::link(target, link), qPrintable(link));
+}
+
 // The whole contents of a file, empty when it cannot be read.
 inline QByteArray readBytes(const QString &path)
 {
