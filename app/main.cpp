@@ -1,8 +1,8 @@
 // Pilo: renames, copies and moves batches of camera image files.
 
 #include "platform.h"
+#include "posixfilesystem.h"
 #include "qtdialogs.h"
-#include "qtfileops.h"
 #include "qtsystem.h"
 #include "startwindow.h"
 
@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
 
     pilo::QtDialogs dialogs;
     pilo::QtSystem system;
-    pilo::QtFileOps files;
+    pilo::PosixFileSystem files;
     pilo::Platform platform{dialogs, system, files};
 
     pilo::StartWindow start(platform);

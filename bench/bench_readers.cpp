@@ -5,8 +5,9 @@
 //   bench_readers [files] [rounds]     (defaults: 10000 files, 5 rounds; the best round counts)
 
 #include "camerafile.h"
-#include "datedispatch.h"
+#include "filedate.h"
 #include "mainstate.h"
+#include "posixfilesystem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,15 +54,14 @@ qint64 timeFloor(const QList<QByteArray> &paths, qint64 &checksum)
     return timer.nsecsElapsed();
 }
 
-qint64 timeReaders(const QStringList &paths, int &failures)
+qint64 timeReaders(FileSystem &fs, const QStringList &paths, int &failures)
 {
     QElapsedTimer timer;
     timer.start();
     MainState ms;
     for (const QString &path : paths) {
-        ms.datesrc = 1;
-        exifyomi(ms, path);
-        if (ms.readerr != 0 || ms.datesrc != 1)
+        readFileDate(ms, fs, path);
+        if (ms.readerr != ReadErr::ok || ms.datesrc != DateSrc::exif)
             ++failures;
     }
     return timer.nsecsElapsed();
@@ -80,14 +80,14 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    PosixFileSystem fs;
     QTemporaryDir dir;
     QStringList paths;
     QList<QByteArray> nativePaths;
     for (int i = 0; i < files; ++i) {
         const QString path = dir.filePath(u"IMG_%1.JPG"_s.arg(i, 5, 10, QChar(u'0')));
-        QFile file(path);
-        const QByteArray bytes = jpegFile(i);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        auto file = fs.createNew(path);
+        if (!file || !file.value()->write(jpegFile(i)) || !file.value()->close()) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
@@ -102,7 +102,7 @@ int main(int argc, char *argv[])
     timeFloor(nativePaths, checksum); // one pass to warm the page cache and the allocator
     for (int r = 0; r < rounds; ++r) {
         floorBest = std::min(floorBest, timeFloor(nativePaths, checksum));
-        readersBest = std::min(readersBest, timeReaders(paths, failures));
+        readersBest = std::min(readersBest, timeReaders(fs, paths, failures));
     }
     if (failures > 0) {
         std::fprintf(stderr, "%d of %d reads gave no date\n", failures, files * rounds);
@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
 
     std::printf("files:                                %d (best of %d rounds)\n", files, rounds);
     std::printf("floor (open, read 4 KiB, close):      %8.1f ms\n", floorBest / 1e6);
-    std::printf("readers (exifyomi on each path):      %8.1f ms\n", readersBest / 1e6);
+    std::printf("readers (readFileDate on each path):  %8.1f ms\n", readersBest / 1e6);
     std::printf("ratio readers / floor:                %8.2f\n",
                 double(readersBest) / double(floorBest));
     std::printf("(checksum %lld)\n", static_cast<long long>(checksum));

@@ -1,16 +1,26 @@
 #pragma once
 
+#include "filesystem.h"
+#include "system.h"
+
 #include <QStringList>
 
 namespace pilo::cli {
 
+// The platform services of pilo-cli: no dialogs and no window system.
+struct CliPlatform
+{
+    System &system;
+    FileSystem &files;
+};
+
 // Each subcommand takes the arguments behind its name and returns the exit code.
-int runVersion(const QStringList &arguments);
+int runVersion(CliPlatform &platform, const QStringList &arguments);
 // Prints what the main window's reader takes from a settings file: key, tab, rest of the item.
-int runSettings(const QStringList &arguments);
+int runSettings(CliPlatform &platform, const QStringList &arguments);
 // Expands one name format and prints the new name and the time-stamp mark.
-int runExpand(const QStringList &arguments);
+int runExpand(CliPlatform &platform, const QStringList &arguments);
 // Prints datesrc, readerr and dtstamp of each file as the per-file naming reads them.
-int runDate(const QStringList &arguments);
+int runDate(CliPlatform &platform, const QStringList &arguments);
 
 } // namespace pilo::cli

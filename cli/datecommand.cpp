@@ -1,10 +1,10 @@
 #include "commands.h"
 #include "output.h"
 
-#include "datedispatch.h"
+#include "failuretext.h"
+#include "filedate.h"
 #include "mainstate.h"
-
-#include <QFileInfo>
+#include "platformterms.h"
 
 namespace pilo::cli {
 
@@ -25,9 +25,16 @@ QString quotedStamp(const QString &dtstamp)
     return quoted + u'"';
 }
 
+// True when the file can be opened and read as a file, as the date needs it.
+bool readable(FileSystem &fs, const QString &path)
+{
+    const auto info = fs.entryInfo(path);
+    return info && info->type == EntryInfo::Type::File && fs.openRead(path);
+}
+
 } // namespace
 
-int runDate(const QStringList &arguments)
+int runDate(CliPlatform &platform, const QStringList &arguments)
 {
     if (arguments.isEmpty()) {
         printError(u"使い方: pilo-cli date <ファイル>..."_s);
@@ -35,15 +42,10 @@ int runDate(const QStringList &arguments)
     }
     MainState ms;
     for (const QString &file : arguments) {
-        const QFileInfo info(file);
-        if (!info.isFile() || !info.isReadable())
-            printError(u"ファイルを読み込めません: "_s + file);
-        // As the per-file naming reads a date: Exif presumed, no date text yet.
-        ms.datesrc = 1;
-        ms.setDtstamp(QString());
-        exifyomi(ms, file);
-        if (ms.readerr != 0)
-            ms.datesrc = 2;
+        const QString path = absolutePath(platform.system.currentFolder(), file);
+        if (!readable(platform.files, path))
+            printError(QString::fromUtf16(FailedAction::readFile) + u": "_s + file);
+        readFileDate(ms, platform.files, path);
         printLine(QString::number(ms.datesrc) + u'\t' + QString::number(ms.readerr) + u'\t'
                   + quotedStamp(ms.dtstamp) + u'\t' + file);
     }

@@ -5,8 +5,6 @@
 #include "nameformat.h"
 #include "platformterms.h"
 
-#include <QDir>
-
 namespace pilo::cli {
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,7 +16,7 @@ struct ExpandRequest
     QString date = u"1999:01:01 01:01:01"_s; // the date parts the main window starts from
     QString curname;
     bool dirmode = false;
-    QString destdir = folderWithSeparator(QDir::currentPath());
+    QString destdir;
     SequenceBoxes boxes;
     bool sample = false;
     QString format;
@@ -38,8 +36,9 @@ bool isDateText(const QString &text)
 }
 
 // Reads the options and the format; on a fault returns the message for the user.
-QString parse(const QStringList &arguments, ExpandRequest &request)
+QString parse(const QString &currentFolder, const QStringList &arguments, ExpandRequest &request)
 {
+    request.destdir = folderWithSeparator(currentFolder);
     QStringList formats;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -76,7 +75,7 @@ QString parse(const QStringList &arguments, ExpandRequest &request)
             return u"オプション %1 には値が必要です"_s.arg(name);
         }
         if (name == u"--destdir"_s)
-            request.destdir = folderWithSeparator(request.destdir);
+            request.destdir = folderWithSeparator(absolutePath(currentFolder, request.destdir));
     }
     if (!isDateText(request.date))
         return u"日付は \"YYYY:MM:DD HH:MM:SS\" の形で指定してください: %1"_s.arg(request.date);
@@ -88,10 +87,11 @@ QString parse(const QStringList &arguments, ExpandRequest &request)
 
 } // namespace
 
-int runExpand(const QStringList &arguments)
+int runExpand(CliPlatform &platform, const QStringList &arguments)
 {
     ExpandRequest request;
-    if (const QString fault = parse(arguments, request); !fault.isEmpty()) {
+    if (const QString fault = parse(platform.system.currentFolder(), arguments, request);
+        !fault.isEmpty()) {
         printError(fault);
         return 2;
     }
@@ -107,7 +107,7 @@ int runExpand(const QStringList &arguments)
     state.curname = request.curname;
     state.dirmode = request.dirmode ? 1 : 0;
     state.destdir = request.destdir;
-    fnkime(state, request.format, request.boxes);
+    fnkime(state, platform.files, request.format, request.boxes);
     printLine(state.newname + u'\t' + QString::number(state.stampmark));
     return 0;
 }

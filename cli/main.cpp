@@ -3,6 +3,9 @@
 #include "commands.h"
 #include "output.h"
 
+#include "coresystem.h"
+#include "posixfilesystem.h"
+
 #include <QCoreApplication>
 
 #include <iterator>
@@ -15,7 +18,7 @@ struct Command
 {
     QString name;
     QString usage;
-    int (*run)(const QStringList &arguments);
+    int (*run)(pilo::cli::CliPlatform &platform, const QStringList &arguments);
 };
 
 const Command commands[] = {
@@ -45,9 +48,12 @@ int main(int argc, char *argv[])
     if (arguments.isEmpty())
         return usage();
     const QString name = arguments.takeFirst();
+    pilo::CoreSystem system;
+    pilo::PosixFileSystem files;
+    pilo::cli::CliPlatform platform{system, files};
     for (const Command &c : commands) {
         if (c.name == name)
-            return c.run(arguments);
+            return c.run(platform, arguments);
     }
     return usage();
 }

@@ -1,22 +1,24 @@
 #include "commands.h"
 #include "output.h"
 
+#include "failuretext.h"
+#include "platformterms.h"
 #include "settingsfile.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace pilo::cli {
 
-int runSettings(const QStringList &arguments)
+int runSettings(CliPlatform &platform, const QStringList &arguments)
 {
     if (arguments.size() != 1) {
         printError(u"使い方: pilo-cli settings <設定ファイル>"_s);
         return 2;
     }
-    QString failure;
-    const auto items = SettingsFile::readMainItems(arguments.first(), &failure);
+    const QString file = absolutePath(platform.system.currentFolder(), arguments.first());
+    const auto items = SettingsFile::readMainItems(platform.files, file);
     if (!items) {
-        printError(failure);
+        printError(failureText(FailedAction::readFile, items.failure()));
         return 2;
     }
     for (const SettingsItem &item : *items)

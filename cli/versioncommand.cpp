@@ -1,13 +1,11 @@
 #include "commands.h"
 #include "output.h"
 
-#include "qtsystem.h"
-
 namespace pilo::cli {
 
-int runVersion(const QStringList &)
+int runVersion(CliPlatform &platform, const QStringList &)
 {
-    const Version v = QtSystem().version();
+    const Version v = platform.system.version();
     printLine(QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision));
     return 0;
 }

@@ -5,10 +5,49 @@
 
 namespace pilo {
 
+// The values of the status codes of MainState, named so that every use can be found.
+
+// `datesrc`: where the date of the current file came from.
+namespace DateSrc {
+inline constexpr qint16 exif = 1;      // the Exif block
+inline constexpr qint16 noDate = 2;    // no date could be read
+inline constexpr qint16 timeStamp = 3; // the file's time stamp
+inline constexpr qint16 pmpHeader = 4; // the header of a PMP file
+inline constexpr qint16 dateText = 5;  // a date text found by the JPEG scan
+} // namespace DateSrc
+
+// `readerr`: the outcome of the last date read.
+namespace ReadErr {
+inline constexpr qint16 ok = 0;         // a date was read
+inline constexpr qint16 noDate = 10;    // no Exif pointer, or no date text found
+inline constexpr qint16 noDateTag = 20; // an Exif block without a date tag
+inline constexpr qint16 badYear = 30;   // an Exif date with an implausible year
+} // namespace ReadErr
+
+// `stampmark`: set when the format expanded last holds the time-stamp token.
+namespace StampMark {
+inline constexpr qint16 none = 0;
+inline constexpr qint16 timeStamp = 99;
+} // namespace StampMark
+
+// `xferstat`: the outcome of the transfer of one file.
+namespace XferStat {
+inline constexpr qint16 done = 0;    // transferred, or nothing to do
+inline constexpr qint16 skipped = 1; // skipped after a name clash
+inline constexpr qint16 stop = 2;    // stop the run
+} // namespace XferStat
+
+// `firstrun`: the kind of start.
+namespace FirstRun {
+inline constexpr qint16 normal = 0;        // the settings file is there
+inline constexpr qint16 legacyData = 1;    // a first start with the legacy data file present
+inline constexpr qint16 noLegacyData = 99; // a first start without it
+} // namespace FirstRun
+
 // The program-wide values of the main window's start.
 struct ProgramState
 {
-    // The program's folder without trailing separator ("" for the root); the settings file, the
+    // The program's folder without trailing separator ("/" for the root); the settings file, the
     // legacy files and the default report live there.
     QString apppath;
     // 0 normal start; 1 first start with the legacy data file present; 99 first start without it.
@@ -35,7 +74,7 @@ struct MainState
     QString nametail;     // the part of newname behind the number placeholder
     qint16 xferstat = 0;  // 0 transferred or nothing to do, 1 skipped after a clash, 2 stop the run
     qint16 stampmark = 0; // 99 when the format expanded last holds the time-stamp token
-    QString curdir;       // current source folder, without trailing separator
+    QString curdir;       // current source folder, without trailing separator ("/" the root)
     QString viewer;       // viewer command template; "TEST" means none registered
     QString dtstamp = QString(dtstampLength, u' '); // always exactly 20 characters
     qint16 readerr = 0;                             // 0 a date was read; 10, 20, 30 no usable date

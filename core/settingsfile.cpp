@@ -1,11 +1,8 @@
 #include "settingsfile.h"
 
+#include "fileactions.h"
 #include "platformterms.h"
 #include "textcodec.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace pilo::SettingsFile {
 
@@ -82,30 +79,13 @@ QStringList splitFields(const QString &text)
     return fields;
 }
 
-// The decoded text of a file, or a Japanese reason why it cannot be read.
-std::optional<QString> readText(const QString &filePath, QString *failure)
+// The decoded text of a file.
+Result<QString> readText(FileSystem &fs, const QString &filePath)
 {
-    auto fail = [&](const QString &why) -> std::optional<QString> {
-        if (failure)
-            *failure = u"ファイルを読み込めません: "_s + filePath + u"\n"_s + why;
-        return std::nullopt;
-    };
-    const QFileInfo info(filePath);
-    if (!info.exists())
-        return fail(u"ファイルがありません。"_s);
-    if (!info.isFile())
-        return fail(u"通常のファイルではありません。"_s);
-    if (!info.isReadable())
-        return fail(u"読み取りの権限がありません。"_s);
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(u"開けません（"_s + file.errorString() + u"）。"_s);
-    const QByteArray bytes = file.read(maxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return fail(u"読み取りに失敗しました（"_s + file.errorString() + u"）。"_s);
-    if (bytes.size() > maxFileBytes)
-        return fail(u"ファイルが大きすぎます。"_s);
-    return TextCodec::decodeFile(bytes);
+    auto bytes = FileActions::readAll(fs, filePath, maxFileBytes);
+    if (!bytes)
+        return bytes.failure();
+    return TextCodec::decodeFile(*bytes);
 }
 
 int sortKeyOf(QStringView digit)
@@ -121,10 +101,10 @@ int sortKeyOf(QStringView digit)
 // folder format was read, then the remembered default selected in the folder formats. Every
 // equal entry is selected in turn, so the last one stays selected.
 void finishSettingsWindow(SettingsWindowValues &values, bool folderFormatRead,
-                          const QString &rememberedDefault)
+                          const QString &rememberedDefault, const QString &homeFolder)
 {
     if (!folderFormatRead)
-        values.folderFormats.append(defaultFolderFormat());
+        values.folderFormats.append(defaultFolderFormat(homeFolder));
     if (rememberedDefault.isEmpty())
         return;
     for (qsizetype i = 0; i < values.folderFormats.size(); ++i) {
@@ -156,14 +136,9 @@ QString fileFormatLine(const QString &format)
     return u'F' + line;
 }
 
-FileResult writeText(FileOps &files, const QString &apppath, const QString &text)
+Result<void> writeText(FileSystem &fs, const QString &apppath, const QString &text)
 {
-    const QString target = path(apppath);
-    const FileResult result = files.writeFile(target, TextCodec::encodeFile(text));
-    if (!result)
-        return FileResult::failure(u"設定ファイルを保存できません: "_s + target + u"\n"_s
-                                   + result.reason);
-    return result;
+    return FileActions::writeReplacing(fs, path(apppath), TextCodec::encodeFile(text));
 }
 
 } // namespace
@@ -173,22 +148,22 @@ QString path(const QString &apppath)
     return joinPath(apppath, QStringView(fileName).toString());
 }
 
-std::optional<QStringList> readFields(const QString &path, QString *failure)
+Result<QStringList> readFields(FileSystem &fs, const QString &path)
 {
-    const std::optional<QString> text = readText(path, failure);
+    const Result<QString> text = readText(fs, path);
     if (!text)
-        return std::nullopt;
+        return text.failure();
     return splitFields(*text);
 }
 
-std::optional<QList<SettingsItem>> readMainItems(const QString &path, QString *failure)
+Result<QList<SettingsItem>> readMainItems(FileSystem &fs, const QString &path)
 {
     // The keys in the order the main window's reader tests them; of the Z items only Z1 acts.
     static const QStringList keys
         = {u"J"_s, u"V"_s, u"C"_s, u"S"_s, u"Z1"_s, u"T"_s, u"H"_s, u"F"_s, u"M"_s, u"D"_s, u"E"_s};
-    const std::optional<QStringList> fields = readFields(path, failure);
+    const Result<QStringList> fields = readFields(fs, path);
     if (!fields)
-        return std::nullopt;
+        return fields.failure();
     QList<SettingsItem> items;
     for (const QString &item : *fields) {
         if (item.startsWith(u'['))
@@ -203,13 +178,13 @@ std::optional<QList<SettingsItem>> readMainItems(const QString &path, QString *f
     return items;
 }
 
-FileResult readIntoSettingsWindow(const QString &path, SettingsWindowValues &values)
+Result<void> readIntoSettingsWindow(FileSystem &fs, const QString &path, const QString &homeFolder,
+                                    SettingsWindowValues &values)
 {
-    QString failure;
-    const std::optional<QStringList> fields = readFields(path, &failure);
+    const Result<QStringList> fields = readFields(fs, path);
     bool folderFormatRead = false;
     QString rememberedDefault;
-    for (const QString &item : fields.value_or(QStringList())) {
+    for (const QString &item : fields ? *fields : QStringList()) {
         if (item.startsWith(u'['))
             continue;
         const QString rest = item.mid(1);
@@ -238,15 +213,17 @@ FileResult readIntoSettingsWindow(const QString &path, SettingsWindowValues &val
             rememberedDefault = rest;
         }
     }
-    finishSettingsWindow(values, folderFormatRead, rememberedDefault);
-    return fields ? FileResult::success() : FileResult::failure(failure);
+    finishSettingsWindow(values, folderFormatRead, rememberedDefault, homeFolder);
+    if (!fields)
+        return fields.failure();
+    return Result<void>::success();
 }
 
-FileResult importLegacyData(const QString &path, SettingsWindowValues &values)
+Result<void> importLegacyData(FileSystem &fs, const QString &path, const QString &homeFolder,
+                              SettingsWindowValues &values)
 {
-    QString failure;
-    const std::optional<QStringList> fields = readFields(path, &failure);
-    const QStringList items = fields.value_or(QStringList());
+    const Result<QStringList> fields = readFields(fs, path);
+    const QStringList items = fields ? *fields : QStringList();
     if (!items.isEmpty())
         values.initialFolder = items.first();
     for (qsizetype i = 1; i < items.size(); ++i) {
@@ -268,8 +245,10 @@ FileResult importLegacyData(const QString &path, SettingsWindowValues &values)
         else if (key == u"Z" && rest.startsWith(u'1'))
             values.selectAll = true;
     }
-    finishSettingsWindow(values, false, QString());
-    return fields ? FileResult::success() : FileResult::failure(failure);
+    finishSettingsWindow(values, false, QString(), homeFolder);
+    if (!fields)
+        return fields.failure();
+    return Result<void>::success();
 }
 
 QString settingsText(const SettingsWindowValues &values)
@@ -306,32 +285,33 @@ QString defaultsText(const QString &currentFolder)
     return text;
 }
 
-FileResult write(FileOps &files, const QString &apppath, const SettingsWindowValues &values)
+Result<void> write(FileSystem &fs, const QString &apppath, const SettingsWindowValues &values)
 {
-    return writeText(files, apppath, settingsText(values));
+    return writeText(fs, apppath, settingsText(values));
 }
 
-FileResult writedefaults(FileOps &files, const QString &apppath, const QString &currentFolder)
+Result<void> writedefaults(FileSystem &fs, const QString &apppath, const QString &currentFolder)
 {
-    return writeText(files, apppath, defaultsText(currentFolder));
+    return writeText(fs, apppath, defaultsText(currentFolder));
 }
 
-FileResult migrateLegacySettings(FileOps &files, const QString &apppath)
+Result<void> migrateLegacySettings(FileSystem &fs, const QString &apppath)
 {
     const QString legacy = joinPath(apppath, QStringView(legacySettingsName).toString());
     const QString target = path(apppath);
-    if (!QFileInfo(legacy).isFile() || QFileInfo::exists(target))
-        return FileResult::success();
-    const FileResult result = files.renameFile(legacy, target);
-    if (!result)
-        return FileResult::failure(u"旧設定ファイルを設定ファイルにできません: "_s + legacy
-                                   + u"\n"_s + result.reason);
-    return result;
+    const auto legacyInfo = fs.entryInfo(legacy);
+    if (!legacyInfo || legacyInfo->type != EntryInfo::Type::File || fs.entryInfo(target))
+        return Result<void>::success();
+    Result<void> renamed = fs.renameNoReplace(legacy, target);
+    // A settings file that appeared meanwhile is used as if it had been there before.
+    if (!renamed && renamed.failure().kind == FailureKind::Exists)
+        return Result<void>::success();
+    return renamed;
 }
 
-QString defaultFolderFormat()
+QString defaultFolderFormat(const QString &homeFolder)
 {
-    return joinPath(QDir::homePath(), u"data/@y2@m2"_s);
+    return joinPath(homeFolder, u"data/@y2@m2"_s);
 }
 
 } // namespace pilo::SettingsFile

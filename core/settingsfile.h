@@ -1,12 +1,10 @@
 #pragma once
 
-#include "fileops.h"
+#include "filesystem.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
 
 namespace pilo {
 
@@ -59,23 +57,25 @@ inline constexpr char16_t legacyDataName[] = u"wsq4.ddd";
 QString path(const QString &apppath);
 
 // The fields of a text file: a comma or a line end ends a field, a field in double quotes is
-// taken without them and may hold commas. Empty when the file cannot be read; `failure` then
-// gets a Japanese text naming the file and the reason.
-std::optional<QStringList> readFields(const QString &path, QString *failure = nullptr);
+// taken without them and may hold commas. A failure when the file cannot be read (TooLarge for
+// a file far larger than any settings file).
+Result<QStringList> readFields(FileSystem &fs, const QString &path);
 
-// The items of the settings file that the main window's reader acts on, in file order.
-// Empty when the file cannot be read, with the reason in `failure` as readFields() gives it.
-std::optional<QList<SettingsItem>> readMainItems(const QString &path, QString *failure = nullptr);
+// The items of the settings file that the main window's reader acts on, in file order; a
+// failure when the file cannot be read, as readFields() gives it.
+Result<QList<SettingsItem>> readMainItems(FileSystem &fs, const QString &path);
 
 // The settings window's reader of the current settings file, over values already at their
 // load values. A D item only sets initialFolder: the window tests that the folder exists. Applies
-// the default folder format "~/data/@y2@m2" when no M item was read, then selects the remembered
-// default folder format. Fails when the file cannot be read; the
-// after-steps are applied all the same.
-FileResult readIntoSettingsWindow(const QString &path, SettingsWindowValues &values);
+// the default folder format of `homeFolder` when no M item was read, then selects the
+// remembered default folder format. Fails when the file cannot be read; the after-steps are
+// applied all the same.
+Result<void> readIntoSettingsWindow(FileSystem &fs, const QString &path, const QString &homeFolder,
+                                    SettingsWindowValues &values);
 
 // The settings window's reader of the legacy data file "wsq4.ddd", with the same after-steps.
-FileResult importLegacyData(const QString &path, SettingsWindowValues &values);
+Result<void> importLegacyData(FileSystem &fs, const QString &path, const QString &homeFolder,
+                              SettingsWindowValues &values);
 
 // The text the register button writes, every line ended by CR LF.
 QString settingsText(const SettingsWindowValues &values);
@@ -84,18 +84,19 @@ QString settingsText(const SettingsWindowValues &values);
 QString defaultsText(const QString &currentFolder);
 
 // Writes the settings file (CP932, or UTF-8 with a byte order mark when CP932 cannot hold it).
-// On failure the reason names the file; the old file is left as it was.
-FileResult write(FileOps &files, const QString &apppath, const SettingsWindowValues &values);
+// A failure names the settings file; the old file is left as it was.
+Result<void> write(FileSystem &fs, const QString &apppath, const SettingsWindowValues &values);
 
 // Writes the default settings file.
-FileResult writedefaults(FileOps &files, const QString &apppath, const QString &currentFolder);
+Result<void> writedefaults(FileSystem &fs, const QString &apppath, const QString &currentFolder);
 
 // Takes the legacy settings file "wsq4.v3d" over as the settings file when there is no settings
 // file yet. With both present the settings file is used and the legacy file is left alone.
-FileResult migrateLegacySettings(FileOps &files, const QString &apppath);
+Result<void> migrateLegacySettings(FileSystem &fs, const QString &apppath);
 
-// The default folder format offered when no folder format is registered.
-QString defaultFolderFormat();
+// The default folder format offered when no folder format is registered: "data/@y2@m2" in the
+// user's home folder.
+QString defaultFolderFormat(const QString &homeFolder);
 
 } // namespace SettingsFile
 

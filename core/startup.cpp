@@ -1,11 +1,9 @@
 #include "startup.h"
 
+#include "fileactions.h"
+#include "mainstate.h"
 #include "platformterms.h"
 #include "settingsfile.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace pilo::Startup {
 
@@ -18,23 +16,22 @@ QString caption(const Version &version)
         .arg(version.revision);
 }
 
-QString resolveAppPath(const QString &programFolder)
+QString resolveAppPath(FileSystem &fs, const QString &programFolder, const QString &configFolder)
 {
     const QString folder = folderWithoutSeparator(programFolder);
-    if (QFileInfo(nativeFolder(folder)).isWritable())
+    if (fs.isWritableFolder(folder))
         return folder;
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (config.isEmpty() || !QDir().mkpath(config))
+    if (configFolder.isEmpty() || !FileActions::makePath(fs, configFolder))
         return folder;
-    return folderWithoutSeparator(config);
+    return folderWithoutSeparator(configFolder);
 }
 
-qint16 firstRunCode(const QString &apppath)
+qint16 firstRunCode(FileSystem &fs, const QString &apppath)
 {
-    if (QFileInfo::exists(SettingsFile::path(apppath)))
-        return 0;
+    if (fs.entryInfo(SettingsFile::path(apppath)))
+        return FirstRun::normal;
     const QString legacyData = joinPath(apppath, QString::fromUtf16(SettingsFile::legacyDataName));
-    return QFileInfo::exists(legacyData) ? 1 : 99;
+    return fs.entryInfo(legacyData) ? FirstRun::legacyData : FirstRun::noLegacyData;
 }
 
 } // namespace pilo::Startup

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filesystem.h"
 #include "system.h"
 
 #include <QString>
@@ -10,11 +11,11 @@ namespace pilo::Startup {
 QString caption(const Version &version);
 
 // The folder that holds the settings file, the legacy files and the default report: the
-// program's folder, or the per-user configuration folder when the program's folder is not
-// writable (an installed program). Held without trailing separator.
-QString resolveAppPath(const QString &programFolder);
+// program's folder, or the per-user configuration folder `configFolder` (made when missing) when
+// the program's folder is not writable (an installed program). Held without trailing separator.
+QString resolveAppPath(FileSystem &fs, const QString &programFolder, const QString &configFolder);
 
 // 0 when the settings file exists; else 1 with the legacy data file "wsq4.ddd", 99 without it.
-qint16 firstRunCode(const QString &apppath);
+qint16 firstRunCode(FileSystem &fs, const QString &apppath);
 
 } // namespace pilo::Startup

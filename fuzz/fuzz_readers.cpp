@@ -2,10 +2,11 @@
 // to need more than the first read. Aborts on any outcome the readers may never give.
 
 #include "datedispatch.h"
+#include "filedate.h"
 #include "imagebytes.h"
 #include "mainstate.h"
+#include "posixfilesystem.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -26,19 +27,24 @@ void check(const MainState &ms)
 {
     if (ms.dtstamp.size() != MainState::dtstampLength)
         fail("dtstamp is not 20 characters");
-    if (ms.readerr != 0 && ms.readerr != 10 && ms.readerr != 20 && ms.readerr != 30)
+    if (ms.readerr != ReadErr::ok && ms.readerr != ReadErr::noDate
+        && ms.readerr != ReadErr::noDateTag && ms.readerr != ReadErr::badYear)
         fail("readerr out of range");
-    if (ms.datesrc != 1 && ms.datesrc != 4 && ms.datesrc != 5)
-        fail("datesrc out of range");
-    if (ms.datesrc != 1 && ms.readerr != 0)
-        fail("a PMP or scan date with a read error");
+    if (ms.readerr == ReadErr::ok && ms.datesrc != DateSrc::exif && ms.datesrc != DateSrc::pmpHeader
+        && ms.datesrc != DateSrc::dateText)
+        fail("a date from no reader");
+    if (ms.readerr != ReadErr::ok && ms.datesrc != DateSrc::noDate)
+        fail("a read error without datesrc 2");
 }
 
-MainState freshState()
+// Writes the scratch file through the file layer, without the flush a safe write makes: the
+// fuzzer writes thousands of inputs a second.
+void writeScratch(FileSystem &fs, const QString &path, const QByteArray &bytes)
 {
-    MainState ms;
-    ms.datesrc = 1;
-    return ms;
+    (void)fs.removeFile(path);
+    auto file = fs.createNew(path);
+    if (!file || !file.value()->write(bytes) || !file.value()->close())
+        fail("cannot write the scratch file");
 }
 
 QString scratchFile()
@@ -52,18 +58,15 @@ QString scratchFile()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    MainState fromBytes = freshState();
-    exifyomi(fromBytes, ImageBytes(bytes));
+    MainState fromBytes;
+    readFileDate(fromBytes, ImageBytes(bytes));
     check(fromBytes);
 
     if (bytes.size() > firstReadSize) {
-        QFile file(scratchFile());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(bytes) != bytes.size())
-            fail("cannot write the scratch file");
-        file.close();
-        MainState fromPath = freshState();
-        exifyomi(fromPath, file.fileName());
+        static PosixFileSystem fs;
+        writeScratch(fs, scratchFile(), bytes);
+        MainState fromPath;
+        readFileDate(fromPath, fs, scratchFile());
         check(fromPath);
         if (fromPath.readerr != fromBytes.readerr || fromPath.datesrc != fromBytes.datesrc
             || fromPath.dtstamp != fromBytes.dtstamp)

@@ -1,14 +1,15 @@
 #include "namelookup.h"
 
-#include <QFileInfo>
+#include "filesystem.h"
 
 namespace pilo {
 
-bool nameTaken(const QString &destdir, const QString &candidate)
+bool nameTaken(FileSystem &fs, const QString &destdir, const QString &candidate)
 {
-    // A folder or a link that points nowhere also holds the name: a file cannot be put there.
-    const QFileInfo entry(destdir + candidate);
-    return entry.exists() || entry.isSymLink();
+    // Anything that holds the name, a folder or a link that points nowhere too, takes it: a file
+    // cannot be put there. A folder that cannot be looked in leaves the name to the transfer,
+    // which reports why it cannot put the file there.
+    return bool(fs.entryInfo(destdir + candidate));
 }
 
 } // namespace pilo

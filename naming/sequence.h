@@ -6,6 +6,8 @@
 
 namespace pilo {
 
+class FileSystem;
+
 // The texts of the main window's sequence boxes: the start value `Tno` and the step `Tnoz`.
 struct SequenceBoxes
 {
@@ -16,6 +18,6 @@ struct SequenceBoxes
 // Fills the number placeholder between `namehead` and `nametail` with the first number of `max`
 // digits (1 to 4), counted from the start by the step, whose name is free in `destdir`; sets
 // `seqtext` and `newname`.
-void toushino(MainState &state, qint16 max, const SequenceBoxes &boxes);
+void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes &boxes);
 
 } // namespace pilo

@@ -58,8 +58,12 @@ Result<void> throughTemp(FileSystem &fs, const QString &target, Fill fill, Finis
     auto fail = [&](Failure failure) -> Result<void> {
         temp->handle.reset();
         (void)fs.removeFile(temp->path);
-        if (failure.path == temp->path)
+        // The temporary file is the action's own business: the failure names the target.
+        if (failure.path == temp->path) {
             failure.path = target;
+            if (failure.otherPath == target)
+                failure.otherPath.clear();
+        }
         return failure;
     };
     if (Result<void> filled = fill(*temp->handle); !filled)
@@ -88,7 +92,8 @@ Result<QByteArray> readAll(FileSystem &fs, const QString &path, qint64 maxBytes)
         return file.failure();
     QByteArray bytes;
     for (;;) {
-        auto block = file.value()->read(copyBlock);
+        // Never more than one byte past the limit, so that a small limit costs a small buffer.
+        auto block = file.value()->read(qMin(copyBlock, maxBytes - bytes.size() + 1));
         if (!block)
             return block.failure();
         if (block->isEmpty())
@@ -165,7 +170,9 @@ Result<void> makePath(FileSystem &fs, const QString &path)
             return Result<void>::success();
         return Failure{FailureKind::NotAFolder, path, {}, {}};
     }
-    if (info.failure().kind != FailureKind::NotFound)
+    // A file in the way higher up shows as NotAFolder here; the parent names that file.
+    if (info.failure().kind != FailureKind::NotFound
+        && info.failure().kind != FailureKind::NotAFolder)
         return info.failure();
     const QString parent = folderOf(path);
     if (parent != path) {

@@ -36,7 +36,8 @@ Result<void> writeReplacing(FileSystem &fs, const QString &path, const QByteArra
 Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &to);
 
 // Moves a file: a rename without replacing, or across volumes a copy as above, then the removal
-// of the source, only once the copy is complete.
+// of the source, only once the copy is complete. When the source cannot be removed after that,
+// the failure names the source and the complete copy stays: nothing is lost.
 Result<void> moveNoReplace(FileSystem &fs, const QString &from, const QString &to);
 
 // Makes a folder and every missing folder above it; succeeds when it exists already.

@@ -1,8 +1,6 @@
 #include "filepatternlist.h"
 
-#include "platformterms.h"
-
-#include <QDir>
+#include <algorithm>
 
 namespace pilo {
 
@@ -45,16 +43,21 @@ bool FilePatternList::matches(const QString &pattern, const QString &name)
     return false;
 }
 
-QStringList FilePatternList::names() const
+Result<QList<EntryInfo>> FilePatternList::files(FileSystem &fs) const
 {
-    QStringList result;
-    const QDir dir(nativeFolder(m_path));
-    const QStringList all
-        = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
-    for (const QString &name : all) {
-        if (matches(m_pattern, name))
-            result.append(name);
+    auto entries = fs.listFolder(m_path);
+    if (!entries)
+        return entries.failure();
+    QList<EntryInfo> result;
+    for (EntryInfo &entry : *entries) {
+        if (entry.type == EntryInfo::Type::File && !entry.hidden && matches(m_pattern, entry.name))
+            result.append(std::move(entry));
     }
+    // Names equal but for letter case keep a fixed order among themselves.
+    std::sort(result.begin(), result.end(), [](const EntryInfo &a, const EntryInfo &b) {
+        const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.name < b.name;
+    });
     return result;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs.h"
-#include "fileops.h"
+#include "filesystem.h"
 #include "system.h"
 
 namespace pilo {
@@ -11,7 +11,7 @@ struct Platform
 {
     Dialogs &dialogs;
     System &system;
-    FileOps &files;
+    FileSystem &files;
 };
 
 } // namespace pilo

@@ -1,5 +1,6 @@
 #include "platformterms.h"
 
+#include <QStringList>
 #include <QtMath>
 
 namespace pilo {
@@ -9,22 +10,37 @@ QString folderWithoutSeparator(const QString &folder)
     QString f = folder;
     while (f.endsWith(pathSeparator))
         f.chop(1);
-    return f;
+    return f.isEmpty() ? QString(pathSeparator) : f;
 }
 
 QString joinPath(const QString &folder, const QString &name)
 {
-    return folderWithoutSeparator(folder) + pathSeparator + name;
+    return folderWithSeparator(folder) + name;
 }
 
 QString folderWithSeparator(const QString &folder)
 {
-    return folderWithoutSeparator(folder) + pathSeparator;
+    const QString f = folderWithoutSeparator(folder);
+    return f == pathSeparator ? f : f + pathSeparator;
 }
 
-QString nativeFolder(const QString &folder)
+QString cleanPath(const QString &folder)
 {
-    return folder.isEmpty() ? QString(pathSeparator) : folder;
+    QStringList parts;
+    for (const QString &part : folder.split(pathSeparator, Qt::SkipEmptyParts)) {
+        if (part == u"..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (part != u".") {
+            parts.append(part);
+        }
+    }
+    return pathSeparator + parts.join(pathSeparator);
+}
+
+QString absolutePath(const QString &currentFolder, const QString &path)
+{
+    return cleanPath(path.startsWith(pathSeparator) ? path : joinPath(currentFolder, path));
 }
 
 int twipsToPixels(int twips, qreal logicalDpi)

@@ -3,12 +3,13 @@
 // How the program's Windows terms map onto this platform (Linux with Qt). Every part of the
 // program follows these rules:
 //
-// - Paths use "/". Where the program puts "\" between a folder and a name, it means the platform
-//   separator, joinPath() below. `apppath` and `curdir` never end with a separator, so the root
-//   folder "/" is held as the empty text and joining gives "/name". `destdir` always ends with "/".
+// - Paths are absolute and use "/". Where the program puts "\" between a folder and a name, it
+//   means the platform separator, joinPath() below. `apppath` and `curdir` never end with a
+//   separator, except the root folder, which is held as "/" everywhere inside the program;
+//   joining it with a name gives "/name". `destdir` always ends with "/".
 // - Twips: 15 twips per pixel at 96 dpi, scaled by the screen's logical DPI (twipsToPixels()).
 // - A drive is a mounted volume; the drive list shows the mounted, ready volumes by their root
-//   path, and the drive of a folder is the root of the volume that holds it (volumes.h).
+//   path, and the drive of a folder is the root of the volume that holds it (FileSystem).
 // - The font "ＭＳ Ｐゴシック" is used where installed, else the system's Japanese sans-serif font
 //   at the same point size (fonts.h).
 
@@ -18,17 +19,22 @@ namespace pilo {
 
 inline constexpr QChar pathSeparator = u'/';
 
-// The folder form used for `apppath` and `curdir`: no trailing separator; the root is "".
+// The folder form used for `apppath` and `curdir`: no trailing separator, except the root "/".
+// An empty text stands for the root too.
 QString folderWithoutSeparator(const QString &folder);
 
-// Joins a folder held without trailing separator and a name: "" + "a" gives "/a".
+// Joins a folder and a name with one separator: "/" + "a" gives "/a".
 QString joinPath(const QString &folder, const QString &name);
 
-// A folder held without trailing separator, ended with one, as `destdir` is held.
+// A folder ended with one separator, as `destdir` is held: the root stays "/".
 QString folderWithSeparator(const QString &folder);
 
-// The folder as the platform needs it to open it: "" stands for "/".
-QString nativeFolder(const QString &folder);
+// An absolute path in its plain form: no empty, "." or ".." parts, no trailing separator
+// ("/a//b/./c/../" gives "/a/b"); the root, and anything that climbs above it, gives "/".
+QString cleanPath(const QString &folder);
+
+// A path as the user typed it, made absolute against `currentFolder` and plain (cleanPath()).
+QString absolutePath(const QString &currentFolder, const QString &path);
 
 // Converts twips to device-independent pixels for a screen of the given logical DPI.
 int twipsToPixels(int twips, qreal logicalDpi = 96.0);

@@ -20,12 +20,6 @@ QByteArray native(const QString &path)
     return QFile::encodeName(path);
 }
 
-QString nameOf(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash < 0 ? path : path.mid(slash + 1);
-}
-
 timespec toTimespec(const QDateTime &t)
 {
     const qint64 ms = t.toMSecsSinceEpoch();
@@ -150,6 +144,51 @@ private:
     QString m_path;
 };
 
+// The last part of `raw` as its folder holds it. A volume that ignores letter case finds a file
+// under any spelling of its name; only the folder's own entry gives the spelling it keeps. One
+// extra lookup under the opposite case tells such a volume from one that minds case, so the
+// folder is read only on the former.
+QByteArray storedName(const QByteArray &raw, const struct stat &own)
+{
+    const qsizetype slash = raw.lastIndexOf('/');
+    const QByteArray name = raw.mid(slash + 1);
+    QByteArray swapped = name;
+    for (char &c : swapped) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    if (name.isEmpty() || swapped == name)
+        return name;
+    const QByteArray folder = slash < 0    ? QByteArray(".")
+                              : slash == 0 ? QByteArray("/")
+                                           : raw.left(slash);
+    struct stat other;
+    const QByteArray otherPath = folder + '/' + swapped;
+    if (::lstat(otherPath.constData(), &other) != 0 || other.st_dev != own.st_dev
+        || other.st_ino != own.st_ino)
+        return name;
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return name;
+    QByteArray found = name;
+    while (const dirent *d = ::readdir(dir)) {
+        const QByteArray entry(d->d_name);
+        if (entry == name) {
+            found = name;
+            break;
+        }
+        struct stat s;
+        if (entry.compare(name, Qt::CaseInsensitive) == 0
+            && ::fstatat(::dirfd(dir), d->d_name, &s, AT_SYMLINK_NOFOLLOW) == 0
+            && s.st_dev == own.st_dev && s.st_ino == own.st_ino)
+            found = entry;
+    }
+    ::closedir(dir);
+    return found;
+}
+
 bool sameFile(const QByteArray &a, const QByteArray &b)
 {
     struct stat sa, sb;
@@ -182,7 +221,7 @@ Result<EntryInfo> PosixFileSystem::entryInfo(const QString &path)
     if (::lstat(raw.constData(), &own) != 0)
         return Failure::fromErrno(errno, path);
     EntryInfo info;
-    nameEntry(info, QFile::encodeName(nameOf(path)));
+    nameEntry(info, storedName(raw, own));
     struct stat target;
     const bool reached = S_ISLNK(own.st_mode) && ::stat(raw.constData(), &target) == 0;
     describe(info, own, reached ? &target : nullptr);

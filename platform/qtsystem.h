@@ -1,17 +1,14 @@
 #pragma once
 
-#include "system.h"
+#include "coresystem.h"
 
 namespace pilo {
 
-class QtSystem : public System
+// The system services of the desktop program: those of CoreSystem, and the screen the window
+// system reports.
+class QtSystem : public CoreSystem
 {
 public:
-    void yield() override;
-    QDateTime now() const override;
-    Result<void> startDetached(const QString &program, const QStringList &arguments) override;
-    QString programFolder() const override;
-    Version version() const override;
     QSize screenSize() const override;
     qreal logicalDpi() const override;
 };

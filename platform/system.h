@@ -17,7 +17,8 @@ struct Version
 };
 
 // The services of the desktop that are not files or dialogs: yielding, the clock, starting a
-// program, and facts about the program and the screen.
+// program, and facts about the program, the user's folders and the screen. Folders are held as
+// platformterms.h says: no trailing separator, the root as "/".
 class System
 {
 public:
@@ -29,8 +30,15 @@ public:
     virtual QDateTime now() const = 0;
     // Starts a program without waiting for it, with its arguments passed as they are (no shell).
     virtual Result<void> startDetached(const QString &program, const QStringList &arguments) = 0;
-    // The folder of the executable, without trailing separator.
+    // The folder of the executable.
     virtual QString programFolder() const = 0;
+    // The user's home folder.
+    virtual QString homeFolder() const = 0;
+    // The folder the program was started in.
+    virtual QString currentFolder() const = 0;
+    // The per-user folder for the program's own files when its folder cannot be written (an
+    // installed program); it need not exist yet.
+    virtual QString configFolder() const = 0;
     virtual Version version() const = 0;
     // Size of the screen the main window is shown on, in device-independent pixels.
     virtual QSize screenSize() const = 0;

@@ -2,12 +2,11 @@
 
 #include "datescan.h"
 #include "exifreader.h"
+#include "filesystem.h"
 #include "imagebytes.h"
 #include "jpegsegments.h"
 #include "mainstate.h"
 #include "pmpreader.h"
-
-#include <QFile>
 
 #include <initializer_list>
 
@@ -39,10 +38,10 @@ void readExifBlock(MainState &ms, const ImageBytes &bytes, qint64 tiffStart)
 
 void exifyomi(MainState &ms, const ImageBytes &bytes)
 {
-    ms.readerr = 0;
+    ms.readerr = ReadErr::ok;
     if (startsWith(bytes, {0x10, 0x12, 0x00, 0x09})) {
         cyberyomi(ms, bytes);
-        ms.datesrc = 4;
+        ms.datesrc = DateSrc::pmpHeader;
         return;
     }
     if (startsWith(bytes, {0xFF, 0xD8, 0xFF, 0xE1})) {
@@ -57,22 +56,21 @@ void exifyomi(MainState &ms, const ImageBytes &bytes)
             return;
         }
     }
-    ms.readerr = 10;
+    ms.readerr = ReadErr::noDate;
     if (jpgyomi(ms, bytes) != -1) {
-        ms.datesrc = 5;
-        ms.readerr = 0;
+        ms.datesrc = DateSrc::dateText;
+        ms.readerr = ReadErr::ok;
     }
 }
 
-void exifyomi(MainState &ms, const QString &FN)
+void exifyomi(MainState &ms, FileSystem &fs, const QString &FN)
 {
-    QFile file(FN);
-    // Unbuffered, so that the first read takes no more of the file than it asks for.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        ms.readerr = 10;
+    auto file = fs.openRead(FN);
+    if (!file) {
+        ms.readerr = ReadErr::noDate;
         return;
     }
-    exifyomi(ms, ImageBytes(file, firstReadSize));
+    exifyomi(ms, ImageBytes(*file.value(), firstReadSize));
 }
 
 } // namespace pilo

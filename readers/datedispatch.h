@@ -4,6 +4,7 @@
 
 namespace pilo {
 
+class FileSystem;
 class ImageBytes;
 struct MainState;
 
@@ -19,6 +20,6 @@ void exifyomi(MainState &ms, const ImageBytes &bytes);
 
 // The same for the file at the path `FN`, which is opened once and read no further than its
 // date needs. A file that cannot be opened counts as one without a date (readerr 10).
-void exifyomi(MainState &ms, const QString &FN);
+void exifyomi(MainState &ms, FileSystem &fs, const QString &FN);
 
 } // namespace pilo

@@ -82,14 +82,14 @@ void readExif(MainState &ms, const ImageBytes &bytes, ByteOrder order, qint64 ti
     const std::optional<qint64> exifDirectory
         = block.valueOffset(ifd0, exifPointerTag, Match::First);
     if (!exifDirectory) {
-        ms.readerr = 10;
+        ms.readerr = ReadErr::noDate;
         return;
     }
     // A later date entry replaces an earlier one.
     const std::optional<qint64> date
         = block.valueOffset(*exifDirectory, dateTimeOriginalTag, Match::Last);
     if (!date) {
-        ms.readerr = 20;
+        ms.readerr = ReadErr::noDateTag;
         return;
     }
     // One character per byte, the character whose code is the byte's value.
@@ -99,7 +99,7 @@ void readExif(MainState &ms, const ImageBytes &bytes, ByteOrder order, qint64 ti
     const QString text = QString::fromLatin1(latin1, dateLength);
     ms.setDtstamp(text);
     // Blanks, zeros and stray bytes give no year of this or the last century.
-    ms.readerr = text.startsWith(u"19") || text.startsWith(u"20") ? 0 : 30;
+    ms.readerr = text.startsWith(u"19") || text.startsWith(u"20") ? ReadErr::ok : ReadErr::badYear;
 }
 
 } // namespace

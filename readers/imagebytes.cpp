@@ -1,11 +1,21 @@
 #include "imagebytes.h"
 
-#include <QIODevice>
+#include "filesystem.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace pilo {
+
+namespace {
+
+QByteArray readOrNothing(ReadHandle &file, qint64 maxBytes)
+{
+    auto bytes = file.read(maxBytes);
+    return bytes ? std::move(bytes.value()) : QByteArray();
+}
+
+} // namespace
 
 ImageBytes::ImageBytes(QByteArray bytes)
     : m_bytes(std::move(bytes))
@@ -16,22 +26,25 @@ ImageBytes::ImageBytes(QByteArray bytes)
     m_length = m_held;
 }
 
-ImageBytes::ImageBytes(QIODevice &file, qint64 firstRead)
+ImageBytes::ImageBytes(ReadHandle &file, qint64 firstRead)
     : m_file(&file)
 {
     const qint64 wanted = std::clamp<qint64>(firstRead, 0, windowSize);
-    m_bytes = file.read(wanted);
+    m_bytes = readOrNothing(file, wanted);
     m_held = m_bytes.size();
     // A first read that comes back short has met the end of the file (or a read error): there is
-    // nothing more to fetch, whatever size the file claims.
-    m_length = m_held < wanted ? m_held : std::clamp(file.size(), m_held, windowSize);
+    // nothing more to fetch, and no need to ask the file's size. Otherwise the file may hold the
+    // whole window.
+    m_length = m_held < wanted ? m_held : windowSize;
+    if (m_held < wanted)
+        m_file = nullptr;
 }
 
 uchar ImageBytes::fetch(qint64 offset) const
 {
     if (offset < m_held || offset >= m_length || !m_file)
         return 0;
-    m_bytes += m_file->read(m_length - m_held);
+    m_bytes += readOrNothing(*m_file, m_length - m_held);
     m_file = nullptr;
     m_held = m_bytes.size();
     // Bytes that a failing read did not deliver count as zero, like those past the end.

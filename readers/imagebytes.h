@@ -3,11 +3,9 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-QT_BEGIN_NAMESPACE
-class QIODevice;
-QT_END_NAMESPACE
-
 namespace pilo {
+
+class ReadHandle;
 
 // The first bytes of one file as the date readers see them. Only the file's first 64 KiB (all of
 // a shorter file) are ever read; every offset beyond them reads as zero, so a reader that follows
@@ -23,7 +21,8 @@ public:
     explicit ImageBytes(QByteArray bytes);
     // An open file: reads `firstRead` bytes now, and the rest of the window once, only when a
     // reader asks for a byte beyond them. The file must stay open while this object is in use.
-    ImageBytes(QIODevice &file, qint64 firstRead);
+    // A read that fails counts as the end of the file.
+    ImageBytes(ReadHandle &file, qint64 firstRead);
 
     // The byte at `offset`; zero beyond the window and beyond the end of the file.
     uchar at(qint64 offset) const
@@ -33,7 +32,8 @@ public:
         return fetch(offset);
     }
 
-    // How many bytes can be other than zero: the file's length, at most windowSize.
+    // How many bytes can be other than zero: at most windowSize, and no more than the file holds
+    // once its end has been met.
     qint64 length() const { return m_length; }
 
 private:
@@ -42,7 +42,7 @@ private:
     mutable QByteArray m_bytes;
     mutable qint64 m_held = 0;
     mutable qint64 m_length = 0;
-    mutable QIODevice *m_file = nullptr;
+    mutable ReadHandle *m_file = nullptr;
 };
 
 } // namespace pilo

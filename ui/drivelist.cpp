@@ -1,11 +1,12 @@
 #include "drivelist.h"
 
-#include "volumes.h"
+#include "filesystem.h"
 
 namespace pilo {
 
-DriveList::DriveList(QWidget *parent)
+DriveList::DriveList(FileSystem &fs, QWidget *parent)
     : QComboBox(parent)
+    , m_fs(fs)
 {
     refill();
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -19,13 +20,13 @@ void DriveList::refill()
     const QSignalBlocker blocker(this);
     const QString current = currentText();
     clear();
-    addItems(mountedVolumes());
+    addItems(m_fs.mountedVolumes());
     setCurrentIndex(findText(current));
 }
 
 void DriveList::setDrive(const QString &path)
 {
-    const QString root = volumeRoot(path);
+    const QString root = m_fs.volumeRoot(path);
     int index = findText(root);
     if (index < 0) {
         refill();

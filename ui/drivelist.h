@@ -4,13 +4,15 @@
 
 namespace pilo {
 
+class FileSystem;
+
 // The drive list: the mounted, ready volumes by their root path.
 class DriveList : public QComboBox
 {
     Q_OBJECT
 
 public:
-    explicit DriveList(QWidget *parent = nullptr);
+    explicit DriveList(FileSystem &fs, QWidget *parent = nullptr);
 
     // The root of the chosen volume.
     QString drive() const { return currentText(); }
@@ -22,6 +24,8 @@ signals:
 
 private:
     void refill();
+
+    FileSystem &m_fs;
 };
 
 } // namespace pilo

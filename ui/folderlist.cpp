@@ -1,7 +1,9 @@
 #include "folderlist.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "filesystem.h"
+#include "platformterms.h"
+
+#include <algorithm>
 
 namespace pilo {
 
@@ -11,8 +13,9 @@ constexpr int pathRole = Qt::UserRole;
 
 } // namespace
 
-FolderList::FolderList(QWidget *parent)
+FolderList::FolderList(FileSystem &fs, QWidget *parent)
     : QListWidget(parent)
+    , m_fs(fs)
 {
     connect(this, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { setPath(item->data(pathRole).toString()); });
@@ -20,10 +23,10 @@ FolderList::FolderList(QWidget *parent)
 
 bool FolderList::setPath(const QString &folder)
 {
-    const QFileInfo info(folder.isEmpty() ? QStringLiteral("/") : folder);
-    if (!info.isDir())
+    const QString clean = cleanPath(folder);
+    const auto info = m_fs.entryInfo(clean);
+    if (!info || info->type != EntryInfo::Type::Folder)
         return false;
-    const QString clean = QDir::cleanPath(info.absoluteFilePath());
     if (clean == m_path)
         return true;
     m_path = clean;
@@ -35,25 +38,33 @@ bool FolderList::setPath(const QString &folder)
 void FolderList::fill()
 {
     clear();
-    QStringList parts = m_path.split(u'/', Qt::SkipEmptyParts);
+    const QStringList parts = m_path.split(pathSeparator, Qt::SkipEmptyParts);
     QString sofar;
     auto add = [this](const QString &label, const QString &target, int depth) {
         auto *item = new QListWidgetItem(QString(depth * 2, u' ') + label, this);
         item->setData(pathRole, target);
         return item;
     };
-    QListWidgetItem *current = add(QStringLiteral("/"), QStringLiteral("/"), 0);
+    QListWidgetItem *current = add(QString(pathSeparator), QString(pathSeparator), 0);
     int depth = 1;
     for (const QString &part : parts) {
-        sofar += u'/' + part;
+        sofar += pathSeparator + part;
         current = add(part, sofar, depth++);
     }
-    const QDir dir(m_path);
-    const QStringList subfolders
-        = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    const QString base = m_path == u"/" ? QString() : m_path;
+    // A folder that cannot be read shows no subfolders; its ancestors stay reachable.
+    QStringList subfolders;
+    if (const auto entries = m_fs.listFolder(m_path)) {
+        for (const EntryInfo &entry : *entries) {
+            if (entry.type == EntryInfo::Type::Folder && !entry.hidden)
+                subfolders.append(entry.name);
+        }
+    }
+    std::sort(subfolders.begin(), subfolders.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
     for (const QString &name : subfolders)
-        add(name, base + u'/' + name, depth);
+        add(name, joinPath(m_path, name), depth);
     setCurrentItem(current);
 }
 

@@ -4,6 +4,8 @@
 
 namespace pilo {
 
+class FileSystem;
+
 // The folder tree list: the current folder's ancestors from the root down, then its subfolders,
 // indented by depth. A double click (or Enter) on an entry makes it the current folder.
 class FolderList : public QListWidget
@@ -11,9 +13,9 @@ class FolderList : public QListWidget
     Q_OBJECT
 
 public:
-    explicit FolderList(QWidget *parent = nullptr);
+    explicit FolderList(FileSystem &fs, QWidget *parent = nullptr);
 
-    // The current folder as the platform gives it: "/" for the root, else no trailing "/".
+    // The current folder: "/" for the root, else no trailing "/".
     QString path() const { return m_path; }
     // Makes `folder` current and emits pathChanged() when it differs from the current one.
     // A folder that does not exist is refused (false).
@@ -25,6 +27,7 @@ signals:
 private:
     void fill();
 
+    FileSystem &m_fs;
     QString m_path;
 };
 

@@ -3,19 +3,17 @@
 #include "drivelist.h"
 #include "folderlist.h"
 
+#include "failuretext.h"
 #include "fonts.h"
 #include "platformterms.h"
 #include "settingsfile.h"
 #include "startup.h"
-#include "volumes.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -127,9 +125,9 @@ void StartWindow::fitTexts()
 
 void StartWindow::buildControls()
 {
-    Drive1 = named<DriveList>("Drive1", this);
+    Drive1 = named<DriveList>("Drive1", this, m_platform.files);
     place(Drive1, 105, 105, 1905, 300);
-    Dir1 = named<FolderList>("Dir1", this);
+    Dir1 = named<FolderList>("Dir1", this, m_platform.files);
     place(Dir1, 105, 525, 1905, 2340);
     FilePattern = named<QLabel>("FilePattern", this, u"FilePattern"_s);
     place(FilePattern, 105, 2940, 855, 225);
@@ -299,22 +297,25 @@ void StartWindow::load()
     setWindowTitle(Startup::caption(m_platform.system.version()));
     m_state.showdetail = 0;
     m_state.lastdiridx = 0;
-    m_program.apppath = Startup::resolveAppPath(m_platform.system.programFolder());
+    m_program.apppath = Startup::resolveAppPath(m_platform.files, m_platform.system.programFolder(),
+                                                m_platform.system.configFolder());
 
-    const FileResult migrated
+    const Result<void> migrated
         = SettingsFile::migrateLegacySettings(m_platform.files, m_program.apppath);
     if (!migrated)
-        m_platform.dialogs.message(migrated.reason, u"Pilo"_s);
+        m_platform.dialogs.message(
+            failureText(FailedAction::takeOverLegacySettings, migrated.failure()), u"Pilo"_s);
     m_platform.system.yield();
 
-    m_program.firstrun = Startup::firstRunCode(m_program.apppath);
-    if (m_program.firstrun != 0) {
+    m_program.firstrun = Startup::firstRunCode(m_platform.files, m_program.apppath);
+    if (m_program.firstrun != FirstRun::normal) {
         // The settings window is not there yet: a first start writes the defaults and goes on
         // as a normal start.
-        const FileResult written
-            = SettingsFile::writedefaults(m_platform.files, m_program.apppath, QDir::currentPath());
+        const Result<void> written = SettingsFile::writedefaults(
+            m_platform.files, m_program.apppath, m_platform.system.currentFolder());
         if (!written)
-            m_platform.dialogs.message(written.reason, u"Pilo"_s);
+            m_platform.dialogs.message(failureText(FailedAction::saveSettings, written.failure()),
+                                       u"Pilo"_s);
     }
     activate();
 }
@@ -324,7 +325,7 @@ void StartWindow::activate()
     Pic2->hide();
     pic2Text1->setText(joinPath(m_program.apppath, u"kekka.txt"_s));
     show();
-    m_program.firstrun = 0;
+    m_program.firstrun = FirstRun::normal;
 
     m_state.dtyear = u"1999"_s;
     m_state.dtmonth = m_state.dtday = m_state.dthour = m_state.dtmin = m_state.dtsec = u"01"_s;
@@ -344,9 +345,12 @@ void StartWindow::activate()
 
     applySettingsItems();
 
-    QString folder = m_initialFolder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = nativeFolder(m_program.apppath);
+    QString folder = m_program.apppath;
+    if (!m_initialFolder.isEmpty()) {
+        const auto initial = m_platform.files.entryInfo(m_initialFolder);
+        if (initial && initial->type == EntryInfo::Type::Folder)
+            folder = m_initialFolder;
+    }
     Drive1->setDrive(folder);
     Dir1->setPath(folder);
     m_file1.setPath(folderWithoutSeparator(Dir1->path()));
@@ -370,10 +374,11 @@ void StartWindow::applySettingsItems()
     m_initialFolder.clear();
     m_defaultFolderFormat.clear();
     const QString file = SettingsFile::path(m_program.apppath);
-    QString failure;
-    const std::optional<QList<SettingsItem>> items = SettingsFile::readMainItems(file, &failure);
+    const Result<QList<SettingsItem>> items = SettingsFile::readMainItems(m_platform.files, file);
     if (!items) {
-        m_platform.dialogs.message(failure + u"\n初期値で表示します。"_s, u"Pilo"_s);
+        m_platform.dialogs.message(failureText(FailedAction::readFile, items.failure())
+                                       + u"\n初期値で表示します。"_s,
+                                   u"Pilo"_s);
         return;
     }
     // A long pattern shows from its start.
@@ -410,7 +415,7 @@ void StartWindow::applySettingsItems()
 
 void StartWindow::drive1Change(const QString &root)
 {
-    if (volumeRoot(Dir1->path()) != root)
+    if (m_platform.files.volumeRoot(Dir1->path()) != root)
         Dir1->setPath(root);
 }
 

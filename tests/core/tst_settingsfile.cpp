@@ -1,13 +1,13 @@
 #include "settingsfile.h"
 
-#include "clirun.h"
+#include "defaultsettings.h"
+#include "faultyfilesystem.h"
 #include "testfiles.h"
 
-#include "failingfileops.h"
+#include "failuretext.h"
+#include "posixfilesystem.h"
 #include "textcodec.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +18,14 @@ using namespace Qt::Literals::StringLiterals;
 Q_DECLARE_METATYPE(pilo::SettingsWindowValues)
 
 namespace {
+
+PosixFileSystem disk;
+const QString home = u"/home/taro"_s;
+
+QString defaultFormat()
+{
+    return SettingsFile::defaultFolderFormat(home);
+}
 
 QByteArray cp932(const QString &text)
 {
@@ -81,8 +89,6 @@ private slots:
     void migratesLegacySettings_data();
     void migratesLegacySettings();
     void placesFilesInProgramFolder();
-    void cliPrintsMainItems_data();
-    void cliPrintsMainItems();
 };
 
 void tst_SettingsFile::readsFields_data()
@@ -133,11 +139,9 @@ void tst_SettingsFile::readsFields()
     QTemporaryDir dir;
     const QString file = dir.filePath(u"f.v1d"_s);
     writeBytes(file, bytes);
-    QString failure = u"untouched"_s;
-    const std::optional<QStringList> read = SettingsFile::readFields(file, &failure);
-    QVERIFY(read.has_value());
+    const Result<QStringList> read = SettingsFile::readFields(disk, file);
+    QVERIFY(read.ok());
     QCOMPARE(*read, fields);
-    QCOMPARE(failure, u"untouched"_s);
 }
 
 void tst_SettingsFile::refusesFilesThatCannotBeRead_data()
@@ -154,26 +158,23 @@ void tst_SettingsFile::refusesFilesThatCannotBeRead()
     QFETCH(QString, name);
     QFETCH(QString, why);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(u"folder"_s));
-    {
-        QFile huge(dir.filePath(u"huge.v1d"_s));
-        QVERIFY(huge.open(QIODevice::WriteOnly));
-        QVERIFY(huge.resize(16 * 1024 * 1024 + 1));
-    }
+    makeFolders(dir.filePath(u"folder"_s));
+    writeSparse(dir.filePath(u"huge.v1d"_s), 16 * 1024 * 1024 + 1);
     const QString file = dir.filePath(name);
 
-    QString failure;
-    QVERIFY(!SettingsFile::readFields(file, &failure).has_value());
+    const Result<QStringList> fields = SettingsFile::readFields(disk, file);
+    QVERIFY(!fields.ok());
+    const QString failure = failureText(FailedAction::readFile, fields.failure());
     QVERIFY2(failure.contains(file) && failure.contains(why), qPrintable(failure));
-    QVERIFY(!SettingsFile::readMainItems(file).has_value());
+    QVERIFY(!SettingsFile::readMainItems(disk, file).ok());
 
     // The settings window still gets its after-steps and the reason to show.
     SettingsWindowValues values;
-    const FileResult r = SettingsFile::readIntoSettingsWindow(file, values);
-    QVERIFY(!r.ok);
-    QCOMPARE(r.reason, failure);
-    QCOMPARE(values.folderFormats, QStringList{SettingsFile::defaultFolderFormat()});
-    QVERIFY(!SettingsFile::importLegacyData(file, values).ok);
+    const Result<void> r = SettingsFile::readIntoSettingsWindow(disk, file, home, values);
+    QVERIFY(!r.ok());
+    QCOMPARE(failureText(FailedAction::readFile, r.failure()), failure);
+    QCOMPARE(values.folderFormats, QStringList{defaultFormat()});
+    QVERIFY(!SettingsFile::importLegacyData(disk, file, home, values).ok());
 }
 
 void tst_SettingsFile::mainReaderTakesKeyedItems_data()
@@ -221,8 +222,8 @@ void tst_SettingsFile::mainReaderTakesKeyedItems()
     QTemporaryDir dir;
     const QString file = dir.filePath(u"Pilo.v1d"_s);
     writeBytes(file, bytes);
-    const auto read = SettingsFile::readMainItems(file);
-    QVERIFY(read.has_value());
+    const auto read = SettingsFile::readMainItems(disk, file);
+    QVERIFY(read.ok());
     QCOMPARE(lines(*read), items);
 }
 
@@ -348,20 +349,19 @@ void tst_SettingsFile::roundTripsThroughTheFile()
     QFETCH(SettingsWindowValues, read);
     QFETCH(bool, utf8);
     QTemporaryDir dir;
-    test::FailingFileOps files;
-    QVERIFY(SettingsFile::write(files, dir.path(), written).ok);
+    QVERIFY(SettingsFile::write(disk, dir.path(), written).ok());
     const QString file = SettingsFile::path(dir.path());
     const QByteArray bytes = readBytes(file);
     QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), utf8);
     QVERIFY(!bytes.contains("\n\n") && bytes.endsWith("\r\n"));
 
     SettingsWindowValues values;
-    QVERIFY(SettingsFile::readIntoSettingsWindow(file, values).ok);
+    QVERIFY(SettingsFile::readIntoSettingsWindow(disk, file, home, values).ok());
     QCOMPARE(describe(values), describe(read));
 
     // The main window's reader sees the same formats.
     QStringList fileFormats, folderFormats;
-    const QList<SettingsItem> items = SettingsFile::readMainItems(file).value();
+    const QList<SettingsItem> items = SettingsFile::readMainItems(disk, file).value();
     for (const SettingsItem &item : items) {
         if (item.key == u"F")
             fileFormats.append(item.value);
@@ -375,41 +375,27 @@ void tst_SettingsFile::roundTripsThroughTheFile()
 void tst_SettingsFile::writesDefaultFileByteForByte()
 {
     QTemporaryDir dir;
-    test::FailingFileOps files;
-    QVERIFY(SettingsFile::writedefaults(files, dir.path(), u"/home/taro"_s).ok);
-    const QByteArray expected = "D/home/taro\r\n"
-                                "F@\x94\x4e"
-                                "2@\x8c\x8e"
-                                "2@\x93\xfa"
-                                "2_@\x8e\x9e"
-                                "2@\x95\xaa@\x95\x62\r\n"
-                                "F@Y2@M2@D2_@N2\r\n"
-                                "F\x81\x97T\x81\x97\x94\x4e\x82\x51\x81\x97\x8c\x8e\x82\x51\x81\x97"
-                                "\x93\xfa\x82\x51_\x81\x97\x92\xca\x82\x51\r\n"
-                                "FDSC@M2@D2_@N2\r\n"
-                                "J*.JPG;*.pmp\r\n"
-                                "T1\r\n"
-                                "S1\r\n"
-                                "H1\r\n";
-    QCOMPARE(readBytes(dir.filePath(u"Pilo.v1d"_s)), expected);
-    QCOMPARE(files.log, QStringList{u"write "_s + dir.filePath(u"Pilo.v1d"_s)});
+    FaultyFileSystem files(disk);
+    QVERIFY(SettingsFile::writedefaults(files, dir.path(), u"/home/taro"_s).ok());
+    QCOMPARE(readBytes(dir.filePath(u"Pilo.v1d"_s)), defaultSettingsBytes("/home/taro"));
+    QVERIFY2(wroteThroughOneTemp(files.log, dir.filePath(u"Pilo.v1d"_s)),
+             qPrintable(files.log.join(u'\n')));
 }
 
 void tst_SettingsFile::defaultFileReadsBackAsDefaults()
 {
     QTemporaryDir dir;
-    test::FailingFileOps files;
-    QVERIFY(SettingsFile::writedefaults(files, dir.path(), u"/home/taro"_s).ok);
+    QVERIFY(SettingsFile::writedefaults(disk, dir.path(), u"/home/taro"_s).ok());
     const QString file = SettingsFile::path(dir.path());
 
-    QCOMPARE(lines(SettingsFile::readMainItems(file).value()),
+    QCOMPARE(lines(SettingsFile::readMainItems(disk, file).value()),
              (QStringList{u"D\t/home/taro"_s, u"F\t"_s + defaultFormats.at(0),
                           u"F\t"_s + defaultFormats.at(1), u"F\t"_s + defaultFormats.at(2),
                           u"F\t"_s + defaultFormats.at(3), u"J\t*.JPG;*.pmp"_s, u"T\t1"_s,
                           u"S\t1"_s, u"H\t1"_s}));
 
     SettingsWindowValues values;
-    QVERIFY(SettingsFile::readIntoSettingsWindow(file, values).ok);
+    QVERIFY(SettingsFile::readIntoSettingsWindow(disk, file, home, values).ok());
     SettingsWindowValues expected;
     expected.initialFolder = u"/home/taro"_s;
     expected.filePattern = u"*.JPG;*.pmp"_s;
@@ -417,14 +403,14 @@ void tst_SettingsFile::defaultFileReadsBackAsDefaults()
     expected.showDetail = true;
     expected.timeFallback = true;
     expected.fileFormats = defaultFormats;
-    expected.folderFormats = {SettingsFile::defaultFolderFormat()};
+    expected.folderFormats = {defaultFormat()};
     QCOMPARE(describe(values), describe(expected));
 
     // Registering these values writes every kind of line, the M line the default folder format.
     QCOMPARE(
         SettingsFile::settingsText(values),
         u"[Pilo Ver.1 Data]\r\nD/home/taro\r\nJ*.JPG;*.pmp\r\nC1\r\nS1\r\nZ2\r\nH1\r\nT1\r\nF"_s
-            + defaultFormats.join(u"\r\nF"_s) + u"\r\nM"_s + SettingsFile::defaultFolderFormat()
+            + defaultFormats.join(u"\r\nF"_s) + u"\r\nM"_s + defaultFormat()
             + u"\r\nEこのフォルダ\r\n"_s);
 }
 
@@ -439,7 +425,7 @@ void tst_SettingsFile::settingsWindowReaderFollowsItsTable_data()
 
     r = load;
     r.initialFolder = u"/b"_s;
-    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    r.folderFormats = {defaultFormat()};
     QTest::newRow("two D lines: the second wins") << u"D/a\r\nD/b\r\n"_s << load << r;
 
     r = load;
@@ -466,18 +452,18 @@ void tst_SettingsFile::settingsWindowReaderFollowsItsTable_data()
     QTest::newRow("an empty E line leaves the load value") << u"M@y2\r\nE\r\n"_s << load << r;
 
     r = load;
-    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    r.folderFormats = {defaultFormat()};
     r.folderFormatIndex = 0;
-    r.defaultFolderFormat = SettingsFile::defaultFolderFormat();
+    r.defaultFolderFormat = defaultFormat();
     QTest::newRow("with no M line E may select the default folder format")
-        << u"E"_s + SettingsFile::defaultFolderFormat() + u"\r\n"_s << load << r;
+        << u"E"_s + defaultFormat() + u"\r\n"_s << load << r;
 
     SettingsWindowValues ticked = load;
     ticked.selectAll = ticked.showDetail = ticked.timeFallback = true;
     r = ticked;
     r.copyMode = false;
     r.sortKey = 2;
-    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    r.folderFormats = {defaultFormat()};
     QTest::newRow("Z2, H2 and T2 leave the boxes as loaded; C2 and S2 are read")
         << u"Z2\r\nH2\r\nT2\r\nC2\r\nS2\r\n"_s << ticked << r;
 
@@ -485,7 +471,7 @@ void tst_SettingsFile::settingsWindowReaderFollowsItsTable_data()
     r.sortKey = 3;
     r.copyMode = false;
     r.selectAll = r.showDetail = r.timeFallback = true;
-    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    r.folderFormats = {defaultFormat()};
     QTest::newRow("Z1, H1 and T1 tick; anything but C1 renames, anything but S1 or S2 is Exif")
         << u"S1\r\nS9\r\nC\r\nZ1\r\nH1\r\nT1\r\n"_s << load << r;
 
@@ -493,12 +479,12 @@ void tst_SettingsFile::settingsWindowReaderFollowsItsTable_data()
     r.filePattern = u"*.JPG"_s;
     r.viewer = u"view"_s;
     r.fileFormats = {u"@Y2"_s, u"@N2"_s};
-    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    r.folderFormats = {defaultFormat()};
     QTest::newRow("a cut format: the tail taken by its first character, lower-case keys ignored")
         << u"F@Y2,F@N2,x\r\nj*.png\r\nvx\r\nVview\r\n"_s << load << r;
 
     r = load;
-    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    r.folderFormats = {defaultFormat()};
     QTest::newRow("a file with no items gives the load values and the default folder format")
         << u"[Pilo Ver.1 Data]\r\n"_s << load << r;
 }
@@ -511,7 +497,7 @@ void tst_SettingsFile::settingsWindowReaderFollowsItsTable()
     QTemporaryDir dir;
     const QString file = dir.filePath(u"Pilo.v1d"_s);
     writeBytes(file, cp932(text));
-    QVERIFY(SettingsFile::readIntoSettingsWindow(file, loaded).ok);
+    QVERIFY(SettingsFile::readIntoSettingsWindow(disk, file, home, loaded).ok());
     QCOMPARE(describe(loaded), describe(read));
 }
 
@@ -532,7 +518,7 @@ void tst_SettingsFile::importsLegacyData_data()
     r.sortKey = 2;
     r.selectAll = true;
     r.fileFormats = {u"DSC@N2"_s, u"年,月"_s};
-    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    r.folderFormats = {defaultFormat()};
     QTest::newRow("a folder, key items and formats; a format opening with @ is a key item")
         << cp932(u"\"/home/taro/写真\"\r\n@J*.JPG;*.pmp\r\n@Vview @F\r\n@C2\r\n@S2\r\n"
                  "@Z1\r\n@Y2@M2\r\nDSC@N2\r\n\"年,月\"\r\n"_s)
@@ -542,7 +528,7 @@ void tst_SettingsFile::importsLegacyData_data()
     r.initialFolder = u"/mnt"_s;
     r.sortKey = 3;
     r.fileFormats = {u"DSC"_s};
-    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    r.folderFormats = {defaultFormat()};
     QTest::newRow("@ items without a key letter are ignored, S other than 1 or 2 is Exif")
         << QByteArray("/mnt\r\n@Y2@M2\r\n@\r\n@Z2\r\n@z1\r\n@j*.png\r\n@S\r\nDSC\r\n") << r;
 
@@ -551,12 +537,12 @@ void tst_SettingsFile::importsLegacyData_data()
     r.copyMode = true;
     r.sortKey = 1;
     r.fileFormats = {u"MDSC"_s, u"F@Y2"_s, u"E@m2"_s};
-    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    r.folderFormats = {defaultFormat()};
     QTest::newRow("M, F and E items of the new file are plain formats here")
         << QByteArray("/mnt\r\n@C1\r\n@S1\r\nMDSC\r\nF@Y2\r\nE@m2\r\n") << r;
 
     r = load;
-    r.folderFormats = {SettingsFile::defaultFolderFormat()};
+    r.folderFormats = {defaultFormat()};
     QTest::newRow("an empty file gives the load values and the default folder format")
         << QByteArray() << r;
 }
@@ -570,7 +556,7 @@ void tst_SettingsFile::importsLegacyData()
     writeBytes(file, bytes);
     SettingsWindowValues values;
     values.showDetail = values.timeFallback = true;
-    QVERIFY(SettingsFile::importLegacyData(file, values).ok);
+    QVERIFY(SettingsFile::importLegacyData(disk, file, home, values).ok());
     QCOMPARE(describe(values), describe(read));
     QCOMPARE(readBytes(file), bytes);
 }
@@ -593,22 +579,24 @@ void tst_SettingsFile::failedWriteLeavesOldFile()
     const QByteArray old("[Pilo Ver.1 Data]\r\nJ*.OLD\r\n");
     if (folder.isEmpty())
         writeBytes(file, old);
-    test::FailingFileOps files;
+    FaultyFileSystem files(disk);
     if (injected)
-        files.failing.insert(u"write"_s);
+        files.fail(FaultyFileSystem::Op::Write);
 
     SettingsWindowValues values;
     values.fileFormats = {u"@Y2"_s};
-    for (const FileResult &r : {SettingsFile::write(files, apppath, values),
-                                SettingsFile::writedefaults(files, apppath, u"/home"_s)}) {
-        QVERIFY(!r.ok);
-        QVERIFY2(r.reason.startsWith(u"設定ファイルを保存できません: "_s + file + u'\n'),
-                 qPrintable(r.reason));
-        QVERIFY(r.reason.size() > file.size() + 20);
+    for (const Result<void> &r : {SettingsFile::write(files, apppath, values),
+                                  SettingsFile::writedefaults(files, apppath, u"/home"_s)}) {
+        QVERIFY(!r.ok());
+        const QString text = failureText(FailedAction::saveSettings, r.failure());
+        QVERIFY2(text.startsWith(u"設定ファイルを保存できません: "_s + file + u'\n'),
+                 qPrintable(text));
+        QVERIFY(text.size() > file.size() + 20);
     }
     if (folder.isEmpty())
         QCOMPARE(readBytes(file), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+    // Neither a half-written file nor a temporary one is left.
+    QCOMPARE(folderNames(dir.path()),
              folder.isEmpty() ? QStringList{u"Pilo.v1d"_s} : QStringList());
 }
 
@@ -639,16 +627,18 @@ void tst_SettingsFile::migratesLegacySettings()
         writeBytes(dir.filePath(u"wsq4.v3d"_s), "legacy");
     if (present.contains(u"Pilo.v1d"_s))
         writeBytes(dir.filePath(u"Pilo.v1d"_s), "current");
-    test::FailingFileOps files;
+    FaultyFileSystem files(disk);
     if (renameFails)
-        files.failing.insert(u"rename"_s);
+        files.fail(FaultyFileSystem::Op::Rename);
 
-    const FileResult r = SettingsFile::migrateLegacySettings(files, dir.path());
-    QCOMPARE(r.ok, !renameFails);
-    if (renameFails)
-        QVERIFY(r.reason.contains(dir.filePath(u"wsq4.v3d"_s)));
+    const Result<void> r = SettingsFile::migrateLegacySettings(files, dir.path());
+    QCOMPARE(r.ok(), !renameFails);
+    if (renameFails) {
+        QVERIFY(failureText(FailedAction::takeOverLegacySettings, r.failure())
+                    .contains(dir.filePath(u"wsq4.v3d"_s)));
+    }
     QCOMPARE(readBytes(dir.filePath(u"Pilo.v1d"_s)), settings);
-    QCOMPARE(QFile::exists(dir.filePath(u"wsq4.v3d"_s)), legacyLeft);
+    QCOMPARE(folderNames(dir.path()).contains(u"wsq4.v3d"_s), legacyLeft);
 }
 
 void tst_SettingsFile::placesFilesInProgramFolder()
@@ -656,48 +646,8 @@ void tst_SettingsFile::placesFilesInProgramFolder()
     QCOMPARE(SettingsFile::path(u"/opt/pilo"_s), u"/opt/pilo/Pilo.v1d"_s);
     QCOMPARE(SettingsFile::path(QString()), u"/Pilo.v1d"_s);
 
-    const QByteArray home = qgetenv("HOME");
-    qputenv("HOME", "/home/taro");
-    QCOMPARE(SettingsFile::defaultFolderFormat(), u"/home/taro/data/@y2@m2"_s);
-    qputenv("HOME", "/");
-    QCOMPARE(SettingsFile::defaultFolderFormat(), u"/data/@y2@m2"_s);
-    qputenv("HOME", home);
-}
-
-void tst_SettingsFile::cliPrintsMainItems_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QByteArray>("out");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("the items the main reader acts on, key and rest in UTF-8")
-        << QStringList{u"Pilo.v1d"_s} << 0
-        << QByteArray("D\t/home/taro\nF\t@\xE5\xB9\xB4"
-                      "2\nC\t2\nZ1\t\nE\t\n")
-        << QString();
-    QTest::newRow("a file that cannot be read exits 2 with the reason")
-        << QStringList{u"missing.v1d"_s} << 2 << QByteArray() << u"ファイルを読み込めません: "_s;
-    QTest::newRow("no file named exits 2 with the usage")
-        << QStringList() << 2 << QByteArray() << u"使い方: pilo-cli settings"_s;
-}
-
-void tst_SettingsFile::cliPrintsMainItems()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(int, exitCode);
-    QFETCH(QByteArray, out);
-    QFETCH(QString, error);
-    QTemporaryDir dir;
-    writeBytes(dir.filePath(u"Pilo.v1d"_s),
-               cp932(u"[Pilo Ver.1 Data]\r\nD/home/taro\r\nF@年2\r\nC2\r\n"
-                     "Z2\r\nZ1\r\nj*\r\nE\r\n"_s));
-    const CliRun run = runCli(QStringList{u"settings"_s} + arguments, dir.path());
-    QCOMPARE(run.exitCode, exitCode);
-    QCOMPARE(run.out, out);
-    if (error.isEmpty())
-        QCOMPARE(run.err, QString());
-    else
-        QVERIFY2(run.err.startsWith(error), qPrintable(run.err));
+    QCOMPARE(SettingsFile::defaultFolderFormat(u"/home/taro"_s), u"/home/taro/data/@y2@m2"_s);
+    QCOMPARE(SettingsFile::defaultFolderFormat(u"/"_s), u"/data/@y2@m2"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsFile)

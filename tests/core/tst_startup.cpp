@@ -2,9 +2,9 @@
 
 #include "testfiles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
+#include "posixfilesystem.h"
+
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,12 +12,17 @@ using namespace pilo;
 using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+PosixFileSystem disk;
+
+} // namespace
+
 class tst_Startup : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void caption_data();
     void caption();
     void firstRunCode_data();
@@ -68,22 +73,24 @@ void tst_Startup::firstRunCode()
     QTemporaryDir dir;
     for (const QString &name : files)
         writeBytes(dir.filePath(name), "x");
-    QCOMPARE(int(Startup::firstRunCode(dir.path())), code);
+    QCOMPARE(int(Startup::firstRunCode(disk, dir.path())), code);
 }
 
 void tst_Startup::appPathOfWritableFolder()
 {
     QTemporaryDir dir;
-    QCOMPARE(Startup::resolveAppPath(dir.path() + u'/'), dir.path());
+    QCOMPARE(Startup::resolveAppPath(disk, dir.path() + u'/', dir.filePath(u"config"_s)),
+             dir.path());
 }
 
 void tst_Startup::appPathFallsBackToConfigFolder()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(u"gone"_s);
-    const QString path = Startup::resolveAppPath(missing);
-    QCOMPARE(path, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
-    QVERIFY(QDir(path).exists());
+    const QString config = dir.filePath(u"home/.config/Pilo"_s);
+    const QString path = Startup::resolveAppPath(disk, missing, config);
+    QCOMPARE(path, config);
+    QVERIFY(QFileInfo(path).isDir());
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)

@@ -12,6 +12,8 @@ class tst_PlatformTerms : public QObject
 private slots:
     void joinsFolderAndName_data();
     void joinsFolderAndName();
+    void cleansPaths_data();
+    void cleansPaths();
     void convertsTwips_data();
     void convertsTwips();
 };
@@ -21,10 +23,14 @@ void tst_PlatformTerms::joinsFolderAndName_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("joined");
     QTest::addColumn<QString>("withSeparator");
-    QTest::newRow("the root is held as the empty text") << QString() << u"/a.jpg"_s << u"/"_s;
-    QTest::newRow("a folder") << u"/home/u"_s << u"/home/u/a.jpg"_s << u"/home/u/"_s;
+    QTest::addColumn<QString>("withoutSeparator");
+    QTest::newRow("the root is held as a separator") << u"/"_s << u"/a.jpg"_s << u"/"_s << u"/"_s;
+    QTest::newRow("an empty text stands for the root")
+        << QString() << u"/a.jpg"_s << u"/"_s << u"/"_s;
+    QTest::newRow("a folder") << u"/home/u"_s << u"/home/u/a.jpg"_s << u"/home/u/"_s
+                              << u"/home/u"_s;
     QTest::newRow("a trailing separator is not doubled")
-        << u"/home/u/"_s << u"/home/u/a.jpg"_s << u"/home/u/"_s;
+        << u"/home/u/"_s << u"/home/u/a.jpg"_s << u"/home/u/"_s << u"/home/u"_s;
 }
 
 void tst_PlatformTerms::joinsFolderAndName()
@@ -32,9 +38,33 @@ void tst_PlatformTerms::joinsFolderAndName()
     QFETCH(QString, folder);
     QFETCH(QString, joined);
     QFETCH(QString, withSeparator);
+    QFETCH(QString, withoutSeparator);
     QCOMPARE(joinPath(folder, u"a.jpg"_s), joined);
     QCOMPARE(folderWithSeparator(folder), withSeparator);
-    QVERIFY(!folderWithoutSeparator(folder).endsWith(u'/'));
+    QCOMPARE(folderWithoutSeparator(folder), withoutSeparator);
+}
+
+void tst_PlatformTerms::cleansPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("clean");
+    QTest::addColumn<QString>("fromHome");
+    QTest::newRow("a plain path stays")
+        << u"/home/u/a.jpg"_s << u"/home/u/a.jpg"_s << u"/home/u/a.jpg"_s;
+    QTest::newRow("doubled separators, dots and a trailing separator go")
+        << u"/a//b/./c/../"_s << u"/a/b"_s << u"/a/b"_s;
+    QTest::newRow("climbing above the root stays at the root") << u"/.."_s << u"/"_s << u"/"_s;
+    QTest::newRow("a relative path starts from the current folder")
+        << u"photos/../a.jpg"_s << u"/a.jpg"_s << u"/home/u/a.jpg"_s;
+}
+
+void tst_PlatformTerms::cleansPaths()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, clean);
+    QFETCH(QString, fromHome);
+    QCOMPARE(cleanPath(path), clean);
+    QCOMPARE(absolutePath(u"/home/u"_s, path), fromHome);
 }
 
 void tst_PlatformTerms::convertsTwips_data()

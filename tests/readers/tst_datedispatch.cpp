@@ -1,12 +1,13 @@
 #include "readerfixtures.h"
 
+#include "faultyfilesystem.h"
+#include "testfiles.h"
+
 #include "datedispatch.h"
 #include "imagebytes.h"
 #include "mainstate.h"
+#include "posixfilesystem.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,9 +27,36 @@ private slots:
     void fileThatCannotBeReadHasNoDate();
     void readsNoMoreThanNeeded_data();
     void readsNoMoreThanNeeded();
+    void readsTheFileInAtMostTwoReads_data();
+    void readsTheFileInAtMostTwoReads();
+    void aFailingReadCountsAsTheEndOfTheFile();
 };
 
 namespace {
+
+PosixFileSystem disk;
+
+// A file in memory, read as a file on the disk is read; it counts the bytes handed out.
+class MemoryReadHandle : public ReadHandle
+{
+public:
+    explicit MemoryReadHandle(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {}
+
+    Result<QByteArray> read(qint64 maxBytes) override
+    {
+        const QByteArray block = m_bytes.mid(m_position, maxBytes);
+        m_position += block.size();
+        return block;
+    }
+
+    qint64 position() const { return m_position; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_position = 0;
+};
 
 const QString untouched = u"untouched           "_s;
 const QString sampleStamp = u"1999:12:31 23:59:58 "_s;
@@ -132,12 +160,9 @@ void tst_DateDispatch::picksReaderByFirstBytes()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"IMG_0001.JPG"_s);
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    QCOMPARE(out.write(file), file.size());
-    out.close();
+    writeBytes(path, file);
     MainState fromPath = namingState();
-    exifyomi(fromPath, path);
+    exifyomi(fromPath, disk, path);
     QCOMPARE(fromPath.readerr, readerr);
     QCOMPARE(fromPath.datesrc, datesrc);
     QCOMPARE(fromPath.dtstamp, dtstamp);
@@ -156,9 +181,9 @@ void tst_DateDispatch::fileThatCannotBeReadHasNoDate()
     QFETCH(QString, name);
 
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(u"folder.jpg"_s));
+    makeFolders(dir.filePath(u"folder.jpg"_s));
     MainState ms = namingState();
-    exifyomi(ms, dir.filePath(name));
+    exifyomi(ms, disk, dir.filePath(name));
     QCOMPARE(ms.readerr, 10);
     QCOMPARE(ms.datesrc, 1);
     QCOMPARE(ms.dtstamp, untouched);
@@ -195,12 +220,59 @@ void tst_DateDispatch::readsNoMoreThanNeeded()
     QFETCH(qint64, bytesRead);
     QFETCH(int, readerr);
 
-    QBuffer device(&file);
-    QVERIFY(device.open(QIODevice::ReadOnly));
+    MemoryReadHandle device(file);
     MainState ms = namingState();
     exifyomi(ms, ImageBytes(device, firstReadSize));
     QCOMPARE(ms.readerr, readerr);
-    QCOMPARE(device.pos(), bytesRead);
+    QCOMPARE(device.position(), bytesRead);
+}
+
+void tst_DateDispatch::readsTheFileInAtMostTwoReads_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("a file shorter than the first read: one open, one read, nothing more")
+        << exifJpeg(Order::Intel) << QStringList{u"openRead"_s, u"read"_s};
+    QTest::newRow("an Exif block in the first 4 KiB of a longer file: one read")
+        << exifJpeg(Order::Intel) + QByteArray(100000, '\x05')
+        << QStringList{u"openRead"_s, u"read"_s};
+    QTest::newRow("an Exif block behind 6 KiB: a second read for the rest of the window")
+        << jpegFile({jfifSegment(), segment(0xE2, QByteArray(6000, '\x01')),
+                     exifSegment(cameraTiff(Order::Intel))})
+        << QStringList{u"openRead"_s, u"read"_s, u"read"_s};
+}
+
+void tst_DateDispatch::readsTheFileInAtMostTwoReads()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, calls);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"IMG_0001.JPG"_s);
+    writeBytes(path, file);
+    FaultyFileSystem fs(disk);
+    MainState ms = namingState();
+    exifyomi(ms, fs, path);
+    QCOMPARE(ms.readerr, 0);
+    QStringList made;
+    for (const QString &call : fs.log)
+        made.append(call.section(u' ', 0, 0));
+    QCOMPARE(made, calls);
+}
+
+void tst_DateDispatch::aFailingReadCountsAsTheEndOfTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"IMG_0001.JPG"_s);
+    writeBytes(path, exifJpeg(Order::Intel));
+    FaultyFileSystem fs(disk);
+    fs.fail(FaultyFileSystem::Op::Read, 1, FailureKind::Other);
+    MainState ms = namingState();
+    exifyomi(ms, fs, path);
+    QCOMPARE(ms.readerr, 10);
+    QCOMPARE(ms.datesrc, 1);
+    QCOMPARE(ms.dtstamp, untouched);
 }
 
 QTEST_GUILESS_MAIN(tst_DateDispatch)

@@ -1,13 +1,13 @@
 #include "readerfixtures.h"
 
-#include "failingfileops.h"
+#include "faultyfilesystem.h"
+#include "testfiles.h"
+
 #include "imagebytes.h"
 #include "mainstate.h"
 #include "pmpreader.h"
+#include "posixfilesystem.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +27,8 @@ private slots:
     void cutKeepsImageBytes();
     void failedCutLeavesNoTarget_data();
     void failedCutLeavesNoTarget();
+    void cutNeverReplacesATarget_data();
+    void cutNeverReplacesATarget();
 };
 
 namespace {
@@ -39,17 +41,7 @@ QByteArray patterned(qsizetype size)
     return bytes;
 }
 
-bool put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray get(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+PosixFileSystem disk;
 
 } // namespace
 
@@ -105,16 +97,16 @@ void tst_PmpReader::cutKeepsImageBytes()
     QTemporaryDir dir;
     const QString source = dir.filePath(u"P0000001.PMP"_s), target = dir.filePath(u"a.jpg"_s);
     const QByteArray bytes = patterned(size);
-    QVERIFY(put(source, bytes));
+    writeBytes(source, bytes);
 
-    FailingFileOps files;
-    const FileResult result = pmp2jpg(files, source, target);
-    QVERIFY2(result.ok, qPrintable(result.reason));
-    QVERIFY(QFileInfo(target).isFile());
-    QCOMPARE(get(target), bytes.mid(124));
-    QCOMPARE(get(target).size(), qMax<qsizetype>(size - 124, 0));
-    QCOMPARE(get(source), bytes);
-    QCOMPARE(files.log, QStringList{u"write "_s + target});
+    FaultyFileSystem files(disk);
+    const Result<void> result = pmp2jpg(files, source, target);
+    QVERIFY2(result.ok(), qPrintable(result.failure().reason));
+    QVERIFY(folderNames(dir.path()).contains(u"a.jpg"_s));
+    QCOMPARE(readBytes(target), bytes.mid(124));
+    QCOMPARE(readBytes(target).size(), qMax<qsizetype>(size - 124, 0));
+    QCOMPARE(readBytes(source), bytes);
+    QVERIFY2(wroteThroughOneTemp(files.log, target), qPrintable(files.log.join(u'\n')));
 }
 
 void tst_PmpReader::failedCutLeavesNoTarget_data()
@@ -122,14 +114,13 @@ void tst_PmpReader::failedCutLeavesNoTarget_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("writeFails");
-    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<bool>("targetTried");
 
-    QTest::newRow("a target that cannot be written")
-        << u"a.pmp"_s << u"a.jpg"_s << true << QStringList{u"write a.jpg"_s};
+    QTest::newRow("a target that cannot be written") << u"a.pmp"_s << u"a.jpg"_s << true << true;
     QTest::newRow("a target in a folder that does not exist")
-        << u"a.pmp"_s << u"missing/a.jpg"_s << false << QStringList{u"write missing/a.jpg"_s};
+        << u"a.pmp"_s << u"missing/a.jpg"_s << false << true;
     QTest::newRow("a source that cannot be opened is not cut")
-        << u"missing.pmp"_s << u"a.jpg"_s << false << QStringList{};
+        << u"missing.pmp"_s << u"a.jpg"_s << false << false;
 }
 
 void tst_PmpReader::failedCutLeavesNoTarget()
@@ -137,25 +128,62 @@ void tst_PmpReader::failedCutLeavesNoTarget()
     QFETCH(QString, source);
     QFETCH(QString, target);
     QFETCH(bool, writeFails);
-    QFETCH(QStringList, operations);
+    QFETCH(bool, targetTried);
 
     QTemporaryDir dir;
     const QByteArray bytes = pmpFile({99, 12, 31, 23, 59, 58}, patterned(5000));
-    QVERIFY(put(dir.filePath(u"a.pmp"_s), bytes));
+    writeBytes(dir.filePath(u"a.pmp"_s), bytes);
 
-    FailingFileOps files;
+    FaultyFileSystem files(disk);
     if (writeFails)
-        files.failing.insert(u"write"_s);
-    const FileResult result = pmp2jpg(files, dir.filePath(source), dir.filePath(target));
-    QVERIFY(!result.ok);
-    QVERIFY(!result.reason.isEmpty());
-    QVERIFY(!QFileInfo::exists(dir.filePath(target)));
-    QStringList expected;
-    for (const QString &op : operations)
-        expected.append(op.section(u' ', 0, 0) + u' ' + dir.filePath(op.section(u' ', 1)));
-    QCOMPARE(files.log, expected);
-    QCOMPARE(get(dir.filePath(u"a.pmp"_s)), bytes);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"a.pmp"_s});
+        files.fail(FaultyFileSystem::Op::Write);
+    const Result<void> result = pmp2jpg(files, dir.filePath(source), dir.filePath(target));
+    QVERIFY(!result.ok());
+    QCOMPARE(result.failure().path, dir.filePath(writeFails || targetTried ? target : source));
+    QVERIFY(!result.failure().reason.isEmpty());
+    // A write toward the target is made in the target's folder only, and only when the source
+    // was read.
+    const QString targetFolder = dir.filePath(target).section(u'/', 0, -2) + u'/';
+    bool tried = false;
+    for (const QString &call : files.log) {
+        if (call.startsWith(u"createNew "_s)) {
+            QVERIFY2(call.mid(10).startsWith(targetFolder), qPrintable(call));
+            tried = true;
+        }
+    }
+    QCOMPARE(tried, targetTried);
+    QCOMPARE(readBytes(dir.filePath(u"a.pmp"_s)), bytes);
+    QCOMPARE(folderNames(dir.path()), QStringList{u"a.pmp"_s});
+}
+
+void tst_PmpReader::cutNeverReplacesATarget_data()
+{
+    QTest::addColumn<bool>("meanwhile");
+    QTest::newRow("a target that is there already") << false;
+    QTest::newRow("a target that appears while the image is written") << true;
+}
+
+void tst_PmpReader::cutNeverReplacesATarget()
+{
+    QFETCH(bool, meanwhile);
+
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"a.pmp"_s), target = dir.filePath(u"a.jpg"_s);
+    const QByteArray bytes = pmpFile({99, 12, 31, 23, 59, 58}, patterned(5000));
+    writeBytes(source, bytes);
+    FaultyFileSystem files(disk);
+    if (meanwhile)
+        files.before(FaultyFileSystem::Op::Rename, 1, [&] { writeBytes(target, "theirs"); });
+    else
+        writeBytes(target, "theirs");
+
+    const Result<void> result = pmp2jpg(files, source, target);
+    QVERIFY(!result.ok());
+    QCOMPARE(result.failure().kind, FailureKind::Exists);
+    QCOMPARE(result.failure().path, target);
+    QCOMPARE(readBytes(target), QByteArray("theirs"));
+    QCOMPARE(readBytes(source), bytes);
+    QCOMPARE(folderNames(dir.path()), (QStringList{u"a.jpg"_s, u"a.pmp"_s}));
 }
 
 QTEST_GUILESS_MAIN(tst_PmpReader)

@@ -1,11 +1,13 @@
 #include "corpus.h"
 #include "groundtruth.h"
 
-#include "datedispatch.h"
+#include "testfiles.h"
+
+#include "filedate.h"
 #include "imagebytes.h"
 #include "mainstate.h"
+#include "posixfilesystem.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace pilo;
@@ -24,16 +26,7 @@ private slots:
 
 namespace {
 
-// The outcome as the per-file naming leaves it: datesrc 1 and a blank dtstamp before the read,
-// datesrc 2 after it when no date was read.
-void dateAsNaming(MainState &ms, const auto &source)
-{
-    ms.datesrc = 1;
-    ms.setDtstamp(QString());
-    exifyomi(ms, source);
-    if (ms.readerr != 0)
-        ms.datesrc = 2;
-}
+PosixFileSystem disk;
 
 } // namespace
 
@@ -62,16 +55,16 @@ void tst_ReadersCorpus::datesEveryFile()
     QFETCH(QString, dtstamp);
 
     MainState fromPath;
-    dateAsNaming(fromPath, path);
+    readFileDate(fromPath, disk, path);
     QCOMPARE(fromPath.readerr, readerr);
     QCOMPARE(fromPath.datesrc, datesrc);
     QCOMPARE(fromPath.dtstamp, dtstamp);
 
     // The bytes of the whole file in memory give the same as the file read on demand.
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = test::readBytes(path);
+    QVERIFY(!bytes.isEmpty());
     MainState fromBytes;
-    dateAsNaming(fromBytes, ImageBytes(file.readAll()));
+    readFileDate(fromBytes, ImageBytes(bytes));
     QCOMPARE(fromBytes.readerr, readerr);
     QCOMPARE(fromBytes.datesrc, datesrc);
     QCOMPARE(fromBytes.dtstamp, dtstamp);

@@ -7,8 +7,8 @@
 
 namespace pilo::test {
 
-// A system for tests: a fixed clock, a chosen program folder, and started programs recorded
-// instead of run.
+// A system for tests: a fixed clock, chosen folders, and started programs recorded instead of
+// run.
 class FakeSystem : public System
 {
 public:
@@ -22,6 +22,9 @@ public:
         return Result<void>::success();
     }
     QString programFolder() const override { return folder; }
+    QString homeFolder() const override { return home; }
+    QString currentFolder() const override { return current; }
+    QString configFolder() const override { return config; }
     Version version() const override { return programVersion; }
     QSize screenSize() const override { return screen; }
     qreal logicalDpi() const override { return 96.0; }
@@ -29,6 +32,9 @@ public:
     int yields = 0;
     QDateTime clock = QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0));
     QString folder;
+    QString home = QStringLiteral("/home/taro");
+    QString current = QStringLiteral("/home/taro");
+    QString config = QStringLiteral("/home/taro/.config/Pilo");
     Version programVersion{0, 1, 0};
     QSize screen{1920, 1080};
     bool startSucceeds = true;

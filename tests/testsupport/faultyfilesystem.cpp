@@ -1,5 +1,7 @@
 #include "faultyfilesystem.h"
 
+#include "fileactions.h"
+
 namespace pilo::test {
 
 namespace {
@@ -34,6 +36,12 @@ QString opName(FaultyFileSystem::Op op)
         return QStringLiteral("remove");
     case Op::SetTimes:
         return QStringLiteral("setTimes");
+    case Op::WritableFolder:
+        return QStringLiteral("writableFolder");
+    case Op::MountedVolumes:
+        return QStringLiteral("mountedVolumes");
+    case Op::VolumeRoot:
+        return QStringLiteral("volumeRoot");
     }
     return {};
 }
@@ -136,7 +144,8 @@ void FaultyFileSystem::before(Op op, int nth, std::function<void()> action)
 FaultyFileSystem::Rule *FaultyFileSystem::check(Op op, const QString &path,
                                                 const QString &otherPath)
 {
-    log.append(opName(op) + u' ' + path);
+    log.append(otherPath.isEmpty() ? opName(op) + u' ' + path
+                                   : opName(op) + u' ' + path + u' ' + otherPath);
     const int call = ++m_calls[int(op)];
     Rule *failing = nullptr;
     for (Rule &rule : m_rules) {
@@ -201,7 +210,7 @@ Result<QList<EntryInfo>> FaultyFileSystem::listFolder(const QString &folder)
 
 bool FaultyFileSystem::isWritableFolder(const QString &folder)
 {
-    return m_inner.isWritableFolder(folder);
+    return !check(Op::WritableFolder, folder) && m_inner.isWritableFolder(folder);
 }
 
 Result<void> FaultyFileSystem::makeFolder(const QString &path)
@@ -248,12 +257,43 @@ Result<void> FaultyFileSystem::setFileTimes(const QString &path, const QDateTime
 
 QStringList FaultyFileSystem::mountedVolumes()
 {
+    if (check(Op::MountedVolumes, {}))
+        return {};
     return m_inner.mountedVolumes();
 }
 
 QString FaultyFileSystem::volumeRoot(const QString &path)
 {
+    if (check(Op::VolumeRoot, path))
+        return QStringLiteral("/");
     return m_inner.volumeRoot(path);
+}
+
+bool wroteThroughOneTemp(const QStringList &log, const QString &target)
+{
+    static const QStringList readOnly
+        = {opName(FaultyFileSystem::Op::OpenRead), opName(FaultyFileSystem::Op::Read),
+           opName(FaultyFileSystem::Op::EntryInfo), opName(FaultyFileSystem::Op::ListFolder)};
+    QStringList changes;
+    for (const QString &call : log) {
+        if (!readOnly.contains(call.section(u' ', 0, 0)))
+            changes.append(call);
+    }
+    if (changes.isEmpty())
+        return false;
+    const QStringList last = changes.last().split(u' ');
+    if (last.size() != 3 || (last[0] != u"rename" && last[0] != u"replace") || last[2] != target)
+        return false;
+    const QString temp = last[1];
+    const qsizetype slash = target.lastIndexOf(u'/');
+    if (temp.left(slash + 1) != target.left(slash + 1)
+        || !temp.mid(slash + 1).startsWith(QStringView(FileActions::tempPrefix)))
+        return false;
+    for (const QString &call : changes) {
+        if (call.section(u' ', 1, 1) != temp)
+            return false;
+    }
+    return true;
 }
 
 } // namespace pilo::test

@@ -14,7 +14,7 @@ namespace pilo::test {
 // A file system that passes every call to another one, except where a rule says otherwise: fail
 // the n-th call of an operation or the call on one path, fail a write after part of it reached
 // the disk, or run an action (make a target appear) just before the call goes through. Every
-// call is logged as "operation path".
+// call is logged as "operation path", or "operation from to" for a rename or replace.
 class FaultyFileSystem : public FileSystem
 {
 public:
@@ -32,6 +32,11 @@ public:
         Replace,
         Remove,
         SetTimes,
+        // The answers without a failure: a rule makes the folder not writable, the volume list
+        // empty, the volume root "/".
+        WritableFolder,
+        MountedVolumes,
+        VolumeRoot,
     };
 
     struct Rule
@@ -42,7 +47,7 @@ public:
         // any). With both, the n-th of the calls on that path.
         int nth = 0;
         QString pathSuffix;
-        // The failure returned. For Write with `partialBytes` >= 0, that many bytes of the block
+        // The failure returned. For Write with `partialBytes` > 0, that many bytes of the block
         // are written first.
         FailureKind kind = FailureKind::Other;
         QString reason = QStringLiteral("Injected failure");
@@ -91,7 +96,12 @@ public:
 private:
     FileSystem &m_inner;
     QList<Rule> m_rules;
-    QList<int> m_calls = QList<int>(int(Op::SetTimes) + 1, 0);
+    QList<int> m_calls = QList<int>(int(Op::VolumeRoot) + 1, 0);
 };
+
+// True when the calls of `log` that change the disk all went to one temporary file beside
+// `target`, and the last of them put that file in place of `target` (a rename or a replace):
+// the target was written by one safe write and nothing else was changed.
+bool wroteThroughOneTemp(const QStringList &log, const QString &target);
 
 } // namespace pilo::test

@@ -1,12 +1,22 @@
 #include "folderlist.h"
 
-#include <QDir>
+#include "testfiles.h"
+
+#include "posixfilesystem.h"
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace pilo;
+using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+PosixFileSystem disk;
+
+} // namespace
 
 class tst_FolderList : public QObject
 {
@@ -23,9 +33,9 @@ private slots:
 void tst_FolderList::showsAncestorsThenSubfolders()
 {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(u"b/inner"_s);
-    QDir(dir.path()).mkdir(u"A"_s);
-    FolderList list;
+    makeFolders(dir.filePath(u"b/inner"_s));
+    makeFolders(dir.filePath(u"A"_s));
+    FolderList list(disk);
     QVERIFY(list.setPath(dir.path()));
     const int depth = dir.path().count(u'/');
     QCOMPARE(list.count(), depth + 1 + 2);
@@ -39,7 +49,7 @@ void tst_FolderList::showsAncestorsThenSubfolders()
 void tst_FolderList::signalsOnlyRealChanges()
 {
     QTemporaryDir dir;
-    FolderList list;
+    FolderList list(disk);
     QSignalSpy spy(&list, &FolderList::pathChanged);
     QVERIFY(list.setPath(dir.path()));
     QVERIFY(list.setPath(dir.path() + u'/'));
@@ -50,7 +60,7 @@ void tst_FolderList::signalsOnlyRealChanges()
 void tst_FolderList::refusesMissingFolders()
 {
     QTemporaryDir dir;
-    FolderList list;
+    FolderList list(disk);
     QVERIFY(list.setPath(dir.path()));
     QSignalSpy spy(&list, &FolderList::pathChanged);
     QVERIFY(!list.setPath(dir.filePath(u"gone"_s)));
@@ -61,8 +71,8 @@ void tst_FolderList::refusesMissingFolders()
 void tst_FolderList::activatingAnEntryEntersIt()
 {
     QTemporaryDir dir;
-    QDir(dir.path()).mkdir(u"sub"_s);
-    FolderList list;
+    makeFolders(dir.filePath(u"sub"_s));
+    FolderList list(disk);
     QVERIFY(list.setPath(dir.path()));
     QListWidgetItem *sub = list.item(list.count() - 1);
     emit list.itemActivated(sub);
@@ -73,7 +83,7 @@ void tst_FolderList::activatingAnEntryEntersIt()
 
 void tst_FolderList::rootIsShownAsSlash()
 {
-    FolderList list;
+    FolderList list(disk);
     QVERIFY(list.setPath(QString()));
     QCOMPARE(list.path(), u"/"_s);
     QCOMPARE(list.currentRow(), 0);

@@ -1,19 +1,19 @@
 #include "startwindow.h"
 
+#include "defaultsettings.h"
+#include "fakesystem.h"
+#include "faultyfilesystem.h"
+#include "scripteddialogs.h"
 #include "testfiles.h"
 
-#include "failingfileops.h"
-#include "fakesystem.h"
-#include "scripteddialogs.h"
-
 #include "folderlist.h"
+#include "posixfilesystem.h"
 #include "settingsfile.h"
 #include "textcodec.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,19 +36,22 @@ struct Fixture
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     FakeSystem system;
-    FailingFileOps files;
+    PosixFileSystem disk;
+    FaultyFileSystem files{disk};
     Platform platform{dialogs, system, files};
     std::unique_ptr<StartWindow> window;
 
-    Fixture() { system.folder = dir.path(); }
+    Fixture()
+    {
+        system.folder = dir.path();
+        system.current = QDir::currentPath();
+    }
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
     void writeSettings(const QString &text) const
     {
-        QFile f(path(u"Pilo.v1d"_s));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(TextCodec::encodeFile(text));
+        writeBytes(path(u"Pilo.v1d"_s), TextCodec::encodeFile(text));
     }
 
     StartWindow &start()
@@ -121,17 +124,7 @@ void tst_StartWindow::firstStartWritesDefaultFile()
 {
     Fixture f;
     StartWindow &w = f.start();
-    const QByteArray expected
-        = "D" + QDir::currentPath().toUtf8()
-          + "\r\nF@\x94\x4e"
-            "2@\x8c\x8e"
-            "2@\x93\xfa"
-            "2_@\x8e\x9e"
-            "2@\x95\xaa@\x95\x62\r\n"
-            "F@Y2@M2@D2_@N2\r\n"
-            "F\x81\x97T\x81\x97\x94\x4e\x82\x51\x81\x97\x8c\x8e\x82\x51\x81\x97\x93\xfa\x82\x51_"
-            "\x81\x97\x92\xca\x82\x51\r\n"
-            "FDSC@M2@D2_@N2\r\nJ*.JPG;*.pmp\r\nT1\r\nS1\r\nH1\r\n";
+    const QByteArray expected = defaultSettingsBytes(f.system.current.toUtf8());
     QCOMPARE(readBytes(f.path(u"Pilo.v1d"_s)), expected);
     QCOMPARE(int(w.program().firstrun), 0);
     QVERIFY(w.isVisible());
@@ -149,26 +142,18 @@ void tst_StartWindow::firstStartWritesDefaultFile()
 void tst_StartWindow::firstStartWithLegacyDataWritesDefaults()
 {
     Fixture f;
-    {
-        QFile legacy(f.path(u"wsq4.ddd"_s));
-        QVERIFY(legacy.open(QIODevice::WriteOnly));
-        legacy.write("c:\\photo\r\n@J*.jpg\r\n");
-    }
+    writeBytes(f.path(u"wsq4.ddd"_s), "c:\\photo\r\n@J*.jpg\r\n");
     f.start();
-    QVERIFY(QFile::exists(f.path(u"Pilo.v1d"_s)));
+    QVERIFY(folderNames(f.dir.path()).contains(u"Pilo.v1d"_s));
     QCOMPARE(readBytes(f.path(u"wsq4.ddd"_s)), QByteArray("c:\\photo\r\n@J*.jpg\r\n"));
 }
 
 void tst_StartWindow::legacySettingsFileBecomesSettingsFile()
 {
     Fixture f;
-    {
-        QFile legacy(f.path(u"wsq4.v3d"_s));
-        QVERIFY(legacy.open(QIODevice::WriteOnly));
-        legacy.write("J*.pmp\r\nFOLD@N2\r\n");
-    }
+    writeBytes(f.path(u"wsq4.v3d"_s), "J*.pmp\r\nFOLD@N2\r\n");
     StartWindow &w = f.start();
-    QVERIFY(!QFile::exists(f.path(u"wsq4.v3d"_s)));
+    QVERIFY(!folderNames(f.dir.path()).contains(u"wsq4.v3d"_s));
     QCOMPARE(readBytes(f.path(u"Pilo.v1d"_s)), QByteArray("J*.pmp\r\nFOLD@N2\r\n"));
     QCOMPARE(w.Filepa->text(), u"*.pmp"_s);
     QCOMPARE(entries(w.list1), QStringList({u"OLD@N2"_s}));
@@ -177,7 +162,7 @@ void tst_StartWindow::legacySettingsFileBecomesSettingsFile()
 void tst_StartWindow::failedDefaultsAreReported()
 {
     Fixture f;
-    f.files.failing.insert(u"write"_s);
+    f.files.add(FaultyFileSystem::Op::Write).reason = u"テスト用の失敗"_s;
     StartWindow &w = f.start();
     QVERIFY(!f.dialogs.shown.isEmpty());
     const ScriptedDialogs::Shown &first = f.dialogs.shown.first();
@@ -260,7 +245,7 @@ void tst_StartWindow::removedSettingsFileKeepsResetValues()
     Fixture f;
     f.writeSettings(u"J*.gif\r\nF@N2\r\n"_s);
     StartWindow &w = f.start();
-    QVERIFY(QFile::remove(f.path(u"Pilo.v1d"_s)));
+    QVERIFY(f.disk.removeFile(f.path(u"Pilo.v1d"_s)));
     w.activate();
     QCOMPARE(f.dialogs.shown.size(), 1);
     QVERIFY(f.dialogs.shown.first().text.contains(f.path(u"Pilo.v1d"_s)));

@@ -2,8 +2,8 @@
 #include "corpus.h"
 #include "groundtruth.h"
 #include "readerfixtures.h"
+#include "testfiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,11 +60,8 @@ void tst_DateCommand::printsOneLinePerFile()
     QStringList files;
     for (const auto &c : cases) {
         const QString path = dir.filePath(c.name);
-        if (c.name != u"missing.jpg"_s) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QCOMPARE(f.write(c.bytes), c.bytes.size());
-        }
+        if (c.name != u"missing.jpg"_s)
+            writeBytes(path, c.bytes);
         files.append(path);
     }
 

@@ -3,7 +3,6 @@
 #include "clirun.h"
 #include "testfiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -1,0 +1,68 @@
+#include "coresystem.h"
+
+#include "platformterms.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace pilo {
+
+void CoreSystem::yield()
+{
+    QCoreApplication::processEvents();
+}
+
+QDateTime CoreSystem::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+Result<void> CoreSystem::startDetached(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!process.startDetached())
+        return Failure{FailureKind::Other, program, {}, process.errorString()};
+    return Result<void>::success();
+}
+
+QString CoreSystem::programFolder() const
+{
+    return folderWithoutSeparator(QCoreApplication::applicationDirPath());
+}
+
+QString CoreSystem::homeFolder() const
+{
+    return folderWithoutSeparator(QDir::homePath());
+}
+
+QString CoreSystem::currentFolder() const
+{
+    return folderWithoutSeparator(QDir::currentPath());
+}
+
+QString CoreSystem::configFolder() const
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return folder.isEmpty() ? QString() : folderWithoutSeparator(folder);
+}
+
+Version CoreSystem::version() const
+{
+    return {PILO_VERSION_MAJOR, PILO_VERSION_MINOR, PILO_VERSION_PATCH};
+}
+
+QSize CoreSystem::screenSize() const
+{
+    return {1024, 768};
+}
+
+qreal CoreSystem::logicalDpi() const
+{
+    return 96.0;
+}
+
+} // namespace pilo

@@ -1,0 +1,32 @@
+#include "filedate.h"
+
+#include "datedispatch.h"
+#include "mainstate.h"
+
+namespace pilo {
+
+namespace {
+
+template<typename Dispatch>
+void dateAsNaming(MainState &ms, Dispatch dispatch)
+{
+    ms.datesrc = DateSrc::exif;
+    ms.setDtstamp(QString());
+    dispatch();
+    if (ms.readerr != ReadErr::ok)
+        ms.datesrc = DateSrc::noDate;
+}
+
+} // namespace
+
+void readFileDate(MainState &ms, FileSystem &fs, const QString &path)
+{
+    dateAsNaming(ms, [&] { exifyomi(ms, fs, path); });
+}
+
+void readFileDate(MainState &ms, const ImageBytes &bytes)
+{
+    dateAsNaming(ms, [&] { exifyomi(ms, bytes); });
+}
+
+} // namespace pilo

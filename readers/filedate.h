@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace pilo {
+
+class FileSystem;
+class ImageBytes;
+struct MainState;
+
+// Reads the date of the file at `path` as the per-file naming does: datesrc 1 (Exif presumed)
+// and a blank dtstamp, then the dispatch over the file's first bytes, then datesrc 2 when no
+// date was read (readerr not 0). The one procedure every caller that dates a file uses.
+void readFileDate(MainState &ms, FileSystem &fs, const QString &path);
+
+// The same over a file's bytes already in memory.
+void readFileDate(MainState &ms, const ImageBytes &bytes);
+
+} // namespace pilo

@@ -1,0 +1,210 @@
+#include "faultyfilesystem.h"
+
+#include "testfiles.h"
+
+#include "posixfilesystem.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pilo;
+using namespace pilo::test;
+using namespace Qt::Literals::StringLiterals;
+
+using Op = FaultyFileSystem::Op;
+
+// The fault layer the file tests rely on: each of its abilities, shown over the real disk.
+class tst_FaultyFileSystem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failsTheNthCallOfAnyOperation_data();
+    void failsTheNthCallOfAnyOperation();
+    void failsTheCallOnOnePath();
+    void failsAWritePartWay();
+    void letsATargetAppearMeanwhile();
+    void failsARead();
+    void logsEveryCall();
+};
+
+namespace {
+
+PosixFileSystem disk;
+
+// One call of `op` on the folder `dir`, as the fault layer sees it: true when it went through.
+bool call(FaultyFileSystem &fs, Op op, const QTemporaryDir &dir, int round)
+{
+    const QString file = dir.filePath(u"a.jpg"_s);
+    const QString fresh = dir.filePath(u"new%1.jpg"_s.arg(round));
+    const QDateTime when(QDate(2001, 2, 3), QTime(4, 5, 6));
+    switch (op) {
+    case Op::OpenRead:
+        return fs.openRead(file).ok();
+    case Op::Read: {
+        auto handle = fs.openRead(file);
+        return handle && handle.value()->read(10);
+    }
+    case Op::CreateNew:
+        return fs.createNew(fresh).ok();
+    case Op::Write:
+    case Op::Flush:
+    case Op::Close: {
+        auto handle = fs.createNew(fresh);
+        if (!handle)
+            return false;
+        WriteHandle &h = *handle.value();
+        return op == Op::Write   ? h.write("x").ok()
+               : op == Op::Flush ? h.flush().ok()
+                                 : h.close().ok();
+    }
+    case Op::EntryInfo:
+        return fs.entryInfo(file).ok();
+    case Op::ListFolder:
+        return fs.listFolder(dir.path()).ok();
+    case Op::MakeFolder:
+        return fs.makeFolder(fresh).ok();
+    case Op::Rename: {
+        writeBytes(fresh, "x");
+        return fs.renameNoReplace(fresh, fresh + u".moved"_s).ok();
+    }
+    case Op::Replace:
+        writeBytes(fresh, "x");
+        return fs.replace(fresh, fresh + u".moved"_s).ok();
+    case Op::Remove:
+        writeBytes(fresh, "x");
+        return fs.removeFile(fresh).ok();
+    case Op::SetTimes:
+        return fs.setFileTimes(file, when, when).ok();
+    case Op::WritableFolder:
+        return fs.isWritableFolder(dir.path());
+    case Op::MountedVolumes:
+        return !fs.mountedVolumes().isEmpty();
+    case Op::VolumeRoot:
+        return fs.volumeRoot(dir.path()) != u"/";
+    }
+    return false;
+}
+
+} // namespace
+
+void tst_FaultyFileSystem::failsTheNthCallOfAnyOperation_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::newRow("openRead") << int(Op::OpenRead);
+    QTest::newRow("read") << int(Op::Read);
+    QTest::newRow("createNew") << int(Op::CreateNew);
+    QTest::newRow("write") << int(Op::Write);
+    QTest::newRow("flush") << int(Op::Flush);
+    QTest::newRow("close") << int(Op::Close);
+    QTest::newRow("entryInfo") << int(Op::EntryInfo);
+    QTest::newRow("listFolder") << int(Op::ListFolder);
+    QTest::newRow("makeFolder") << int(Op::MakeFolder);
+    QTest::newRow("renameNoReplace") << int(Op::Rename);
+    QTest::newRow("replace") << int(Op::Replace);
+    QTest::newRow("removeFile") << int(Op::Remove);
+    QTest::newRow("setFileTimes") << int(Op::SetTimes);
+    QTest::newRow("isWritableFolder") << int(Op::WritableFolder);
+    QTest::newRow("mountedVolumes") << int(Op::MountedVolumes);
+}
+
+void tst_FaultyFileSystem::failsTheNthCallOfAnyOperation()
+{
+    QFETCH(int, op);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.jpg"_s), "0123456789");
+    FaultyFileSystem fs(disk);
+    fs.fail(Op(op), 2, FailureKind::Denied);
+    QList<bool> passed;
+    for (int round = 1; round <= 3; ++round)
+        passed.append(call(fs, Op(op), dir, round));
+    QCOMPARE(passed, (QList<bool>{true, false, true}));
+}
+
+void tst_FaultyFileSystem::failsTheCallOnOnePath()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.jpg"_s), "A");
+    writeBytes(dir.filePath(u"b.jpg"_s), "B");
+    FaultyFileSystem fs(disk);
+    fs.failOn(Op::OpenRead, u"/b.jpg"_s, FailureKind::Denied);
+    QVERIFY(fs.openRead(dir.filePath(u"a.jpg"_s)).ok());
+    const auto refused = fs.openRead(dir.filePath(u"b.jpg"_s));
+    QVERIFY(!refused.ok());
+    QCOMPARE(refused.failure().kind, FailureKind::Denied);
+    QCOMPARE(refused.failure().path, dir.filePath(u"b.jpg"_s));
+    QVERIFY(!refused.failure().reason.isEmpty());
+    // With a call count as well, only that call on that path fails.
+    FaultyFileSystem second(disk);
+    second.add(Op::EntryInfo, 2, u"/b.jpg"_s).kind = FailureKind::NotFound;
+    QVERIFY(second.entryInfo(dir.filePath(u"b.jpg"_s)).ok());
+    QVERIFY(second.entryInfo(dir.filePath(u"a.jpg"_s)).ok());
+    QVERIFY(!second.entryInfo(dir.filePath(u"b.jpg"_s)).ok());
+    QVERIFY(second.entryInfo(dir.filePath(u"b.jpg"_s)).ok());
+}
+
+void tst_FaultyFileSystem::failsAWritePartWay()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.jpg"_s);
+    FaultyFileSystem fs(disk);
+    fs.failWriteAfter(2, 3);
+    auto file = fs.createNew(path);
+    QVERIFY(file.ok());
+    QVERIFY(file.value()->write("first"));
+    const Result<void> written = file.value()->write("second");
+    QVERIFY(!written.ok());
+    QCOMPARE(written.failure().kind, FailureKind::NoSpace);
+    QVERIFY(file.value()->close());
+    // What a full disk leaves: the first block and part of the second.
+    QCOMPARE(readBytes(path), QByteArray("firstsec"));
+}
+
+void tst_FaultyFileSystem::letsATargetAppearMeanwhile()
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath(u"a.jpg"_s), to = dir.filePath(u"b.jpg"_s);
+    writeBytes(from, "ours");
+    FaultyFileSystem fs(disk);
+    fs.before(Op::Rename, 1, [&] { writeBytes(to, "theirs"); });
+    QVERIFY(!fs.entryInfo(to).ok());
+    const Result<void> renamed = fs.renameNoReplace(from, to);
+    QVERIFY(!renamed.ok());
+    QCOMPARE(renamed.failure().kind, FailureKind::Exists);
+    QCOMPARE(readBytes(to), QByteArray("theirs"));
+    QCOMPARE(readBytes(from), QByteArray("ours"));
+}
+
+void tst_FaultyFileSystem::failsARead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.jpg"_s);
+    writeBytes(path, "0123456789");
+    FaultyFileSystem fs(disk);
+    fs.fail(Op::Read, 2, FailureKind::Other);
+    auto file = fs.openRead(path);
+    QVERIFY(file.ok());
+    QCOMPARE(file.value()->read(4).value(), QByteArray("0123"));
+    const auto failed = file.value()->read(4);
+    QVERIFY(!failed.ok());
+    QCOMPARE(failed.failure().path, path);
+    QCOMPARE(file.value()->read(4).value(), QByteArray("4567"));
+}
+
+void tst_FaultyFileSystem::logsEveryCall()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(u"a.jpg"_s), b = dir.filePath(u"b.jpg"_s);
+    writeBytes(a, "A");
+    FaultyFileSystem fs(disk);
+    fs.fail(Op::Remove);
+    (void)fs.entryInfo(a);
+    (void)fs.renameNoReplace(a, b);
+    (void)fs.removeFile(b);
+    QCOMPARE(fs.log,
+             (QStringList{u"entryInfo "_s + a, u"rename "_s + a + u' ' + b, u"remove "_s + b}));
+    QCOMPARE(readBytes(b), QByteArray("A"));
+}
+
+QTEST_GUILESS_MAIN(tst_FaultyFileSystem)
+#include "tst_faultyfilesystem.moc"

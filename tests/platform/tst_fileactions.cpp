@@ -1,0 +1,316 @@
+#include "fileactions.h"
+
+#include "faultyfilesystem.h"
+#include "testfiles.h"
+
+#include "posixfilesystem.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <sys/stat.h>
+
+using namespace pilo;
+using namespace pilo::test;
+using namespace Qt::Literals::StringLiterals;
+
+using Op = FaultyFileSystem::Op;
+
+Q_DECLARE_METATYPE(pilo::FailureKind)
+
+// The safe file actions, each step made to fail in turn by the fault layer over the real disk.
+class tst_FileActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copiesWithoutReplacing();
+    void failedCopyLeavesNoTargetAndNoTemp_data();
+    void failedCopyLeavesNoTargetAndNoTemp();
+    void targetTakenMeanwhileGivesExists_data();
+    void targetTakenMeanwhileGivesExists();
+    void writeReplacingReplacesWholeFile();
+    void failedWriteReplacingLeavesOldFile_data();
+    void failedWriteReplacingLeavesOldFile();
+    void writeIntoMissingFolderFailsWithReason();
+    void readsAWholeFileUpToALimit();
+    void makesSeveralLevelsOfFolders();
+    void makePathRefusesAFileInTheWay();
+    void movesWithinAVolumeByRenaming();
+    void movesAcrossVolumesByCopying_data();
+    void movesAcrossVolumesByCopying();
+    void moveKeepsTheCopyWhenTheSourceCannotBeRemoved();
+    void removesStaleTemps();
+};
+
+namespace {
+
+PosixFileSystem disk;
+
+// The device that holds `path`, to tell whether two folders lie on one volume.
+dev_t deviceOf(const QString &path)
+{
+    struct stat s;
+    return ::stat(QFile::encodeName(path).constData(), &s) == 0 ? s.st_dev : dev_t(-1);
+}
+
+QByteArray patterned(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>(i * 7 % 251);
+    return bytes;
+}
+
+} // namespace
+
+void tst_FileActions::copiesWithoutReplacing()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(u"a.jpg"_s), b = dir.filePath(u"b.jpg"_s);
+    writeBytes(a, "AAAA");
+    writeBytes(b, "BB");
+    const Result<void> refused = FileActions::copyNoReplace(disk, a, b);
+    QVERIFY(!refused.ok());
+    QCOMPARE(refused.failure().kind, FailureKind::Exists);
+    QVERIFY(!refused.failure().reason.isEmpty());
+    QCOMPARE(readBytes(b), QByteArray("BB"));
+
+    const QByteArray big = patterned(3 * 1024 * 1024 + 5);
+    writeBytes(a, big);
+    QVERIFY(FileActions::copyNoReplace(disk, a, dir.filePath(u"c.jpg"_s)));
+    QCOMPARE(readBytes(dir.filePath(u"c.jpg"_s)), big);
+    QCOMPARE(folderNames(dir.path()), (QStringList{u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}));
+}
+
+void tst_FileActions::failedCopyLeavesNoTargetAndNoTemp_data()
+{
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<FailureKind>("kind");
+    QTest::newRow("the disk fills half way through the second block")
+        << int(Op::Write) << FailureKind::NoSpace;
+    QTest::newRow("the source cannot be read on") << int(Op::Read) << FailureKind::Other;
+    QTest::newRow("the copy cannot be flushed") << int(Op::Flush) << FailureKind::NoSpace;
+    QTest::newRow("the copy cannot be closed") << int(Op::Close) << FailureKind::Other;
+    QTest::newRow("the copy cannot be put in place") << int(Op::Rename) << FailureKind::Denied;
+}
+
+void tst_FileActions::failedCopyLeavesNoTargetAndNoTemp()
+{
+    QFETCH(int, failing);
+    QFETCH(FailureKind, kind);
+    QTemporaryDir dir;
+    const QString from = dir.filePath(u"a.jpg"_s), to = dir.filePath(u"b.jpg"_s);
+    const QByteArray bytes = patterned(2 * 1024 * 1024 + 100);
+    writeBytes(from, bytes);
+    FaultyFileSystem fs(disk);
+    if (Op(failing) == Op::Write)
+        fs.failWriteAfter(2, 1000, kind);
+    else
+        fs.fail(Op(failing), Op(failing) == Op::Read ? 2 : 1, kind);
+
+    const Result<void> copied = FileActions::copyNoReplace(fs, from, to);
+    QVERIFY(!copied.ok());
+    QCOMPARE(copied.failure().kind, kind);
+    QCOMPARE(folderNames(dir.path()), QStringList{u"a.jpg"_s});
+    QCOMPARE(readBytes(from), bytes);
+}
+
+void tst_FileActions::targetTakenMeanwhileGivesExists_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("a copy whose target appears before it is put in place") << true;
+    QTest::newRow("a new file whose name is taken before it is put in place") << false;
+}
+
+void tst_FileActions::targetTakenMeanwhileGivesExists()
+{
+    QFETCH(bool, copy);
+    QTemporaryDir dir;
+    const QString from = dir.filePath(u"a.jpg"_s), to = dir.filePath(u"b.jpg"_s);
+    writeBytes(from, "ours");
+    FaultyFileSystem fs(disk);
+    // Between the last check and the rename another program takes the name.
+    fs.before(Op::Rename, 1, [&] { writeBytes(to, "theirs"); });
+
+    const Result<void> done = copy ? FileActions::copyNoReplace(fs, from, to)
+                                   : FileActions::writeNoReplace(fs, to, "ours");
+    QVERIFY(!done.ok());
+    QCOMPARE(done.failure().kind, FailureKind::Exists);
+    QCOMPARE(done.failure().path, to);
+    QCOMPARE(readBytes(to), QByteArray("theirs"));
+    QCOMPARE(folderNames(dir.path()), (QStringList{u"a.jpg"_s, u"b.jpg"_s}));
+}
+
+void tst_FileActions::writeReplacingReplacesWholeFile()
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"Pilo.v1d"_s);
+    writeBytes(p, "old contents that are longer");
+    QVERIFY(FileActions::writeReplacing(disk, p, "new"));
+    QCOMPARE(readBytes(p), QByteArray("new"));
+    QCOMPARE(folderNames(dir.path()), QStringList{u"Pilo.v1d"_s});
+}
+
+void tst_FileActions::failedWriteReplacingLeavesOldFile_data()
+{
+    QTest::addColumn<int>("failing");
+    QTest::newRow("no temporary file can be made") << int(Op::CreateNew);
+    QTest::newRow("the write stops part way") << int(Op::Write);
+    QTest::newRow("the flush fails") << int(Op::Flush);
+    QTest::newRow("the replacing rename fails") << int(Op::Replace);
+}
+
+void tst_FileActions::failedWriteReplacingLeavesOldFile()
+{
+    QFETCH(int, failing);
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"Pilo.v1d"_s);
+    writeBytes(p, "old");
+    FaultyFileSystem fs(disk);
+    if (Op(failing) == Op::Write)
+        fs.failWriteAfter(1, 2);
+    else
+        fs.fail(Op(failing));
+    const Result<void> written = FileActions::writeReplacing(fs, p, "new and longer");
+    QVERIFY(!written.ok());
+    QCOMPARE(written.failure().path, p);
+    QCOMPARE(readBytes(p), QByteArray("old"));
+    QCOMPARE(folderNames(dir.path()), QStringList{u"Pilo.v1d"_s});
+}
+
+void tst_FileActions::writeIntoMissingFolderFailsWithReason()
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"missing/Pilo.v1d"_s);
+    const Result<void> written = FileActions::writeReplacing(disk, p, "x");
+    QVERIFY(!written.ok());
+    QCOMPARE(written.failure().kind, FailureKind::NotFound);
+    QCOMPARE(written.failure().path, p);
+    QVERIFY(!written.failure().reason.isEmpty());
+}
+
+void tst_FileActions::readsAWholeFileUpToALimit()
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"a.txt"_s);
+    writeBytes(p, "0123456789");
+    QCOMPARE(FileActions::readAll(disk, p, 10).value(), QByteArray("0123456789"));
+    const auto tooLarge = FileActions::readAll(disk, p, 9);
+    QVERIFY(!tooLarge.ok());
+    QCOMPARE(tooLarge.failure().kind, FailureKind::TooLarge);
+    QCOMPARE(tooLarge.failure().path, p);
+}
+
+void tst_FileActions::makesSeveralLevelsOfFolders()
+{
+    QTemporaryDir dir;
+    makeFolders(dir.filePath(u"a"_s));
+    const QString deep = dir.filePath(u"a/b/c/d"_s);
+    FaultyFileSystem fs(disk);
+    QVERIFY(FileActions::makePath(fs, deep));
+    QCOMPARE(disk.entryInfo(deep)->type, EntryInfo::Type::Folder);
+    QCOMPARE(fs.log.filter(u"makeFolder "_s),
+             (QStringList{u"makeFolder "_s + dir.filePath(u"a/b"_s),
+                          u"makeFolder "_s + dir.filePath(u"a/b/c"_s), u"makeFolder "_s + deep}));
+    // A folder that is there already, or that another program makes meanwhile, is as good.
+    QVERIFY(FileActions::makePath(fs, deep));
+    const QString racing = dir.filePath(u"a/e"_s);
+    fs.before(Op::MakeFolder, 0, [&] { makeFolders(racing); });
+    QVERIFY(FileActions::makePath(fs, racing));
+}
+
+void tst_FileActions::makePathRefusesAFileInTheWay()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a"_s), "x");
+    const Result<void> made = FileActions::makePath(disk, dir.filePath(u"a/b"_s));
+    QVERIFY(!made.ok());
+    QCOMPARE(made.failure().kind, FailureKind::NotAFolder);
+    QCOMPARE(made.failure().path, dir.filePath(u"a"_s));
+}
+
+void tst_FileActions::movesWithinAVolumeByRenaming()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(u"a.jpg"_s), b = dir.filePath(u"b.jpg"_s);
+    writeBytes(a, "AAAA");
+    writeBytes(b, "BB");
+    FaultyFileSystem fs(disk);
+    const Result<void> refused = FileActions::moveNoReplace(fs, a, b);
+    QVERIFY(!refused.ok());
+    QCOMPARE(refused.failure().kind, FailureKind::Exists);
+    QCOMPARE(readBytes(a), QByteArray("AAAA"));
+    QCOMPARE(readBytes(b), QByteArray("BB"));
+
+    QVERIFY(FileActions::moveNoReplace(fs, a, dir.filePath(u"c.jpg"_s)));
+    QCOMPARE(fs.log.filter(u"createNew"_s), QStringList());
+    QCOMPARE(folderNames(dir.path()), (QStringList{u"b.jpg"_s, u"c.jpg"_s}));
+}
+
+void tst_FileActions::movesAcrossVolumesByCopying_data()
+{
+    QTest::addColumn<bool>("realVolumes");
+    QTest::newRow("onto another volume (a folder under /dev/shm)") << true;
+    QTest::newRow("where the rename says the volumes differ") << false;
+}
+
+void tst_FileActions::movesAcrossVolumesByCopying()
+{
+    QFETCH(bool, realVolumes);
+    QTemporaryDir source;
+    std::unique_ptr<QTemporaryDir> shm;
+    QString targetFolder = source.path();
+    if (realVolumes) {
+        shm = std::make_unique<QTemporaryDir>(u"/dev/shm/pilo-test-XXXXXX"_s);
+        if (!shm->isValid() || deviceOf(shm->path()) == deviceOf(source.path()))
+            QSKIP("no second volume: /dev/shm is missing or on the test folder's volume");
+        targetFolder = shm->path();
+    }
+    const QString from = source.filePath(u"a.jpg"_s);
+    const QString to = targetFolder + u"/b.jpg"_s;
+    const QByteArray bytes = patterned(1024 * 1024 + 3);
+    writeBytes(from, bytes);
+    FaultyFileSystem fs(disk);
+    if (!realVolumes)
+        fs.fail(Op::Rename, 1, FailureKind::CrossVolume);
+
+    QVERIFY(FileActions::moveNoReplace(fs, from, to));
+    QCOMPARE(readBytes(to), bytes);
+    QVERIFY(!disk.entryInfo(from).ok());
+    // The source goes only after the copy was flushed.
+    const qsizetype flushed = fs.log.indexOf(fs.log.filter(u"flush "_s).value(0));
+    const qsizetype removed = fs.log.indexOf(u"remove "_s + from);
+    QVERIFY(flushed >= 0 && removed > flushed);
+}
+
+void tst_FileActions::moveKeepsTheCopyWhenTheSourceCannotBeRemoved()
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath(u"a.jpg"_s), to = dir.filePath(u"b.jpg"_s);
+    writeBytes(from, "AAAA");
+    FaultyFileSystem fs(disk);
+    fs.fail(Op::Rename, 1, FailureKind::CrossVolume);
+    fs.failOn(Op::Remove, u"/a.jpg"_s, FailureKind::Denied);
+    const Result<void> moved = FileActions::moveNoReplace(fs, from, to);
+    QVERIFY(!moved.ok());
+    QCOMPARE(moved.failure().kind, FailureKind::Denied);
+    QCOMPARE(moved.failure().path, from);
+    QCOMPARE(readBytes(from), QByteArray("AAAA"));
+    QCOMPARE(readBytes(to), QByteArray("AAAA"));
+}
+
+void tst_FileActions::removesStaleTemps()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u".pilo-tmp-abc"_s), "left over");
+    writeBytes(dir.filePath(u".other"_s), "x");
+    writeBytes(dir.filePath(u"a.jpg"_s), "x");
+    QVERIFY(FileActions::removeStaleTemps(disk, dir.path()));
+    QCOMPARE(folderNames(dir.path()), (QStringList{u".other"_s, u"a.jpg"_s}));
+}
+
+QTEST_GUILESS_MAIN(tst_FileActions)
+#include "tst_fileactions.moc"

@@ -1,0 +1,229 @@
+#include "posixfilesystem.h"
+
+#include "testfiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace pilo;
+using namespace pilo::test;
+using namespace Qt::Literals::StringLiterals;
+
+Q_DECLARE_METATYPE(pilo::FailureKind)
+
+class tst_PosixFileSystem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listsEntriesWithTheirKind();
+    void aNameThatIsNoValidTextIsNotExact();
+    void describesABrokenLink();
+    void failuresCarryTheirKind_data();
+    void failuresCarryTheirKind();
+    void readsInBlocks();
+    void renameNeverReplaces();
+    void renamesToAnotherLetterCase();
+    void setsTimes();
+};
+
+namespace {
+
+const EntryInfo *find(const QList<EntryInfo> &entries, const QString &name)
+{
+    for (const EntryInfo &e : entries) {
+        if (e.name == name)
+            return &e;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void tst_PosixFileSystem::listsEntriesWithTheirKind()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.jpg"_s), "12345");
+    writeBytes(dir.filePath(u".hidden"_s), "x");
+    makeFolders(dir.filePath(u"sub"_s));
+    makeLink(dir.filePath(u"a.jpg"_s), dir.filePath(u"link.jpg"_s));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(u"pipe"_s)).constData(), 0600) == 0);
+    const QDateTime when(QDate(1999, 12, 25), QTime(14, 5, 9, 350));
+    PosixFileSystem fs;
+    QVERIFY(fs.setFileTimes(dir.filePath(u"a.jpg"_s), when, when));
+
+    const auto entries = fs.listFolder(dir.path());
+    QVERIFY(entries.ok());
+    QCOMPARE(entries->size(), 5);
+    const EntryInfo *file = find(*entries, u"a.jpg"_s);
+    QVERIFY(file);
+    QCOMPARE(file->type, EntryInfo::Type::File);
+    QCOMPARE(file->size, 5);
+    QCOMPARE(file->modified, when);
+    QVERIFY(!file->hidden && !file->isLink && file->exactName);
+    QCOMPARE(find(*entries, u"sub"_s)->type, EntryInfo::Type::Folder);
+    QVERIFY(find(*entries, u".hidden"_s)->hidden);
+    // A link is described by its target, and says that it is one.
+    const EntryInfo *link = find(*entries, u"link.jpg"_s);
+    QCOMPARE(link->type, EntryInfo::Type::File);
+    QVERIFY(link->isLink);
+    QCOMPARE(link->size, 5);
+    QCOMPARE(find(*entries, u"pipe"_s)->type, EntryInfo::Type::Other);
+}
+
+void tst_PosixFileSystem::aNameThatIsNoValidTextIsNotExact()
+{
+    QTemporaryDir dir;
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/bad\xff.jpg";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    writeBytes(dir.filePath(u"good.jpg"_s), {});
+
+    PosixFileSystem fs;
+    const auto entries = fs.listFolder(dir.path());
+    QVERIFY(entries.ok());
+    QCOMPARE(entries->size(), 2);
+    for (const EntryInfo &e : *entries) {
+        QCOMPARE(e.type, EntryInfo::Type::File);
+        QCOMPARE(e.exactName, e.name == u"good.jpg"_s);
+    }
+}
+
+void tst_PosixFileSystem::describesABrokenLink()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"link.jpg"_s);
+    makeLink(dir.filePath(u"gone"_s), path);
+    PosixFileSystem fs;
+    const auto info = fs.entryInfo(path);
+    QVERIFY(info.ok());
+    QCOMPARE(info->name, u"link.jpg"_s);
+    QVERIFY(info->isLink);
+    QCOMPARE(info->type, EntryInfo::Type::Other);
+    // Opening follows the link, and finds nothing.
+    const auto opened = fs.openRead(path);
+    QVERIFY(!opened.ok());
+    QCOMPARE(opened.failure().kind, FailureKind::NotFound);
+}
+
+void tst_PosixFileSystem::failuresCarryTheirKind_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<FailureKind>("kind");
+    QTest::newRow("opening a file that is not there")
+        << u"openRead"_s << u"none.jpg"_s << FailureKind::NotFound;
+    QTest::newRow("describing a path that is not there")
+        << u"entryInfo"_s << u"none.jpg"_s << FailureKind::NotFound;
+    QTest::newRow("creating a file whose name is taken")
+        << u"createNew"_s << u"a.jpg"_s << FailureKind::Exists;
+    QTest::newRow("creating a file in a folder that is not there")
+        << u"createNew"_s << u"none/a.jpg"_s << FailureKind::NotFound;
+    QTest::newRow("creating a file below a file")
+        << u"createNew"_s << u"a.jpg/b.jpg"_s << FailureKind::NotAFolder;
+    QTest::newRow("making a folder whose name is taken")
+        << u"makeFolder"_s << u"a.jpg"_s << FailureKind::Exists;
+    QTest::newRow("listing a file") << u"listFolder"_s << u"a.jpg"_s << FailureKind::NotAFolder;
+    QTest::newRow("removing a file that is not there")
+        << u"removeFile"_s << u"none.jpg"_s << FailureKind::NotFound;
+    QTest::newRow("setting the times of a file that is not there")
+        << u"setFileTimes"_s << u"none.jpg"_s << FailureKind::NotFound;
+}
+
+void tst_PosixFileSystem::failuresCarryTheirKind()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, name);
+    QFETCH(FailureKind, kind);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.jpg"_s), "A");
+    const QString path = dir.filePath(name);
+    PosixFileSystem fs;
+    Failure failure;
+    if (operation == u"openRead")
+        failure = fs.openRead(path).failure();
+    else if (operation == u"entryInfo")
+        failure = fs.entryInfo(path).failure();
+    else if (operation == u"createNew")
+        failure = fs.createNew(path).failure();
+    else if (operation == u"makeFolder")
+        failure = fs.makeFolder(path).failure();
+    else if (operation == u"listFolder")
+        failure = fs.listFolder(path).failure();
+    else if (operation == u"removeFile")
+        failure = fs.removeFile(path).failure();
+    else
+        failure = fs.setFileTimes(path, QDateTime::currentDateTime(), QDateTime::currentDateTime())
+                      .failure();
+    QCOMPARE(failure.kind, kind);
+    QCOMPARE(failure.path, path);
+    QVERIFY(!failure.reason.isEmpty());
+    QCOMPARE(readBytes(dir.filePath(u"a.jpg"_s)), QByteArray("A"));
+}
+
+void tst_PosixFileSystem::readsInBlocks()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.jpg"_s);
+    writeBytes(path, "0123456789");
+    PosixFileSystem fs;
+    auto file = fs.openRead(path);
+    QVERIFY(file.ok());
+    QCOMPARE(file.value()->read(4).value(), QByteArray("0123"));
+    QCOMPARE(file.value()->read(100).value(), QByteArray("456789"));
+    QCOMPARE(file.value()->read(100).value(), QByteArray());
+}
+
+void tst_PosixFileSystem::renameNeverReplaces()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(u"a.jpg"_s), b = dir.filePath(u"b.jpg"_s);
+    writeBytes(a, "AAAA");
+    writeBytes(b, "BB");
+    PosixFileSystem fs;
+    const Result<void> refused = fs.renameNoReplace(a, b);
+    QVERIFY(!refused.ok());
+    QCOMPARE(refused.failure().kind, FailureKind::Exists);
+    QCOMPARE(refused.failure().path, a);
+    QCOMPARE(refused.failure().otherPath, b);
+    QCOMPARE(readBytes(a), QByteArray("AAAA"));
+    QCOMPARE(readBytes(b), QByteArray("BB"));
+
+    QVERIFY(fs.renameNoReplace(a, dir.filePath(u"c.jpg"_s)));
+    QCOMPARE(folderNames(dir.path()), (QStringList{u"b.jpg"_s, u"c.jpg"_s}));
+    QCOMPARE(readBytes(dir.filePath(u"c.jpg"_s)), QByteArray("AAAA"));
+}
+
+void tst_PosixFileSystem::renamesToAnotherLetterCase()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"dsc001.jpg"_s), "A");
+    PosixFileSystem fs;
+    QVERIFY(fs.renameNoReplace(dir.filePath(u"dsc001.jpg"_s), dir.filePath(u"DSC001.JPG"_s)));
+    QCOMPARE(folderNames(dir.path()), QStringList{u"DSC001.JPG"_s});
+    const auto info = fs.entryInfo(dir.filePath(u"DSC001.JPG"_s));
+    QVERIFY(info.ok());
+    QCOMPARE(info->name, u"DSC001.JPG"_s);
+}
+
+void tst_PosixFileSystem::setsTimes()
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"a.jpg"_s);
+    writeBytes(p, "x");
+    const QDateTime when(QDate(1999, 12, 25), QTime(14, 5, 9, 350));
+    PosixFileSystem fs;
+    QVERIFY(fs.setFileTimes(p, when, when));
+    QCOMPARE(QFileInfo(p).lastModified(), when);
+    QCOMPARE(fs.entryInfo(p)->modified, when);
+}
+
+QTEST_GUILESS_MAIN(tst_PosixFileSystem)
+#include "tst_posixfilesystem.moc"
