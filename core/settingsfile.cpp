@@ -203,6 +203,37 @@ std::optional<QList<SettingsItem>> readMainItems(const QString &path, QString *f
     return items;
 }
 
+MainWindowValues applyMainItems(const QList<SettingsItem> &items, MainState &state)
+{
+    MainWindowValues values;
+    for (const SettingsItem &item : items) {
+        const QChar second = item.value.isEmpty() ? QChar() : item.value.front();
+        if (item.key == u"J")
+            values.filePattern = item.value;
+        else if (item.key == u"V")
+            state.viewer = item.value;
+        else if (item.key == u"C")
+            values.copyMode = second == u'1';
+        else if (item.key == u"S")
+            values.sortKey = sortKeyOf(QStringView(item.value).left(1));
+        else if (item.key == u"Z1")
+            state.selectall = 1;
+        else if (item.key == u"T")
+            state.exiffallback = second == u'1' ? 1 : 5;
+        else if (item.key == u"H")
+            state.showdetail = second == u'1' ? -1 : 0;
+        else if (item.key == u"F")
+            values.fileFormats.append(item.value);
+        else if (item.key == u"M")
+            values.folderFormats.append(item.value);
+        else if (item.key == u"D")
+            values.initialFolder = item.value;
+        else if (item.key == u"E")
+            values.defaultFolderFormat = item.value;
+    }
+    return values;
+}
+
 FileResult readIntoSettingsWindow(const QString &path, SettingsWindowValues &values)
 {
     QString failure;

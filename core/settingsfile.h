@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileops.h"
+#include "mainstate.h"
 
 #include <QList>
 #include <QString>
@@ -48,6 +49,19 @@ struct SettingsWindowValues
     QString defaultFolderFormat = QStringView(SettingsFile::thisFolder).toString(); // Textcd (E)
 };
 
+// What the main window's controls take from the settings file: the activation copies these onto
+// its controls. A default-constructed record holds what the activation's reset leaves.
+struct MainWindowValues
+{
+    std::optional<QString> filePattern; // Filepa (the last J); Filepa keeps its text without one
+    bool copyMode = true;               // Op1 "Copy" on (C1), else Op2 "Rename/Move"
+    int sortKey = 3;                    // 1 Ops1 file name, 2 Ops2 time stamp, 3 Ops3 Exif date
+    QStringList fileFormats;            // list1 (F), in file order
+    QStringList folderFormats;          // Combocf behind its entry 0 (M), in file order
+    QString initialFolder;              // the last D
+    QString defaultFolderFormat;        // the last E: the folder format to select
+};
+
 namespace SettingsFile {
 
 // File names in the program folder.
@@ -66,6 +80,10 @@ std::optional<QStringList> readFields(const QString &path, QString *failure = nu
 // The items of the settings file that the main window's reader acts on, in file order.
 // Empty when the file cannot be read, with the reason in `failure` as readFields() gives it.
 std::optional<QList<SettingsItem>> readMainItems(const QString &path, QString *failure = nullptr);
+
+// The main window's reader: applies `items` to viewer, selectall, exiffallback and showdetail of
+// `state` and gives the values for the controls.
+MainWindowValues applyMainItems(const QList<SettingsItem> &items, MainState &state);
 
 // The settings window's reader of the current settings file, over values already at their
 // load values. A D item only sets initialFolder: the window tests that the folder exists. Applies

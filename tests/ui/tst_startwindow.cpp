@@ -59,6 +59,16 @@ struct Fixture
     }
 };
 
+// The control of the main window with the object name `name`; the test stops when there is none.
+template<typename T>
+T *find(const QWidget &window, const char *name)
+{
+    T *control = window.findChild<T *>(QLatin1StringView(name));
+    if (!control)
+        qFatal("no control %s", name);
+    return control;
+}
+
 QStringList entries(const QComboBox *box)
 {
     QStringList list;
@@ -99,22 +109,23 @@ void tst_StartWindow::startsWithSettingsFile()
     QCOMPARE(int(w.program().firstrun), 0);
     QVERIFY(f.dialogs.shown.isEmpty());
     QVERIFY(w.isVisible());
-    QCOMPARE(w.Filepa->text(), u"*.jpg"_s);
-    QVERIFY(w.Op2->isChecked());
-    QVERIFY(w.Ops2->isChecked());
+    QCOMPARE(find<QLineEdit>(w, "Filepa")->text(), u"*.jpg"_s);
+    QVERIFY(find<QRadioButton>(w, "Op2")->isChecked());
+    QVERIFY(find<QRadioButton>(w, "Ops2")->isChecked());
     QCOMPARE(w.state().viewer, u"viewer @F"_s);
     QCOMPARE(int(w.state().selectall), 1);
     QCOMPARE(int(w.state().showdetail), 0);
     QCOMPARE(int(w.state().exiffallback), 5);
-    QCOMPARE(entries(w.list1), QStringList({u"@Y2@M2"_s, u"DSC@N2"_s}));
-    QCOMPARE(w.list1->currentIndex(), 0);
-    QCOMPARE(entries(w.Combocf), QStringList({u"このフォルダ"_s, u"c:@data"_s}));
-    QCOMPARE(w.Combocf->currentIndex(), 0);
-    QCOMPARE(w.Dir1->path(), photos.path());
+    QCOMPARE(entries(find<QComboBox>(w, "list1")), QStringList({u"@Y2@M2"_s, u"DSC@N2"_s}));
+    QCOMPARE(find<QComboBox>(w, "list1")->currentIndex(), 0);
+    QCOMPARE(entries(find<QComboBox>(w, "Combocf")),
+             QStringList({u"このフォルダ"_s, u"c:@data"_s}));
+    QCOMPARE(find<QComboBox>(w, "Combocf")->currentIndex(), 0);
+    QCOMPARE(find<FolderList>(w, "Dir1")->path(), photos.path());
     QCOMPARE(w.fileList().path(), photos.path());
     QCOMPARE(w.fileList().pattern(), u"*.jpg"_s);
-    QCOMPARE(w.pic2Text1->text(), f.path(u"kekka.txt"_s));
-    QVERIFY(!w.Pic2->isVisible());
+    QCOMPARE(find<QLineEdit>(w, "pic2Text1")->text(), f.path(u"kekka.txt"_s));
+    QVERIFY(!find<QWidget>(w, "Pic2")->isVisible());
 }
 
 void tst_StartWindow::firstStartWritesDefaultFile()
@@ -136,14 +147,14 @@ void tst_StartWindow::firstStartWritesDefaultFile()
     QCOMPARE(int(w.program().firstrun), 0);
     QVERIFY(w.isVisible());
     // The defaults read back: name order, time-stamp fallback, details, four formats.
-    QCOMPARE(w.Filepa->text(), u"*.JPG;*.pmp"_s);
-    QVERIFY(w.Ops1->isChecked());
-    QVERIFY(w.Op1->isChecked());
+    QCOMPARE(find<QLineEdit>(w, "Filepa")->text(), u"*.JPG;*.pmp"_s);
+    QVERIFY(find<QRadioButton>(w, "Ops1")->isChecked());
+    QVERIFY(find<QRadioButton>(w, "Op1")->isChecked());
     QCOMPARE(int(w.state().exiffallback), 1);
     QCOMPARE(int(w.state().showdetail), -1);
     QCOMPARE(w.state().viewer, u"TEST"_s);
-    QCOMPARE(w.list1->count(), 4);
-    QCOMPARE(entries(w.Combocf), QStringList({u"このフォルダ"_s}));
+    QCOMPARE(find<QComboBox>(w, "list1")->count(), 4);
+    QCOMPARE(entries(find<QComboBox>(w, "Combocf")), QStringList({u"このフォルダ"_s}));
 }
 
 void tst_StartWindow::firstStartWithLegacyDataWritesDefaults()
@@ -170,8 +181,8 @@ void tst_StartWindow::legacySettingsFileBecomesSettingsFile()
     StartWindow &w = f.start();
     QVERIFY(!QFile::exists(f.path(u"wsq4.v3d"_s)));
     QCOMPARE(readBytes(f.path(u"Pilo.v1d"_s)), QByteArray("J*.pmp\r\nFOLD@N2\r\n"));
-    QCOMPARE(w.Filepa->text(), u"*.pmp"_s);
-    QCOMPARE(entries(w.list1), QStringList({u"OLD@N2"_s}));
+    QCOMPARE(find<QLineEdit>(w, "Filepa")->text(), u"*.pmp"_s);
+    QCOMPARE(entries(find<QComboBox>(w, "list1")), QStringList({u"OLD@N2"_s}));
 }
 
 void tst_StartWindow::failedDefaultsAreReported()
@@ -185,7 +196,7 @@ void tst_StartWindow::failedDefaultsAreReported()
     QVERIFY(first.text.contains(f.path(u"Pilo.v1d"_s)));
     QVERIFY(first.text.contains(u"テスト用の失敗"_s));
     QVERIFY(w.isVisible());
-    QCOMPARE(w.Dir1->path(), f.dir.path());
+    QCOMPARE(find<FolderList>(w, "Dir1")->path(), f.dir.path());
 }
 
 void tst_StartWindow::captionFromVersion()
@@ -215,7 +226,7 @@ void tst_StartWindow::selectsRememberedFolderFormat()
     Fixture f;
     f.writeSettings(lines);
     StartWindow &w = f.start();
-    QCOMPARE(w.Combocf->currentIndex(), selected);
+    QCOMPARE(find<QComboBox>(w, "Combocf")->currentIndex(), selected);
     QCOMPARE(int(w.state().lastdiridx), selected);
 }
 
@@ -224,7 +235,7 @@ void tst_StartWindow::missingInitialFolderFallsBackToProgramFolder()
     Fixture f;
     f.writeSettings(u"D%1\r\n"_s.arg(f.path(u"deleted"_s)));
     StartWindow &w = f.start();
-    QCOMPARE(w.Dir1->path(), f.dir.path());
+    QCOMPARE(find<FolderList>(w, "Dir1")->path(), f.dir.path());
     QVERIFY(f.dialogs.shown.isEmpty());
 }
 
@@ -233,22 +244,22 @@ void tst_StartWindow::activationResetsOptionsButKeepsUserFields()
     Fixture f;
     f.writeSettings(u"F@N2\r\nMa\r\n"_s);
     StartWindow &w = f.start();
-    w.Op2->setChecked(true);
-    w.Ops1->setChecked(true);
-    w.OpM3->setChecked(true);
-    w.ChTime->setChecked(true);
-    w.Tno->setText(u"0100"_s);
-    w.Combocf->addItem(u"quick"_s);
+    find<QRadioButton>(w, "Op2")->setChecked(true);
+    find<QRadioButton>(w, "Ops1")->setChecked(true);
+    find<QRadioButton>(w, "OpM3")->setChecked(true);
+    find<QCheckBox>(w, "ChTime")->setChecked(true);
+    find<QLineEdit>(w, "Tno")->setText(u"0100"_s);
+    find<QComboBox>(w, "Combocf")->addItem(u"quick"_s);
     w.state().viewer = u"other"_s;
     w.state().dtyear = u"2020"_s;
 
     w.activate();
-    QVERIFY(w.Op1->isChecked());
-    QVERIFY(w.Ops3->isChecked());
-    QVERIFY(w.OpM1->isChecked());
-    QVERIFY(w.ChTime->isChecked());
-    QCOMPARE(w.Tno->text(), u"0100"_s);
-    QCOMPARE(entries(w.Combocf), QStringList({u"このフォルダ"_s, u"a"_s}));
+    QVERIFY(find<QRadioButton>(w, "Op1")->isChecked());
+    QVERIFY(find<QRadioButton>(w, "Ops3")->isChecked());
+    QVERIFY(find<QRadioButton>(w, "OpM1")->isChecked());
+    QVERIFY(find<QCheckBox>(w, "ChTime")->isChecked());
+    QCOMPARE(find<QLineEdit>(w, "Tno")->text(), u"0100"_s);
+    QCOMPARE(entries(find<QComboBox>(w, "Combocf")), QStringList({u"このフォルダ"_s, u"a"_s}));
     QCOMPARE(w.state().viewer, u"TEST"_s);
     QCOMPARE(w.state().dtyear, u"1999"_s);
     QCOMPARE(w.state().dtsec, u"01"_s);
@@ -264,9 +275,9 @@ void tst_StartWindow::removedSettingsFileKeepsResetValues()
     w.activate();
     QCOMPARE(f.dialogs.shown.size(), 1);
     QVERIFY(f.dialogs.shown.first().text.contains(f.path(u"Pilo.v1d"_s)));
-    QCOMPARE(w.list1->count(), 0);
-    QCOMPARE(entries(w.Combocf), QStringList({u"このフォルダ"_s}));
-    QCOMPARE(w.Dir1->path(), f.dir.path());
+    QCOMPARE(find<QComboBox>(w, "list1")->count(), 0);
+    QCOMPARE(entries(find<QComboBox>(w, "Combocf")), QStringList({u"このフォルダ"_s}));
+    QCOMPARE(find<FolderList>(w, "Dir1")->path(), f.dir.path());
 }
 
 void tst_StartWindow::controlsCarryLayoutTexts()
@@ -277,9 +288,9 @@ void tst_StartWindow::controlsCarryLayoutTexts()
     QCOMPARE(w.findChild<QPushButton *>(u"Command3"_s)->text(), u"設\u3000定"_s);
     QCOMPARE(w.findChild<QPushButton *>(u"Command1"_s)->text(), u"終 了"_s);
     QCOMPARE(w.findChild<QLabel *>(u"Label5"_s)->text(), u"通しＮｏ\u3000\u3000開始値"_s);
-    QCOMPARE(w.Tno->maxLength(), 4);
-    QCOMPARE(w.Tnoz->maxLength(), 3);
-    QCOMPARE(w.Lfile->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(find<QLineEdit>(w, "Tno")->maxLength(), 4);
+    QCOMPARE(find<QLineEdit>(w, "Tnoz")->maxLength(), 3);
+    QCOMPARE(find<QListWidget>(w, "Lfile")->selectionMode(), QAbstractItemView::ExtendedSelection);
     // Every caption fits the place the window gives it.
     for (QLabel *label : w.findChildren<QLabel *>()) {
         if (label->isVisibleTo(&w))
