@@ -1,6 +1,7 @@
 // Pilo: renames, copies and moves batches of camera image files.
 
 #include "platform.h"
+#include "posixfilesystem.h"
 #include "qtdialogs.h"
 #include "qtfileops.h"
 #include "qtsystem.h"
@@ -18,7 +19,8 @@ int main(int argc, char *argv[])
     pilo::QtFileOps files;
     pilo::Platform platform{dialogs, system, files};
 
-    pilo::StartWindow start(platform);
+    pilo::PosixFileSystem fileSystem;
+    pilo::StartWindow start(platform, fileSystem);
     start.load();
     return app.exec();
 }

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <utility>
+
 namespace pilo::SettingsFile {
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,6 +85,32 @@ QStringList splitFields(const QString &text)
     return fields;
 }
 
+QString noConverterText()
+{
+    return u"CP932（Shift_JIS）の文字コード変換がこのシステムにありません。"_s;
+}
+
+bool holdsLineBreak(const QString &value)
+{
+    return value.contains(u'\r') || value.contains(u'\n');
+}
+
+// The caption under which the settings window shows the value of an item.
+QString itemCaption(QStringView key)
+{
+    if (key == u"D")
+        return u"初期フォルダ"_s;
+    if (key == u"J")
+        return u"FilePattern"_s;
+    if (key == u"V")
+        return u"呼び出しプログラム"_s;
+    if (key == u"F")
+        return u"ファイル名変換フォーマット"_s;
+    if (key == u"M")
+        return u"Copy先フォルダ名フォーマット"_s;
+    return u"Copy先フォルダのデフォルト値"_s;
+}
+
 // The decoded text of a file, or a Japanese reason why it cannot be read.
 std::optional<QString> readText(const QString &filePath, QString *failure)
 {
@@ -105,7 +134,10 @@ std::optional<QString> readText(const QString &filePath, QString *failure)
         return fail(u"読み取りに失敗しました（"_s + file.errorString() + u"）。"_s);
     if (bytes.size() > maxFileBytes)
         return fail(u"ファイルが大きすぎます。"_s);
-    return TextCodec::decodeFile(bytes);
+    const Result<QString> text = TextCodec::decodeFile(bytes);
+    if (!text)
+        return fail(noConverterText());
+    return *text;
 }
 
 int sortKeyOf(QStringView digit)
@@ -156,13 +188,20 @@ QString fileFormatLine(const QString &format)
     return u'F' + line;
 }
 
+FileResult writeFailure(const QString &target, const QString &why)
+{
+    return FileResult::failure(u"設定ファイルを保存できません: "_s + target + u"\n"_s + why);
+}
+
 FileResult writeText(FileOps &files, const QString &apppath, const QString &text)
 {
     const QString target = path(apppath);
-    const FileResult result = files.writeFile(target, TextCodec::encodeFile(text));
+    const Result<QByteArray> bytes = TextCodec::encodeFile(text);
+    if (!bytes)
+        return writeFailure(target, noConverterText());
+    const FileResult result = files.writeFile(target, *bytes);
     if (!result)
-        return FileResult::failure(u"設定ファイルを保存できません: "_s + target + u"\n"_s
-                                   + result.reason);
+        return writeFailure(target, result.reason);
     return result;
 }
 
@@ -303,8 +342,24 @@ FileResult importLegacyData(const QString &path, SettingsWindowValues &values)
     return fields ? FileResult::success() : FileResult::failure(failure);
 }
 
-QString settingsText(const SettingsWindowValues &values)
+Result<QString> settingsText(const SettingsWindowValues &values)
 {
+    // A line break would end the item early and let the rest be read as an item of its own.
+    const auto refused = [](const char16_t *key) {
+        return Failure{FailureKind::BadValue, {}, {}, QString::fromUtf16(key)};
+    };
+    for (const auto &[key, value] :
+         {std::pair{u"D", &values.initialFolder}, std::pair{u"J", &values.filePattern},
+          std::pair{u"V", &values.viewer}, std::pair{u"E", &values.defaultFolderFormat}}) {
+        if (holdsLineBreak(*value))
+            return refused(key);
+    }
+    for (const auto &[key, list] :
+         {std::pair{u"F", &values.fileFormats}, std::pair{u"M", &values.folderFormats}}) {
+        if (std::any_of(list->begin(), list->end(), holdsLineBreak))
+            return refused(key);
+    }
+
     QString text = fileLine(QStringView(header).toString());
     text += fileLine(u'D' + values.initialFolder);
     text += fileLine(u'J' + values.filePattern);
@@ -339,20 +394,58 @@ QString defaultsText(const QString &currentFolder)
 
 FileResult write(FileOps &files, const QString &apppath, const SettingsWindowValues &values)
 {
-    return writeText(files, apppath, settingsText(values));
+    const Result<QString> text = settingsText(values);
+    if (!text)
+        return writeFailure(
+            path(apppath),
+            u"「"_s + itemCaption(text.failure().reason)
+                + u"」に改行が含まれています。改行は設定ファイルに記録できません。"_s);
+    return writeText(files, apppath, *text);
 }
 
 FileResult writedefaults(FileOps &files, const QString &apppath, const QString &currentFolder)
 {
-    return writeText(files, apppath, defaultsText(currentFolder));
+    // A folder whose name holds a line break cannot be stored: the program folder stands in, and
+    // an empty D item, which both readers take as the program folder, when that one holds one too.
+    QString folder = currentFolder;
+    if (holdsLineBreak(folder))
+        folder = nativeFolder(apppath);
+    if (holdsLineBreak(folder))
+        folder.clear();
+    return writeText(files, apppath, defaultsText(folder));
 }
 
-FileResult migrateLegacySettings(FileOps &files, const QString &apppath)
+std::optional<QString> findLegacyFile(FileSystem &fileSystem, const QString &apppath,
+                                      QStringView name)
 {
-    const QString legacy = joinPath(apppath, QStringView(legacySettingsName).toString());
+    // A program folder that cannot be listed holds no file that could be taken over.
+    const Result<QList<EntryInfo>> entries = fileSystem.listFolder(nativeFolder(apppath));
+    if (!entries)
+        return std::nullopt;
+    std::optional<QString> found;
+    for (const EntryInfo &entry : *entries) {
+        if (entry.type != EntryInfo::Type::File || !entry.exactName
+            || entry.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        // Of several spellings the exact one, else the first in name order.
+        if (entry.name == name)
+            return joinPath(apppath, entry.name);
+        if (!found || entry.name < *found)
+            found = entry.name;
+    }
+    if (!found)
+        return std::nullopt;
+    return joinPath(apppath, *found);
+}
+
+FileResult migrateLegacySettings(FileOps &files, FileSystem &fileSystem, const QString &apppath)
+{
+    const std::optional<QString> found
+        = findLegacyFile(fileSystem, apppath, QStringView(legacySettingsName));
     const QString target = path(apppath);
-    if (!QFileInfo(legacy).isFile() || QFileInfo::exists(target))
+    if (!found || QFileInfo::exists(target))
         return FileResult::success();
+    const QString &legacy = *found;
     const FileResult result = files.renameFile(legacy, target);
     if (!result)
         return FileResult::failure(u"旧設定ファイルを設定ファイルにできません: "_s + legacy

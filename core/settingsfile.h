@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileops.h"
+#include "filesystem.h"
 #include "mainstate.h"
 
 #include <QList>
@@ -95,22 +96,30 @@ FileResult readIntoSettingsWindow(const QString &path, SettingsWindowValues &val
 // The settings window's reader of the legacy data file "wsq4.ddd", with the same after-steps.
 FileResult importLegacyData(const QString &path, SettingsWindowValues &values);
 
-// The text the register button writes, every line ended by CR LF.
-QString settingsText(const SettingsWindowValues &values);
+// The text the register button writes, every line ended by CR LF. A value holding a line break
+// is refused (BadValue, with the key of its item, "D", "J", "V", "F", "M" or "E", as reason).
+Result<QString> settingsText(const SettingsWindowValues &values);
 
 // The default settings file's nine lines, with `currentFolder` in its D line.
 QString defaultsText(const QString &currentFolder);
 
 // Writes the settings file (CP932, or UTF-8 with a byte order mark when CP932 cannot hold it).
-// On failure the reason names the file; the old file is left as it was.
+// On failure the reason names the file, and the item whose value holds a line break; the old
+// file is left as it was.
 FileResult write(FileOps &files, const QString &apppath, const SettingsWindowValues &values);
 
-// Writes the default settings file.
+// Writes the default settings file. A current folder whose name holds a line break is written
+// as the program folder.
 FileResult writedefaults(FileOps &files, const QString &apppath, const QString &currentFolder);
+
+// The path of the legacy file `name` ("wsq4.v3d", "wsq4.ddd") in the program folder, its name
+// compared without regard to letter case ("WSQ4.V3D" too), as the file system spells it.
+std::optional<QString> findLegacyFile(FileSystem &fileSystem, const QString &apppath,
+                                      QStringView name);
 
 // Takes the legacy settings file "wsq4.v3d" over as the settings file when there is no settings
 // file yet. With both present the settings file is used and the legacy file is left alone.
-FileResult migrateLegacySettings(FileOps &files, const QString &apppath);
+FileResult migrateLegacySettings(FileOps &files, FileSystem &fileSystem, const QString &apppath);
 
 // The default folder format offered when no folder format is registered.
 QString defaultFolderFormat();

@@ -29,12 +29,11 @@ QString resolveAppPath(const QString &programFolder)
     return folderWithoutSeparator(config);
 }
 
-qint16 firstRunCode(const QString &apppath)
+qint16 firstRunCode(FileSystem &fileSystem, const QString &apppath)
 {
     if (QFileInfo::exists(SettingsFile::path(apppath)))
         return 0;
-    const QString legacyData = joinPath(apppath, QString::fromUtf16(SettingsFile::legacyDataName));
-    return QFileInfo::exists(legacyData) ? 1 : 99;
+    return SettingsFile::findLegacyFile(fileSystem, apppath, SettingsFile::legacyDataName) ? 1 : 99;
 }
 
 } // namespace pilo::Startup

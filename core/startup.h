@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filesystem.h"
 #include "system.h"
 
 #include <QString>
@@ -14,7 +15,8 @@ QString caption(const Version &version);
 // writable (an installed program). Held without trailing separator.
 QString resolveAppPath(const QString &programFolder);
 
-// 0 when the settings file exists; else 1 with the legacy data file "wsq4.ddd", 99 without it.
-qint16 firstRunCode(const QString &apppath);
+// 0 when the settings file exists; else 1 with the legacy data file "wsq4.ddd" (in any letter
+// case), 99 without it.
+qint16 firstRunCode(FileSystem &fileSystem, const QString &apppath);
 
 } // namespace pilo::Startup

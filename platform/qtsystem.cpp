@@ -39,10 +39,10 @@ Version QtSystem::version() const
     return {PILO_VERSION_MAJOR, PILO_VERSION_MINOR, PILO_VERSION_PATCH};
 }
 
-QSize QtSystem::screenSize() const
+QRect QtSystem::availableScreen() const
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 qreal QtSystem::logicalDpi() const

@@ -12,7 +12,7 @@ public:
     Result<void> startDetached(const QString &program, const QStringList &arguments) override;
     QString programFolder() const override;
     Version version() const override;
-    QSize screenSize() const override;
+    QRect availableScreen() const override;
     qreal logicalDpi() const override;
 };
 

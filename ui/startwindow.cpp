@@ -7,6 +7,7 @@
 #include "platformterms.h"
 #include "settingsfile.h"
 #include "startup.h"
+#include "textcodec.h"
 #include "volumes.h"
 
 #include <QApplication>
@@ -46,9 +47,10 @@ QWidget *withJapaneseFont(QWidget *window)
 
 } // namespace
 
-StartWindow::StartWindow(Platform &platform, QWidget *parent)
+StartWindow::StartWindow(Platform &platform, FileSystem &fileSystem, QWidget *parent)
     : QWidget(parent)
     , m_platform(platform)
+    , m_fileSystem(fileSystem)
     , m_layout(platform.system.logicalDpi())
     , m_c(withJapaneseFont(this))
 {
@@ -81,21 +83,28 @@ void StartWindow::connectHandlers()
 
 void StartWindow::load()
 {
-    const QSize screen = m_platform.system.screenSize();
-    m_layout.centre(this, QRect(QPoint(), screen));
+    m_layout.centre(this, m_platform.system.availableScreen());
     setWindowTitle(Startup::caption(m_platform.system.version()));
     m_state.showdetail = 0;
     m_state.lastdiridx = 0;
     m_program.apppath = Startup::resolveAppPath(m_platform.system.programFolder());
+    // Without CP932 a settings file can be neither read nor written: the window shows its reset
+    // values, and no file is written that the next start would read wrongly.
+    const bool canConvert = TextCodec::cp932Available();
+    if (!canConvert)
+        m_platform.dialogs.message(
+            u"このシステムには CP932（Shift_JIS）の文字コード変換がありません。\n"
+            "設定ファイルを読み書きできないため、初期値で表示し、設定は保存しません。"_s,
+            u"Pilo"_s);
 
     const FileResult migrated
-        = SettingsFile::migrateLegacySettings(m_platform.files, m_program.apppath);
+        = SettingsFile::migrateLegacySettings(m_platform.files, m_fileSystem, m_program.apppath);
     if (!migrated)
         m_platform.dialogs.message(migrated.reason, u"Pilo"_s);
     m_platform.system.yield();
 
-    m_program.firstrun = Startup::firstRunCode(m_program.apppath);
-    if (m_program.firstrun != 0) {
+    m_program.firstrun = Startup::firstRunCode(m_fileSystem, m_program.apppath);
+    if (m_program.firstrun != 0 && canConvert) {
         // The settings window is not there yet: a first start writes the defaults and goes on
         // as a normal start.
         const FileResult written
@@ -126,13 +135,16 @@ void StartWindow::activate()
     m_c.Combocf->setCurrentIndex(0);
 
     MainWindowValues values;
-    QString failure;
-    const auto items = SettingsFile::readMainItems(SettingsFile::path(m_program.apppath), &failure);
-    if (items) {
-        values = SettingsFile::applyMainItems(*items, m_state);
-        applySettings(values);
-    } else {
-        m_platform.dialogs.message(failure + u"\n初期値で表示します。"_s, u"Pilo"_s);
+    if (TextCodec::cp932Available()) {
+        QString failure;
+        const auto items
+            = SettingsFile::readMainItems(SettingsFile::path(m_program.apppath), &failure);
+        if (items) {
+            values = SettingsFile::applyMainItems(*items, m_state);
+            applySettings(values);
+        } else {
+            m_platform.dialogs.message(failure + u"\n初期値で表示します。"_s, u"Pilo"_s);
+        }
     }
 
     QString folder = values.initialFolder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filepatternlist.h"
+#include "filesystem.h"
 #include "mainstate.h"
 #include "platform.h"
 #include "startcontrols.h"
@@ -20,7 +21,7 @@ class StartWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit StartWindow(Platform &platform, QWidget *parent = nullptr);
+    StartWindow(Platform &platform, FileSystem &fileSystem, QWidget *parent = nullptr);
 
     // Event Load: places the window, sets the caption, fixes the program folder, takes over a
     // legacy settings file and decides whether this is a first start.
@@ -54,6 +55,7 @@ private:
     void endProgram();
 
     Platform &m_platform;
+    FileSystem &m_fileSystem;
     TwipsLayout m_layout;
     StartControls m_c;
     MainState m_state;

@@ -70,10 +70,17 @@ void TwipsLayout::fit(QWidget *window, const QSize &clientTwips)
     window->setFixedSize(px(clientTwips.width()), px(clientTwips.height()));
 }
 
-void TwipsLayout::centre(QWidget *window, const QRect &screen) const
+void TwipsLayout::centre(QWidget *window, const QRect &area) const
 {
-    window->move(screen.width() / 2 - window->width() / 2,
-                 screen.height() / 2 - window->height() / 2 - px(centreLift));
+    // move() places the frame; its size is known only once the window has been shown.
+    const QSize size = window->frameGeometry().size();
+    const int left = area.x() + area.width() / 2 - size.width() / 2;
+    const int top = area.y() + area.height() / 2 - size.height() / 2 - px(centreLift);
+    const auto inside = [](int position, int start, int room, int length) {
+        return qMax(start, qMin(position, start + room - length));
+    };
+    window->move(inside(left, area.x(), area.width(), size.width()),
+                 inside(top, area.y(), area.height(), size.height()));
 }
 
 } // namespace pilo

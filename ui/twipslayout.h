@@ -23,8 +23,9 @@ public:
     // Chooses the scale for `window`'s font and captions, puts every placed control of the
     // window in place and fixes the window's client area to `clientTwips`.
     void fit(QWidget *window, const QSize &clientTwips);
-    // Moves `window` to the centre of `screen`, lifted 200 twips above it.
-    void centre(QWidget *window, const QRect &screen) const;
+    // Moves `window` to the centre of the screen's available area, lifted 200 twips above it,
+    // and keeps it inside that area (its top left corner first, when it is larger).
+    void centre(QWidget *window, const QRect &area) const;
 
 private:
     qreal m_dpi;

@@ -4,6 +4,9 @@
 #include "testfiles.h"
 
 #include "failingfileops.h"
+#include "faultyfilesystem.h"
+#include "missingconverter.h"
+#include "posixfilesystem.h"
 #include "textcodec.h"
 
 #include <QDir>
@@ -21,7 +24,7 @@ namespace {
 
 QByteArray cp932(const QString &text)
 {
-    return TextCodec::encodeFile(text);
+    return TextCodec::encodeFile(text).value();
 }
 
 // The items as "key<TAB>value" lines, so that a difference shows the item that differs.
@@ -78,8 +81,13 @@ private slots:
     void importsLegacyData();
     void failedWriteLeavesOldFile_data();
     void failedWriteLeavesOldFile();
+    void refusesLineBreaksInValues_data();
+    void refusesLineBreaksInValues();
+    void defaultsOfAFolderWithALineBreak();
+    void withoutConverterNothingIsWrittenOrReadAsEmpty();
     void migratesLegacySettings_data();
     void migratesLegacySettings();
+    void unlistableFolderHoldsNoLegacyFile();
     void placesFilesInProgramFolder();
     void cliPrintsMainItems_data();
     void cliPrintsMainItems();
@@ -278,7 +286,7 @@ void tst_SettingsFile::writesRegisterButtonLines()
 {
     QFETCH(SettingsWindowValues, values);
     QFETCH(QString, text);
-    QCOMPARE(SettingsFile::settingsText(values), text);
+    QCOMPARE(SettingsFile::settingsText(values).value(), text);
 }
 
 void tst_SettingsFile::roundTripsThroughTheFile_data()
@@ -340,6 +348,18 @@ void tst_SettingsFile::roundTripsThroughTheFile_data()
     SettingsWindowValues wideRead = wide;
     wideRead.folderFormatIndex = 0;
     QTest::newRow("characters CP932 lacks are kept through UTF-8") << wide << wideRead << true;
+
+    SettingsWindowValues oneWay;
+    oneWay.initialFolder = u"/home/taro/写真〜2020"_s;
+    oneWay.filePattern = u"*.JPG;‖"_s;
+    oneWay.viewer = u"view −@F"_s;
+    oneWay.fileFormats = {u"¥@N2"_s, u"¢£‾"_s};
+    oneWay.folderFormats = {u"/data/〜@y2"_s};
+    oneWay.defaultFolderFormat = u"/data/〜@y2"_s;
+    SettingsWindowValues oneWayRead = oneWay;
+    oneWayRead.folderFormatIndex = 0;
+    QTest::newRow("characters CP932 would change on the way come back through UTF-8")
+        << oneWay << oneWayRead << true;
 }
 
 void tst_SettingsFile::roundTripsThroughTheFile()
@@ -422,7 +442,7 @@ void tst_SettingsFile::defaultFileReadsBackAsDefaults()
 
     // Registering these values writes every kind of line, the M line the default folder format.
     QCOMPARE(
-        SettingsFile::settingsText(values),
+        SettingsFile::settingsText(values).value(),
         u"[Pilo Ver.1 Data]\r\nD/home/taro\r\nJ*.JPG;*.pmp\r\nC1\r\nS1\r\nZ2\r\nH1\r\nT1\r\nF"_s
             + defaultFormats.join(u"\r\nF"_s) + u"\r\nM"_s + SettingsFile::defaultFolderFormat()
             + u"\r\nEこのフォルダ\r\n"_s);
@@ -612,6 +632,90 @@ void tst_SettingsFile::failedWriteLeavesOldFile()
              folder.isEmpty() ? QStringList{u"Pilo.v1d"_s} : QStringList());
 }
 
+void tst_SettingsFile::refusesLineBreaksInValues_data()
+{
+    QTest::addColumn<SettingsWindowValues>("values");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("item");
+    SettingsWindowValues v;
+    v.initialFolder = u"/home/a\nFevil"_s;
+    QTest::newRow("a line feed in the initial folder") << v << u"D"_s << u"初期フォルダ"_s;
+    v = {};
+    v.filePattern = u"*.JPG\r"_s;
+    QTest::newRow("a carriage return in the file pattern") << v << u"J"_s << u"FilePattern"_s;
+    v = {};
+    v.viewer = u"view @F\r\nVrm"_s;
+    QTest::newRow("CR LF in the viewer") << v << u"V"_s << u"呼び出しプログラム"_s;
+    v = {};
+    v.fileFormats = {u"@Y2"_s, u"@M2\n@D2"_s};
+    QTest::newRow("a line feed in a file-name format")
+        << v << u"F"_s << u"ファイル名変換フォーマット"_s;
+    v = {};
+    v.folderFormats = {u"/data\r/@y2"_s};
+    QTest::newRow("a carriage return in a folder format")
+        << v << u"M"_s << u"Copy先フォルダ名フォーマット"_s;
+    v = {};
+    v.defaultFolderFormat = u"\n"_s;
+    QTest::newRow("a line feed in the default folder format")
+        << v << u"E"_s << u"Copy先フォルダのデフォルト値"_s;
+}
+
+void tst_SettingsFile::refusesLineBreaksInValues()
+{
+    QFETCH(SettingsWindowValues, values);
+    QFETCH(QString, key);
+    QFETCH(QString, item);
+    const Result<QString> text = SettingsFile::settingsText(values);
+    QVERIFY(!text);
+    QCOMPARE(text.failure().kind, FailureKind::BadValue);
+    QCOMPARE(text.failure().reason, key);
+
+    QTemporaryDir dir;
+    const QString file = SettingsFile::path(dir.path());
+    const QByteArray old("[Pilo Ver.1 Data]\r\nJ*.OLD\r\n");
+    writeBytes(file, old);
+    test::FailingFileOps files;
+    const FileResult r = SettingsFile::write(files, dir.path(), values);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.reason.contains(u"「"_s + item + u"」"_s) && r.reason.contains(u"改行"_s),
+             qPrintable(r.reason));
+    QCOMPARE(readBytes(file), old);
+    QVERIFY(files.log.isEmpty());
+}
+
+void tst_SettingsFile::defaultsOfAFolderWithALineBreak()
+{
+    QTemporaryDir dir;
+    test::FailingFileOps files;
+    QVERIFY(SettingsFile::writedefaults(files, dir.path(), u"/home/a\nFevil"_s).ok);
+    const QByteArray bytes = readBytes(SettingsFile::path(dir.path()));
+    QVERIFY2(bytes.startsWith("D" + dir.path().toUtf8() + "\r\nF@"), bytes.constData());
+    QVERIFY(!bytes.contains("evil"));
+}
+
+void tst_SettingsFile::withoutConverterNothingIsWrittenOrReadAsEmpty()
+{
+    QTemporaryDir dir;
+    const QString file = SettingsFile::path(dir.path());
+    const QByteArray old("[Pilo Ver.1 Data]\r\nJ*.OLD\r\n");
+    writeBytes(file, old);
+    const MissingConverter missing;
+    test::FailingFileOps files;
+    for (const FileResult &r : {SettingsFile::write(files, dir.path(), SettingsWindowValues()),
+                                SettingsFile::writedefaults(files, dir.path(), u"/home"_s)}) {
+        QVERIFY(!r.ok);
+        QVERIFY2(r.reason.contains(file) && r.reason.contains(u"CP932"_s), qPrintable(r.reason));
+    }
+    QVERIFY(files.log.isEmpty());
+    QCOMPARE(readBytes(file), old);
+
+    QString failure;
+    QVERIFY(!SettingsFile::readFields(file, &failure).has_value());
+    QVERIFY2(failure.contains(file) && failure.contains(u"CP932"_s), qPrintable(failure));
+    SettingsWindowValues values;
+    QVERIFY(!SettingsFile::readIntoSettingsWindow(file, values).ok);
+}
+
 void tst_SettingsFile::migratesLegacySettings_data()
 {
     QTest::addColumn<QStringList>("present");
@@ -626,6 +730,12 @@ void tst_SettingsFile::migratesLegacySettings_data()
         << QStringList() << false << QByteArray() << false;
     QTest::newRow("a failed rename is reported and changes nothing")
         << QStringList{u"wsq4.v3d"_s} << true << QByteArray() << true;
+    QTest::newRow("a legacy name in upper case is found")
+        << QStringList{u"WSQ4.V3D"_s} << false << QByteArray("legacy") << false;
+    QTest::newRow("a legacy name in mixed case is found")
+        << QStringList{u"Wsq4.v3D"_s} << false << QByteArray("legacy") << false;
+    QTest::newRow("of two spellings the exact one is taken, the other left")
+        << QStringList{u"WSQ4.V3D"_s, u"wsq4.v3d"_s} << false << QByteArray("legacy") << true;
 }
 
 void tst_SettingsFile::migratesLegacySettings()
@@ -635,20 +745,34 @@ void tst_SettingsFile::migratesLegacySettings()
     QFETCH(QByteArray, settings);
     QFETCH(bool, legacyLeft);
     QTemporaryDir dir;
-    if (present.contains(u"wsq4.v3d"_s))
-        writeBytes(dir.filePath(u"wsq4.v3d"_s), "legacy");
-    if (present.contains(u"Pilo.v1d"_s))
-        writeBytes(dir.filePath(u"Pilo.v1d"_s), "current");
+    for (const QString &name : present)
+        writeBytes(dir.filePath(name), name == u"Pilo.v1d"_s ? "current" : "legacy");
     test::FailingFileOps files;
     if (renameFails)
         files.failing.insert(u"rename"_s);
 
-    const FileResult r = SettingsFile::migrateLegacySettings(files, dir.path());
+    PosixFileSystem fileSystem;
+    const FileResult r = SettingsFile::migrateLegacySettings(files, fileSystem, dir.path());
     QCOMPARE(r.ok, !renameFails);
     if (renameFails)
         QVERIFY(r.reason.contains(dir.filePath(u"wsq4.v3d"_s)));
     QCOMPARE(readBytes(dir.filePath(u"Pilo.v1d"_s)), settings);
-    QCOMPARE(QFile::exists(dir.filePath(u"wsq4.v3d"_s)), legacyLeft);
+    const QString legacyName = present.value(0, u"wsq4.v3d"_s);
+    QCOMPARE(QFile::exists(dir.filePath(legacyName)), legacyLeft);
+}
+
+void tst_SettingsFile::unlistableFolderHoldsNoLegacyFile()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"wsq4.v3d"_s), "legacy");
+    PosixFileSystem posix;
+    FaultyFileSystem fileSystem(posix);
+    fileSystem.fail(FaultyFileSystem::Op::ListFolder, 0, FailureKind::Denied);
+    QCOMPARE(SettingsFile::findLegacyFile(fileSystem, dir.path(), u"wsq4.v3d"), std::nullopt);
+    test::FailingFileOps files;
+    QVERIFY(SettingsFile::migrateLegacySettings(files, fileSystem, dir.path()).ok);
+    QVERIFY(files.log.isEmpty());
+    QVERIFY(QFile::exists(dir.filePath(u"wsq4.v3d"_s)));
 }
 
 void tst_SettingsFile::placesFilesInProgramFolder()

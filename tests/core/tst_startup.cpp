@@ -2,6 +2,8 @@
 
 #include "testfiles.h"
 
+#include "posixfilesystem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -59,6 +61,10 @@ void tst_Startup::firstRunCode_data()
     QTest::newRow("legacy data alone") << QStringList{u"wsq4.ddd"_s} << 1;
     QTest::newRow("nothing at all") << QStringList{} << 99;
     QTest::newRow("other files do not count") << QStringList{u"kekka.txt"_s} << 99;
+    QTest::newRow("legacy data named in upper case") << QStringList{u"WSQ4.DDD"_s} << 1;
+    QTest::newRow("legacy data with an upper-case extension") << QStringList{u"wsq4.DDD"_s} << 1;
+    QTest::newRow("a folder of the legacy name does not count")
+        << QStringList{u"wsq4.ddd/"_s} << 99;
 }
 
 void tst_Startup::firstRunCode()
@@ -66,9 +72,14 @@ void tst_Startup::firstRunCode()
     QFETCH(QStringList, files);
     QFETCH(int, code);
     QTemporaryDir dir;
-    for (const QString &name : files)
-        writeBytes(dir.filePath(name), "x");
-    QCOMPARE(int(Startup::firstRunCode(dir.path())), code);
+    for (const QString &name : files) {
+        if (name.endsWith(u'/'))
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        else
+            writeBytes(dir.filePath(name), "x");
+    }
+    PosixFileSystem fileSystem;
+    QCOMPARE(int(Startup::firstRunCode(fileSystem, dir.path())), code);
 }
 
 void tst_Startup::appPathOfWritableFolder()

@@ -4,9 +4,11 @@
 
 #include "failingfileops.h"
 #include "fakesystem.h"
+#include "missingconverter.h"
 #include "scripteddialogs.h"
 
 #include "folderlist.h"
+#include "posixfilesystem.h"
 #include "settingsfile.h"
 #include "textcodec.h"
 
@@ -37,6 +39,7 @@ struct Fixture
     ScriptedDialogs dialogs;
     FakeSystem system;
     FailingFileOps files;
+    PosixFileSystem fileSystem;
     Platform platform{dialogs, system, files};
     std::unique_ptr<StartWindow> window;
 
@@ -48,12 +51,12 @@ struct Fixture
     {
         QFile f(path(u"Pilo.v1d"_s));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(TextCodec::encodeFile(text));
+        f.write(TextCodec::encodeFile(text).value());
     }
 
     StartWindow &start()
     {
-        window = std::make_unique<StartWindow>(platform);
+        window = std::make_unique<StartWindow>(platform, fileSystem);
         window->load();
         return *window;
     }
@@ -90,9 +93,18 @@ private slots:
     void legacySettingsFileBecomesSettingsFile();
     void failedDefaultsAreReported();
     void captionFromVersion();
+    void sitsAboveTheCentreOfTheScreen_data();
+    void sitsAboveTheCentreOfTheScreen();
+    void staysInsideASmallScreen();
+    void withoutConverterWritesAndReadsNoSettings();
     void selectsRememberedFolderFormat_data();
     void selectsRememberedFolderFormat();
     void missingInitialFolderFallsBackToProgramFolder();
+    void lastInitialFolderWins();
+    void modeOtherThanOneRenames_data();
+    void modeOtherThanOneRenames();
+    void activationResetsSelectAllButNotDetailOrFallback();
+    void firstStartInAFolderWithALineBreak();
     void activationResetsOptionsButKeepsUserFields();
     void removedSettingsFileKeepsResetValues();
     void controlsCarryLayoutTexts();
@@ -206,6 +218,86 @@ void tst_StartWindow::captionFromVersion()
     QCOMPARE(f.start().windowTitle(), u" Pilo - 1.05.9"_s);
 }
 
+void tst_StartWindow::sitsAboveTheCentreOfTheScreen_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("a screen at the origin") << QRect(0, 0, 1920, 1080);
+    QTest::newRow("a second screen right of the first") << QRect(1920, 0, 1280, 1024);
+    QTest::newRow("an area below a top panel and right of a dock") << QRect(64, 27, 1856, 1053);
+    QTest::newRow("a screen left of and above the first") << QRect(-1280, -800, 1280, 800);
+}
+
+void tst_StartWindow::sitsAboveTheCentreOfTheScreen()
+{
+    QFETCH(QRect, area);
+    Fixture f;
+    f.system.screen = area;
+    StartWindow &w = f.start();
+    const QRect placed = w.geometry();
+
+    // The layout's 7680 x 4845 twips, 15 twips a pixel, grown evenly when the font needs it.
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(placed.width() >= 512 && placed.height() >= 323);
+    QVERIFY(qAbs(placed.width() * 4845 - placed.height() * 7680) <= 7680);
+
+    // The window is placed before it is shown, when its frame is not known yet: allow for it.
+    const QRect frame = w.frameGeometry();
+    QVERIFY(area.contains(frame));
+    const int slackX = frame.width() - placed.width() + 1;
+    const int slackY = frame.height() - placed.height() + 2;
+    const int leftGap = frame.left() - area.left();
+    const int rightGap = area.right() - frame.right();
+    QVERIFY2(qAbs(leftGap - rightGap) <= slackX, qPrintable(u"%1 %2"_s.arg(leftGap).arg(rightGap)));
+    // 200 twips above the centre: the gap below is larger by twice that.
+    const qreal lift = 200.0 * placed.width() / 7680;
+    const int topGap = frame.top() - area.top();
+    const int bottomGap = area.bottom() - frame.bottom();
+    QVERIFY2(qAbs(bottomGap - topGap - 2 * lift) <= slackY,
+             qPrintable(u"%1 %2 %3"_s.arg(topGap).arg(bottomGap).arg(lift)));
+}
+
+void tst_StartWindow::staysInsideASmallScreen()
+{
+    QSize size;
+    {
+        Fixture f;
+        size = f.start().size();
+    }
+    // Room for the window but not for the lift: it keeps to the top of the area.
+    Fixture low;
+    low.system.screen = QRect(10, 20, size.width() + 40, size.height() + 10);
+    QCOMPARE(low.start().pos(), QPoint(30, 20));
+    // Less room than the window: its top left corner stays on the screen.
+    Fixture small;
+    small.system.screen = QRect(-300, 40, size.width() - 100, size.height() - 50);
+    QCOMPARE(small.start().pos(), QPoint(-300, 40));
+}
+
+void tst_StartWindow::withoutConverterWritesAndReadsNoSettings()
+{
+    const MissingConverter missing;
+    {
+        Fixture first;
+        StartWindow &w = first.start();
+        QCOMPARE(first.dialogs.shown.size(), 1);
+        QVERIFY(first.dialogs.shown.first().text.contains(u"CP932"_s));
+        QVERIFY(!QFile::exists(first.path(u"Pilo.v1d"_s)));
+        QVERIFY(w.isVisible());
+        QCOMPARE(int(w.program().firstrun), 0);
+        QCOMPARE(find<QLineEdit>(w, "Filepa")->text(), u"*.JPG"_s);
+        QCOMPARE(find<FolderList>(w, "Dir1")->path(), first.dir.path());
+    }
+    Fixture later;
+    const QByteArray settings("J*.gif\r\nF@N2\r\n");
+    writeBytes(later.path(u"Pilo.v1d"_s), settings);
+    StartWindow &w = later.start();
+    w.activate();
+    QCOMPARE(later.dialogs.shown.size(), 1);
+    QCOMPARE(find<QLineEdit>(w, "Filepa")->text(), u"*.JPG"_s);
+    QCOMPARE(find<QComboBox>(w, "list1")->count(), 0);
+    QCOMPARE(readBytes(later.path(u"Pilo.v1d"_s)), settings);
+}
+
 void tst_StartWindow::selectsRememberedFolderFormat_data()
 {
     QTest::addColumn<QString>("lines");
@@ -214,6 +306,7 @@ void tst_StartWindow::selectsRememberedFolderFormat_data()
     QTest::newRow("a value equal to no entry keeps entry 0") << u"Ma\r\nMb\r\nEc\r\n"_s << 0;
     QTest::newRow("an empty value keeps entry 0") << u"Ma\r\nE\r\n"_s << 0;
     QTest::newRow("an equal entry is selected") << u"Ma\r\nMb\r\nEb\r\n"_s << 2;
+    QTest::newRow("the first folder format can be selected") << u"Ma\r\nMb\r\nEa\r\n"_s << 1;
     QTest::newRow("of two equal entries the later") << u"Mb\r\nMa\r\nMb\r\nEb\r\n"_s << 3;
     QTest::newRow("the comparison minds letter case") << u"Ma\r\nEA\r\n"_s << 0;
     QTest::newRow("a later E replaces an earlier one") << u"Ma\r\nMb\r\nEa\r\nEb\r\n"_s << 2;
@@ -237,6 +330,78 @@ void tst_StartWindow::missingInitialFolderFallsBackToProgramFolder()
     StartWindow &w = f.start();
     QCOMPARE(find<FolderList>(w, "Dir1")->path(), f.dir.path());
     QVERIFY(f.dialogs.shown.isEmpty());
+}
+
+void tst_StartWindow::lastInitialFolderWins()
+{
+    Fixture f;
+    QTemporaryDir first, second;
+    f.writeSettings(u"D%1\r\nJ*.jpg\r\nD%2\r\n"_s.arg(first.path(), second.path()));
+    StartWindow &w = f.start();
+    QCOMPARE(find<FolderList>(w, "Dir1")->path(), second.path());
+    QCOMPARE(w.fileList().path(), second.path());
+}
+
+void tst_StartWindow::modeOtherThanOneRenames_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("C1 copies") << u"C1"_s << true;
+    QTest::newRow("C2 renames") << u"C2"_s << false;
+    QTest::newRow("a bare C renames") << u"C"_s << false;
+    QTest::newRow("C0 renames") << u"C0"_s << false;
+    QTest::newRow("C followed by a letter renames") << u"Cx"_s << false;
+    QTest::newRow("C11 copies: only the second character counts") << u"C11"_s << true;
+}
+
+void tst_StartWindow::modeOtherThanOneRenames()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, copy);
+    Fixture f;
+    f.writeSettings(item + u"\r\n"_s);
+    StartWindow &w = f.start();
+    QCOMPARE(find<QRadioButton>(w, "Op1")->isChecked(), copy);
+    QCOMPARE(find<QRadioButton>(w, "Op2")->isChecked(), !copy);
+}
+
+void tst_StartWindow::activationResetsSelectAllButNotDetailOrFallback()
+{
+    Fixture f;
+    f.writeSettings(u"Z1\r\nH1\r\nT1\r\n"_s);
+    StartWindow &w = f.start();
+    QCOMPARE(int(w.state().selectall), 1);
+    QCOMPARE(int(w.state().showdetail), -1);
+    QCOMPARE(int(w.state().exiffallback), 1);
+
+    // Without Z, H and T items the next activation resets selectall only.
+    f.writeSettings(u"J*.jpg\r\n"_s);
+    w.activate();
+    QCOMPARE(int(w.state().selectall), 0);
+    QCOMPARE(int(w.state().showdetail), -1);
+    QCOMPARE(int(w.state().exiffallback), 1);
+
+    f.writeSettings(u"H2\r\nT2\r\n"_s);
+    w.activate();
+    QCOMPARE(int(w.state().showdetail), 0);
+    QCOMPARE(int(w.state().exiffallback), 5);
+}
+
+void tst_StartWindow::firstStartInAFolderWithALineBreak()
+{
+    Fixture f;
+    QTemporaryDir parent;
+    const QString folder = parent.filePath(u"a\nFevil"_s);
+    QVERIFY(QDir().mkdir(folder));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder));
+    StartWindow &w = f.start();
+    QVERIFY(QDir::setCurrent(before));
+
+    const QByteArray bytes = readBytes(f.path(u"Pilo.v1d"_s));
+    QVERIFY2(bytes.startsWith("D" + f.dir.path().toUtf8() + "\r\nF"), bytes.constData());
+    QVERIFY(!entries(find<QComboBox>(w, "list1")).contains(u"evil"_s));
+    QCOMPARE(find<FolderList>(w, "Dir1")->path(), f.dir.path());
 }
 
 void tst_StartWindow::activationResetsOptionsButKeepsUserFields()
