@@ -30,8 +30,9 @@ qint16 firstRunCode(FileSystem &fs, const QString &apppath)
 {
     if (fs.entryInfo(SettingsFile::path(apppath)))
         return FirstRun::normal;
-    const QString legacyData = joinPath(apppath, QString::fromUtf16(SettingsFile::legacyDataName));
-    return fs.entryInfo(legacyData) ? FirstRun::legacyData : FirstRun::noLegacyData;
+    return SettingsFile::findLegacyFile(fs, apppath, SettingsFile::legacyDataName)
+               ? FirstRun::legacyData
+               : FirstRun::noLegacyData;
 }
 
 } // namespace pilo::Startup

@@ -4,6 +4,7 @@
 
 #include "posixfilesystem.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +65,10 @@ void tst_Startup::firstRunCode_data()
     QTest::newRow("legacy data alone") << QStringList{u"wsq4.ddd"_s} << 1;
     QTest::newRow("nothing at all") << QStringList{} << 99;
     QTest::newRow("other files do not count") << QStringList{u"kekka.txt"_s} << 99;
+    QTest::newRow("legacy data named in upper case") << QStringList{u"WSQ4.DDD"_s} << 1;
+    QTest::newRow("legacy data with an upper-case extension") << QStringList{u"wsq4.DDD"_s} << 1;
+    QTest::newRow("a folder of the legacy name does not count")
+        << QStringList{u"wsq4.ddd/"_s} << 99;
 }
 
 void tst_Startup::firstRunCode()
@@ -71,8 +76,12 @@ void tst_Startup::firstRunCode()
     QFETCH(QStringList, files);
     QFETCH(int, code);
     QTemporaryDir dir;
-    for (const QString &name : files)
-        writeBytes(dir.filePath(name), "x");
+    for (const QString &name : files) {
+        if (name.endsWith(u'/'))
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        else
+            writeBytes(dir.filePath(name), "x");
+    }
     QCOMPARE(int(Startup::firstRunCode(disk, dir.path())), code);
 }
 

@@ -26,7 +26,7 @@ public:
     QString currentFolder() const override { return current; }
     QString configFolder() const override { return config; }
     Version version() const override { return programVersion; }
-    QSize screenSize() const override { return screen; }
+    QRect availableScreen() const override { return screen; }
     qreal logicalDpi() const override { return 96.0; }
 
     int yields = 0;
@@ -36,7 +36,7 @@ public:
     QString current = QStringLiteral("/home/taro");
     QString config = QStringLiteral("/home/taro/.config/Pilo");
     Version programVersion{0, 1, 0};
-    QSize screen{1920, 1080};
+    QRect screen{0, 0, 1920, 1080};
     bool startSucceeds = true;
     QList<QPair<QString, QStringList>> started;
 };
