@@ -84,9 +84,8 @@ void tst_FileList::ordersAMixedFolder_data()
     QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("by file name upper-case letters come before lower-case ones")
-        << SortOrder::Name
-        << QStringList{u"B.JPG\tB.JPG"_s, u"a.JPG\ta.JPG"_s, u"c.pmp\tc.pmp"_s,
-                       u"d.jpg\td.jpg"_s, u"e.JPG\te.JPG"_s, u"f.JPG\tf.JPG"_s};
+        << SortOrder::Name << QStringList{u"B.JPG\tB.JPG"_s, u"a.JPG\ta.JPG"_s, u"c.pmp\tc.pmp"_s,
+                                          u"d.jpg\td.jpg"_s, u"e.JPG\te.JPG"_s, u"f.JPG\tf.JPG"_s};
     QTest::newRow("by time stamp the times order them and equal times keep the name order")
         << SortOrder::Time
         << QStringList{u"d.jpg\t1999/12/31 23:59:59"_s, u"B.JPG\t2020/01/01 00:00:00"_s,
@@ -94,9 +93,12 @@ void tst_FileList::ordersAMixedFolder_data()
                        u"c.pmp\t2021/03/04 05:06:07"_s, u"e.JPG\t2022/10/10 10:10:10"_s};
     QTest::newRow("by image date every source interleaves and undated files come last")
         << SortOrder::Exif
-        << QStringList{u"c.pmp\t1999:12:31 23:59:58 "_s, u"B.JPG\t2001:02:03 04:05:06 "_s,
-                       u"e.JPG\t2001:02:03 04:05:06 "_s, u"d.jpg\t2003:04:05 06:07:08 "_s,
-                       u"a.JPG\tZZZ"_s, u"f.JPG\tZZZ"_s};
+        << QStringList{u"c.pmp\t1999:12:31 23:59:58 "_s,
+                       u"B.JPG\t2001:02:03 04:05:06 "_s,
+                       u"e.JPG\t2001:02:03 04:05:06 "_s,
+                       u"d.jpg\t2003:04:05 06:07:08 "_s,
+                       u"a.JPG\tZZZ"_s,
+                       u"f.JPG\tZZZ"_s};
 }
 
 void tst_FileList::ordersAMixedFolder()
@@ -214,7 +216,8 @@ void tst_FileList::aPatternItCannotTakeLeavesBothLists()
     list.zensen();
 
     for (const QString &pattern : {u"sub/*.txt"_s, u"*.txt\n"_s}) {
-        const Result<void> taken = list.filepaChange(ms, disk, pattern, dir.path(), SortOrder::Name);
+        const Result<void> taken
+            = list.filepaChange(ms, disk, pattern, dir.path(), SortOrder::Name);
         QVERIFY(!taken);
         QCOMPARE(taken.failure().kind, FailureKind::BadValue);
         QCOMPARE(list.file1().pattern(), u"*.JPG"_s);
