@@ -1,18 +1,17 @@
 #include "pmpreader.h"
 
+#include "fileactions.h"
 #include "imagebytes.h"
 #include "mainstate.h"
 
-#include <QFile>
-
 namespace pilo {
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 // The header keeps year (last two digits), month, day, hour, minute and second in one byte each.
 constexpr qint64 dateBytes = 76;
+// The cut holds the whole file in memory; camera files are far smaller than this.
+constexpr qint64 pmpMaxBytes = qint64(1) << 30;
 
 } // namespace
 
@@ -27,24 +26,14 @@ void cyberyomi(MainState &ms, const ImageBytes &bytes)
                                     field[1], field[2], field[3], field[4], field[5]));
 }
 
-FileResult pmp2jpg(FileOps &files, const QString &mfn, const QString &sfn)
+Result<void> pmp2jpg(FileSystem &fs, const QString &mfn, const QString &sfn)
 {
-    QFile source(mfn);
-    if (!source.open(QIODevice::ReadOnly))
-        return FileResult::failure(
-            u"PMPファイルを開けません: %1 (%2)"_s.arg(mfn, source.errorString()));
-    const qint64 imageSize = source.size() - pmpHeaderSize;
-    QByteArray image;
-    if (imageSize > 0) {
-        if (source.seek(pmpHeaderSize))
-            image = source.read(imageSize);
-        if (image.size() != imageSize)
-            return FileResult::failure(
-                u"PMPファイルを読み込めません: %1 (%2)"_s.arg(mfn, source.errorString()));
-    }
-    source.close();
-    // The whole image goes out in one write, which leaves nothing behind when it fails.
-    return files.writeFile(sfn, image);
+    auto file = FileActions::readAll(fs, mfn, pmpMaxBytes);
+    if (!file)
+        return file.failure();
+    // The image goes out through a flushed temporary file renamed without replacing, so the
+    // target is either absent or whole.
+    return FileActions::writeNoReplace(fs, sfn, file->mid(pmpHeaderSize));
 }
 
 } // namespace pilo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fileops.h"
+#include "filesystem.h"
 
 #include <QString>
 
@@ -17,8 +17,9 @@ inline constexpr qint64 pmpHeaderSize = 124;
 void cyberyomi(MainState &ms, const ImageBytes &bytes);
 
 // Writes the JPEG image of the PMP file `mfn` (every byte from offset 124 on) to the new file
-// `sfn`. A source that cannot be read, or a target that cannot be written whole, gives a failure
-// with the reason and leaves no part of `sfn` behind; the caller must then keep the source.
-FileResult pmp2jpg(FileOps &files, const QString &mfn, const QString &sfn);
+// `sfn`, which must not exist: a taken name gives Exists and the file there stays as it was. A
+// source that cannot be read, or a target that cannot be written whole, gives a failure with the
+// reason and leaves no part of `sfn` behind; the caller must then keep the source.
+Result<void> pmp2jpg(FileSystem &fs, const QString &mfn, const QString &sfn);
 
 } // namespace pilo

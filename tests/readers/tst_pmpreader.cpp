@@ -1,9 +1,10 @@
 #include "readerfixtures.h"
 
-#include "failingfileops.h"
+#include "faultyfilesystem.h"
 #include "imagebytes.h"
 #include "mainstate.h"
 #include "pmpreader.h"
+#include "posixfilesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@ private slots:
     void cutKeepsImageBytes();
     void failedCutLeavesNoTarget_data();
     void failedCutLeavesNoTarget();
+    void cutNeverReplacesATakenName();
 };
 
 namespace {
@@ -107,55 +109,80 @@ void tst_PmpReader::cutKeepsImageBytes()
     const QByteArray bytes = patterned(size);
     QVERIFY(put(source, bytes));
 
-    FailingFileOps files;
-    const FileResult result = pmp2jpg(files, source, target);
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    PosixFileSystem posix;
+    const Result<void> result = pmp2jpg(posix, source, target);
+    QVERIFY2(result.ok(), qPrintable(result.failure().reason));
     QVERIFY(QFileInfo(target).isFile());
     QCOMPARE(get(target), bytes.mid(124));
     QCOMPARE(get(target).size(), qMax<qsizetype>(size - 124, 0));
     QCOMPARE(get(source), bytes);
-    QCOMPARE(files.log, QStringList{u"write "_s + target});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{u"P0000001.PMP"_s, u"a.jpg"_s}));
 }
 
 void tst_PmpReader::failedCutLeavesNoTarget_data()
 {
+    using Op = FaultyFileSystem::Op;
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("target");
-    QTest::addColumn<bool>("writeFails");
-    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<int>("failingOp");
+    QTest::addColumn<FailureKind>("kind");
 
     QTest::newRow("a target that cannot be written")
-        << u"a.pmp"_s << u"a.jpg"_s << true << QStringList{u"write a.jpg"_s};
+        << u"a.pmp"_s << u"a.jpg"_s << int(Op::Write) << FailureKind::NoSpace;
+    QTest::newRow("a target that cannot be flushed")
+        << u"a.pmp"_s << u"a.jpg"_s << int(Op::Flush) << FailureKind::Other;
+    QTest::newRow("a source that cannot be read")
+        << u"a.pmp"_s << u"a.jpg"_s << int(Op::Read) << FailureKind::Other;
     QTest::newRow("a target in a folder that does not exist")
-        << u"a.pmp"_s << u"missing/a.jpg"_s << false << QStringList{u"write missing/a.jpg"_s};
+        << u"a.pmp"_s << u"missing/a.jpg"_s << -1 << FailureKind::NotFound;
     QTest::newRow("a source that cannot be opened is not cut")
-        << u"missing.pmp"_s << u"a.jpg"_s << false << QStringList{};
+        << u"missing.pmp"_s << u"a.jpg"_s << -1 << FailureKind::NotFound;
 }
 
 void tst_PmpReader::failedCutLeavesNoTarget()
 {
     QFETCH(QString, source);
     QFETCH(QString, target);
-    QFETCH(bool, writeFails);
-    QFETCH(QStringList, operations);
+    QFETCH(int, failingOp);
+    QFETCH(FailureKind, kind);
 
     QTemporaryDir dir;
     const QByteArray bytes = pmpFile({99, 12, 31, 23, 59, 58}, patterned(5000));
     QVERIFY(put(dir.filePath(u"a.pmp"_s), bytes));
 
-    FailingFileOps files;
-    if (writeFails)
-        files.failing.insert(u"write"_s);
-    const FileResult result = pmp2jpg(files, dir.filePath(source), dir.filePath(target));
-    QVERIFY(!result.ok);
-    QVERIFY(!result.reason.isEmpty());
+    PosixFileSystem posix;
+    FaultyFileSystem fs(posix);
+    if (failingOp == int(FaultyFileSystem::Op::Write))
+        fs.failWriteAfter(1, 100, kind);
+    else if (failingOp >= 0)
+        fs.fail(FaultyFileSystem::Op(failingOp), 1, kind);
+    const Result<void> result = pmp2jpg(fs, dir.filePath(source), dir.filePath(target));
+    QVERIFY(!result.ok());
+    QCOMPARE(result.failure().kind, kind);
+    QVERIFY(!result.failure().reason.isEmpty());
     QVERIFY(!QFileInfo::exists(dir.filePath(target)));
-    QStringList expected;
-    for (const QString &op : operations)
-        expected.append(op.section(u' ', 0, 0) + u' ' + dir.filePath(op.section(u' ', 1)));
-    QCOMPARE(files.log, expected);
     QCOMPARE(get(dir.filePath(u"a.pmp"_s)), bytes);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"a.pmp"_s});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList{u"a.pmp"_s});
+}
+
+void tst_PmpReader::cutNeverReplacesATakenName()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"a.pmp"_s), target = dir.filePath(u"a.jpg"_s);
+    const QByteArray bytes = pmpFile({99, 12, 31, 23, 59, 58}, patterned(5000));
+    QVERIFY(put(source, bytes));
+    QVERIFY(put(target, "already here"));
+
+    PosixFileSystem posix;
+    const Result<void> result = pmp2jpg(posix, source, target);
+    QVERIFY(!result.ok());
+    QCOMPARE(result.failure().kind, FailureKind::Exists);
+    QCOMPARE(get(target), QByteArray("already here"));
+    QCOMPARE(get(source), bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{u"a.jpg"_s, u"a.pmp"_s}));
 }
 
 QTEST_GUILESS_MAIN(tst_PmpReader)
