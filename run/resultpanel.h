@@ -25,8 +25,8 @@ public:
     // The end of a run: the panel is shown (at the top-left corner) when lines are collected.
     void runEnded(qint16 showdetail);
 
-    // `pic2Command4` "ファイル出力": writes the report to the path as it stands and says so ("出力
-    // しました"), or shows why it could not be written. Returns the outcome of the write.
+    // `pic2Command4` "ファイル出力": writes the report to the path as it stands, then shows
+    // "出力しました", or a box that names the path and the reason it could not be written.
     Result<void> writeReport(FileSystem &fs, Dialogs &dialogs);
     // `pic2Command5` "閉じる": hides the panel; the lines stay.
     void close() { m_visible = false; }
