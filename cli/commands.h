@@ -12,5 +12,9 @@ int runSettings(const QStringList &arguments);
 int runExpand(const QStringList &arguments);
 // Prints datesrc, readerr and dtstamp of each file as the per-file naming reads them.
 int runDate(const QStringList &arguments);
+// Prints the entries of the file list as the main window lists them: name, tab, sort key.
+int runList(const QStringList &arguments);
+// Prints the three texts the preview of one file leaves in Text1, Text2 and Text3.
+int runPreview(const QStringList &arguments);
 
 } // namespace pilo::cli

@@ -4,6 +4,7 @@
 #include "mainstate.h"
 #include "nameformat.h"
 #include "platformterms.h"
+#include "posixfilesystem.h"
 
 #include <QDir>
 
@@ -107,7 +108,8 @@ int runExpand(const QStringList &arguments)
     state.curname = request.curname;
     state.dirmode = request.dirmode ? 1 : 0;
     state.destdir = request.destdir;
-    fnkime(state, request.format, request.boxes);
+    PosixFileSystem fs;
+    fnkime(state, fs, request.format, request.boxes);
     printLine(state.newname + u'\t' + QString::number(state.stampmark));
     return 0;
 }

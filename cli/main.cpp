@@ -26,6 +26,11 @@ const Command commands[] = {
      u"[--start TEXT] [--step TEXT] [--sample] FORMAT"_s,
      pilo::cli::runExpand},
     {u"date"_s, u"date <ファイル>..."_s, pilo::cli::runDate},
+    {u"list"_s, u"list <フォルダ> <パターン> <name|time|exif>"_s, pilo::cli::runList},
+    {u"preview"_s,
+     u"preview <フォルダ> <ファイル名> <名前フォーマット> [<フォルダ名フォーマット>] [--fallback] "
+     u"[--start TEXT] [--step TEXT]"_s,
+     pilo::cli::runPreview},
 };
 
 int usage()

@@ -1,14 +1,15 @@
 #include "namelookup.h"
 
-#include <QFileInfo>
+#include "filesystem.h"
 
 namespace pilo {
 
-bool nameTaken(const QString &destdir, const QString &candidate)
+bool nameTaken(FileSystem &fs, const QString &destdir, const QString &candidate)
 {
-    // A folder or a link that points nowhere also holds the name: a file cannot be put there.
-    const QFileInfo entry(destdir + candidate);
-    return entry.exists() || entry.isSymLink();
+    // Whatever holds the name, a folder or a link that points nowhere as well as a file, keeps a
+    // file from being put there. A lookup that fails for another reason leaves the name to the
+    // transfer, which reports what keeps it from writing there.
+    return fs.entryInfo(destdir + candidate).ok();
 }
 
 } // namespace pilo

@@ -1,6 +1,7 @@
 #include "nameformat.h"
 #include "workedexamples.h"
 
+#include "posixfilesystem.h"
 #include "testfiles.h"
 
 #include <QFile>
@@ -10,6 +11,12 @@
 using namespace pilo;
 using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+PosixFileSystem disk;
+
+} // namespace
 
 class tst_NameFormat : public QObject
 {
@@ -139,7 +146,7 @@ void tst_NameFormat::expandsInTheMainWindow()
     state.dirmode = qint16(dirmode);
     state.destdir = dir.path() + u'/';
     state.stampmark = stampmark == 99 ? 0 : 99; // the expansion must set it either way
-    fnkime(state, format, {});
+    fnkime(state, disk, format, {});
     QCOMPARE(state.newname, newname);
     QCOMPARE(int(state.stampmark), stampmark);
 }
@@ -174,7 +181,7 @@ void tst_NameFormat::setsTheTextsAroundTheLastPlaceholder()
     state.namehead = u"kept head"_s;
     state.nametail = u"kept tail"_s;
     state.seqtext = u"kept"_s;
-    fnkime(state, format, {});
+    fnkime(state, disk, format, {});
     QCOMPARE(state.namehead, namehead);
     QCOMPARE(state.nametail, nametail);
     QCOMPARE(state.seqtext, seqtext);
@@ -188,7 +195,7 @@ void tst_NameFormat::looksUpNamesWithTheRightPlaceholdersUnfilled()
     MainState state;
     state.curname = test::exampleCurname;
     state.destdir = dir.path() + u'/';
-    fnkime(state, u"@N2_@N2"_s, {});
+    fnkime(state, disk, u"@N2_@N2"_s, {});
     QCOMPARE(state.newname, u"02_01.JPG"_s);
 }
 
@@ -222,7 +229,7 @@ void tst_NameFormat::numbersFilesNamedOneAfterTheOther()
     for (qsizetype i = 0; i < dates.size(); ++i) {
         state.setDateParts(dates[i]);
         state.curname = u"DSC%1.JPG"_s.arg(int(i + 1), 5, 10, QChar(u'0'));
-        fnkime(state, u"@Y2@M2@D2_@N2"_s, {});
+        fnkime(state, disk, u"@Y2@M2@D2_@N2"_s, {});
         given << state.newname;
         writeBytes(state.destdir + state.newname, {}); // the transfer occupies the name
     }

@@ -2,6 +2,7 @@
 #include "sequence.h"
 #include "workedexamples.h"
 
+#include "posixfilesystem.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -12,6 +13,12 @@
 using namespace pilo;
 using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+PosixFileSystem disk;
+
+} // namespace
 
 class tst_Sequence : public QObject
 {
@@ -100,7 +107,7 @@ void tst_Sequence::findsTheFirstFreeNumber()
     state.namehead = u"991225_"_s;
     state.nametail = u".JPG"_s;
     state.destdir = dir.path() + u'/';
-    toushino(state, qint16(max), {tno, tnoz});
+    toushino(state, disk, qint16(max), {tno, tnoz});
     QCOMPARE(state.newname, newname);
     QCOMPARE(state.seqtext, newname.mid(state.namehead.size(), max));
     QCOMPARE(state.namehead, u"991225_"_s);
@@ -114,7 +121,7 @@ void tst_Sequence::aMissingFolderGivesTheFirstCandidate()
     MainState state;
     state.namehead = u"A"_s;
     state.destdir = dir.filePath(u"not-made-yet/"_s);
-    toushino(state, 3, {});
+    toushino(state, disk, 3, {});
     QCOMPARE(state.newname, u"A001"_s);
 }
 
@@ -130,7 +137,7 @@ void tst_Sequence::aNameDifferingInCaseIsTakenAsTheFileSystemSays()
     state.namehead = u"991225_"_s;
     state.nametail = u".jpg"_s;
     state.destdir = dir.path() + u'/';
-    toushino(state, 2, {});
+    toushino(state, disk, 2, {});
     QCOMPARE(state.newname, ignoresCase ? u"991225_02.jpg"_s : u"991225_01.jpg"_s);
 }
 
@@ -158,7 +165,7 @@ void tst_Sequence::looksNamesUpInTheFolder()
         QVERIFY(QDir().mkdir(path));
     else if (entry == u"link"_s)
         QVERIFY(QFile::link(dir.filePath(u"gone"_s), path));
-    QCOMPARE(nameTaken(dir.path() + u'/', u"x01.JPG"_s), taken);
+    QCOMPARE(nameTaken(disk, dir.path() + u'/', u"x01.JPG"_s), taken);
 }
 
 void tst_Sequence::anEmptyFolderTextMeansTheWorkingFolder()
@@ -168,7 +175,7 @@ void tst_Sequence::anEmptyFolderTextMeansTheWorkingFolder()
     writeBytes(dir.filePath(u"x01.JPG"_s), {});
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
-    const bool takenHere = nameTaken(QString(), u"x01.JPG"_s);
+    const bool takenHere = nameTaken(disk, QString(), u"x01.JPG"_s);
     QVERIFY(QDir::setCurrent(before));
     QVERIFY(takenHere);
 }
