@@ -1,5 +1,7 @@
 #include "failuretext.h"
 
+#include "runmessages.h"
+
 namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,6 +37,11 @@ QString failureReason(const Failure &failure)
         break;
     }
     return u"原因不明のエラーです"_s;
+}
+
+QString failureMessage(const QString &source, const Failure &failure)
+{
+    return source + RunMessages::failed + failureReason(failure) + u')';
 }
 
 } // namespace pilo

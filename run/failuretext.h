@@ -10,4 +10,7 @@ namespace pilo {
 // none, a Japanese sentence for its kind.
 QString failureReason(const Failure &failure);
 
+// The text of the "NG!" box for a file that could not be handled: its path, then why.
+QString failureMessage(const QString &source, const Failure &failure);
+
 } // namespace pilo

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace pilo {
 
 class FileSystem;
@@ -34,8 +36,18 @@ public:
     static QString unreadableDateLine(const QString &source);
 
     void clear() { m_lines.clear(); }
-    void add(const QString &line) { m_lines.append(line); }
+    void add(const QString &line)
+    {
+        m_lines.append(line);
+        if (m_listener)
+            m_listener(line);
+    }
     const QStringList &lines() const { return m_lines; }
+    // Called with every line as it is added, so that the command line can print it at once.
+    void setListener(std::function<void(const QString &line)> listener)
+    {
+        m_listener = std::move(listener);
+    }
 
     // The report as a file holds it: every line followed by CR LF, in the settings' code page.
     QByteArray reportBytes() const;
@@ -45,6 +57,7 @@ public:
 
 private:
     QStringList m_lines;
+    std::function<void(const QString &line)> m_listener;
 };
 
 } // namespace pilo

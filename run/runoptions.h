@@ -1,5 +1,8 @@
 #pragma once
 
+#include "filelist.h"
+#include "filenaming.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,15 +12,16 @@ namespace pilo {
 // Copy (`Op1` "Copy") or rename/move (`Op2` "Rename/Move").
 enum class TransferMode { Copy, RenameMove };
 
-// The case options `OpM1` "無", `OpM2` "小", `OpM3` "大".
-enum class NameCase { Unchanged, Lower, Upper };
-
-// What the run tells the window (or the command line) while it goes. Either may be left empty.
+// What the run tells the window (or the command line) while it goes. Any may be left empty.
 struct RunFeedback
 {
     // Puts a text into the file-name field `Text1`: the entry being worked on, or "start" while
     // a PMP file is cut.
     std::function<void(const QString &text)> showText1;
+    // Puts the date source of the file being named into `Text2`, as the naming leaves it.
+    std::function<void(const QString &text)> showText2;
+    // How far the run has come: files done of the files selected when it began.
+    std::function<void(int done, int selected)> progress;
     // A time stamp that could not be rewritten: the file and the status text of filetimeset.
     // The window shows nothing for it; the command line warns.
     std::function<void(const QString &path, const QString &status)> timeStampFailed;
@@ -28,11 +32,12 @@ struct RunFeedback
 struct RunOptions
 {
     TransferMode mode = TransferMode::Copy;
-    NameCase nameCase = NameCase::Unchanged;
-    int folderFormatIndex = 0; // selected entry of `Combocf`; 0 is "このフォルダ"
-    QString folderFormat;      // the text of that entry
-    bool pmpCut = false;       // `Cpmp` "PMPカット"
-    bool setTime = false;      // `ChTime` "ﾀｲﾑｽﾀﾝﾌﾟ変更"
+    // The file-name format of `list1`, the folder format of `Combocf` (none for entry 0,
+    // "このフォルダ"), `Tno` and `Tnoz`, and the written form of `Cpmp` "PMPカット" and the case
+    // options: the naming and the numbering of the run use exactly these.
+    NamingControls naming;
+    SortOrder order = SortOrder::Name; // `Ops1` to `Ops3`, for the list rebuilt after the run
+    bool setTime = false;              // `ChTime` "ﾀｲﾑｽﾀﾝﾌﾟ変更"
     RunFeedback feedback;
 };
 

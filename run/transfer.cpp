@@ -8,6 +8,7 @@
 #include "platformterms.h"
 #include "pmpreader.h"
 #include "resultlist.h"
+#include "runmessages.h"
 #include "system.h"
 #include "timestamp.h"
 
@@ -92,13 +93,14 @@ TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, Re
     const QString shown = here ? ms.newname : ms.destdir + ms.newname;
     const bool detail = ms.showdetail == -1;
     auto stopOrSkip = [&](const QString &text) {
-        const MessageAnswer answer = dialogs.message(text, u"NG!"_s, MessageButtons::OkCancel);
+        const MessageAnswer answer
+            = dialogs.message(text, RunMessages::ngTitle, MessageButtons::OkCancel);
         ms.xferstat = answer == MessageAnswer::Ok ? 1 : 2;
     };
     auto clash = [&] {
         if (detail)
             results.add(ResultList::transferLine(ResultLabels::clash, ms.srcpath, shown, label));
-        stopOrSkip(ms.srcpath + u"(既に同名ファイルがあります)"_s + ms.newname);
+        stopOrSkip(ms.srcpath + RunMessages::clash + ms.newname);
         return TransferOutcome::Clash;
     };
 
@@ -111,8 +113,7 @@ TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, Re
             return clash();
         if (detail)
             results.add(ResultList::transferLine(ResultLabels::failed, ms.srcpath, shown, label));
-        stopOrSkip(ms.srcpath + u"(ファイルを変換できませんでした: "_s
-                   + failureReason(done.failure()) + u')');
+        stopOrSkip(failureMessage(ms.srcpath, done.failure()));
         return TransferOutcome::Failed;
     }
 
