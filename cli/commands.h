@@ -16,5 +16,8 @@ int runDate(const QStringList &arguments);
 int runList(const QStringList &arguments);
 // Prints the three texts the preview of one file leaves in Text1, Text2 and Text3.
 int runPreview(const QStringList &arguments);
+// Runs the conversion over every matching file of a folder and prints its result lines; 0 when
+// every file was handled, 1 when any was skipped or failed.
+int runRun(const QStringList &arguments);
 
 } // namespace pilo::cli
