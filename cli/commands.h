@@ -26,5 +26,8 @@ int runDate(CliPlatform &platform, const QStringList &arguments);
 int runList(CliPlatform &platform, const QStringList &arguments);
 // Prints the three texts the preview of one file leaves in Text1, Text2 and Text3.
 int runPreview(CliPlatform &platform, const QStringList &arguments);
+// Runs the conversion over every matching file of a folder and prints its result lines; 0 when
+// every file was handled, 1 when any was skipped or failed.
+int runRun(CliPlatform &platform, const QStringList &arguments);
 
 } // namespace pilo::cli

@@ -34,6 +34,11 @@ const Command commands[] = {
      u"preview <フォルダ> <ファイル名> <名前フォーマット> [<フォルダ名フォーマット>] [--fallback] "
      u"[--start TEXT] [--step TEXT]"_s,
      pilo::cli::runPreview},
+    {u"run"_s,
+     u"run --dir DIR [--pattern P] [--order name|time|exif] --format F [--folder-format FF] "
+     u"[--move] [--case lower|upper] [--pmp-cut] [--set-time] [--fallback] [--start TEXT] "
+     u"[--step TEXT] [--on-clash skip|stop] [--on-error skip|stop] [--report FILE]"_s,
+     pilo::cli::runRun},
 };
 
 int usage()

@@ -14,17 +14,43 @@ namespace {
 // The form every time-stamp text takes: zero-padded from the year down to the second.
 const QString timeTextFormat = u"yyyy/MM/dd HH:mm:ss"_s;
 
+// The last modification of `srcpath` (local time); invalid when it cannot be read.
+QDateTime modifiedTime(const MainState &ms, FileSystem &fs, DateMemo *memo)
+{
+    if (memo && memo->modified)
+        return *memo->modified;
+    const Result<EntryInfo> info = fs.entryInfo(ms.srcpath);
+    const QDateTime modified = info ? info->modified : QDateTime();
+    if (memo)
+        memo->modified = modified;
+    return modified;
+}
+
+// The date dispatch on `srcpath`, or what it gave for this file before.
+void readDate(MainState &ms, FileSystem &fs, DateMemo *memo)
+{
+    if (memo && memo->dispatch) {
+        ms.datesrc = memo->dispatch->datesrc;
+        ms.readerr = memo->dispatch->readerr;
+        ms.dtstamp = memo->dispatch->dtstamp;
+        return;
+    }
+    readFileDate(ms, fs, ms.srcpath);
+    if (memo)
+        memo->dispatch = DateMemo::Read{ms.datesrc, ms.readerr, ms.dtstamp};
+}
+
 // Takes the date parts from the file's last modification (local time) and expands the format
 // again. A time stamp that cannot be read leaves the file without a date.
-void takeTimeStamp(MainState &ms, FileSystem &fs, const NamingControls &controls, QString &text2)
+void takeTimeStamp(MainState &ms, FileSystem &fs, const NamingControls &controls, QString &text2,
+                   DateMemo *memo)
 {
-    const Result<EntryInfo> info = fs.entryInfo(ms.srcpath);
-    if (!info || !info->modified.isValid()) {
+    const QDateTime t = modifiedTime(ms, fs, memo);
+    if (!t.isValid()) {
         ms.datesrc = 2;
         ms.readerr = 20; // not "no Exif information": the file itself could not be dated
         return;
     }
-    const QDateTime &t = info->modified;
     ms.dtyear = QString::number(t.date().year()).rightJustified(4, u'0');
     const auto two = [](int value) {
         return QString::number(value).rightJustified(2, u'0');
@@ -59,20 +85,22 @@ bool holdsExactly(FileSystem &fs, const QString &folder, const QString &name)
 } // namespace
 
 void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingControls &controls,
-              QString &text2)
+              QString &text2, DateMemo *memo)
 {
     ms.srcpath = joinPath(ms.curdir, entry);
     ms.curname = entry;
+    if (memo && memo->path != ms.srcpath)
+        *memo = DateMemo{ms.srcpath, {}, {}};
     ms.datesrc = 1;
     // The first expansion, with the date parts the previous file left, tells whether the format
     // holds the time-stamp token.
     fnkime(ms, fs, controls.format, controls.boxes, controls.form);
     text2 = u" "_s;
     if (ms.stampmark == 99) {
-        takeTimeStamp(ms, fs, controls, text2);
+        takeTimeStamp(ms, fs, controls, text2, memo);
         return;
     }
-    readFileDate(ms, fs, ms.srcpath);
+    readDate(ms, fs, memo);
     if (ms.readerr == 0) {
         ms.setDateParts(ms.dtstamp);
         fnkime(ms, fs, controls.format, controls.boxes, controls.form);
@@ -82,7 +110,7 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
         text2 = prefix + ms.dtstamp;
     }
     if (ms.datesrc == 2 && ms.exiffallback == 1)
-        takeTimeStamp(ms, fs, controls, text2);
+        takeTimeStamp(ms, fs, controls, text2, memo);
 }
 
 void setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls)

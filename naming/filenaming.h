@@ -4,6 +4,7 @@
 #include "sequence.h"
 #include "writtenform.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -30,11 +31,28 @@ struct PreviewTexts
     QString text3;
 };
 
+// The date of one file as its naming found it, kept so that naming the same file again (the run
+// names each file twice) reads nothing: the outcome of the date dispatch and the file's time
+// stamp, each read at most once.
+struct DateMemo
+{
+    QString path; // the file the memo is for; naming another file starts the memo afresh
+    struct Read
+    {
+        qint16 datesrc = 0;
+        qint16 readerr = 0;
+        QString dtstamp;
+    };
+    std::optional<Read> dispatch;
+    std::optional<QDateTime> modified; // invalid when the time stamp could not be read
+};
+
 // The per-file naming of the list entry `entry` of `curdir`: sets `srcpath`, `curname`, the date
 // parts and `datesrc`, and expands the selected file-name format into `newname`, numbered
 // against `destdir`. `text2` is left saying where the date came from (" " when none was found).
+// With a memo, what was read of the same file before is taken from it instead of the disk.
 void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingControls &controls,
-              QString &text2);
+              QString &text2, DateMemo *memo = nullptr);
 
 // Sets `destdir`: the current folder, or the folder the folder format names, with a trailing
 // separator. A relative folder format names a folder inside the current folder. Nothing is made.

@@ -9,22 +9,22 @@ bool WrittenForm::switchesPmp(const QString &name) const
     return pmpCut && name.right(3).toLower() == u"pmp"_s;
 }
 
-QString WrittenForm::apply(const QString &name) const
+QString WrittenForm::switched(const QString &name) const
 {
-    QString written = name;
-    if (switchesPmp(written))
-        written = written.chopped(3) + u"jpg"_s;
+    return switchesPmp(name) ? name.chopped(3) + u"jpg"_s : name;
+}
+
+QString WrittenForm::cased(const QString &name) const
+{
     switch (letterCase) {
     case LetterCase::Unchanged:
         break;
     case LetterCase::Lower:
-        written = written.toLower();
-        break;
+        return name.toLower();
     case LetterCase::Upper:
-        written = written.toUpper();
-        break;
+        return name.toUpper();
     }
-    return written;
+    return name;
 }
 
 } // namespace pilo

@@ -18,9 +18,12 @@ struct WrittenForm
     // True when the run switches `name` to a JPEG name: the cut is on and its last three
     // characters are "pmp" in any case.
     bool switchesPmp(const QString &name) const;
-    // `name` as the run writes it: "pmp" at its end replaced by "jpg" when it switches, then the
-    // whole name lower- or upper-cased.
-    QString apply(const QString &name) const;
+    // `name` with "pmp" at its end replaced by "jpg" when it switches, else unchanged.
+    QString switched(const QString &name) const;
+    // `name` lower- or upper-cased as the case option says.
+    QString cased(const QString &name) const;
+    // `name` as the run writes it: switched, then cased.
+    QString apply(const QString &name) const { return cased(switched(name)); }
 };
 
 } // namespace pilo
