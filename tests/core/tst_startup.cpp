@@ -30,6 +30,8 @@ private slots:
     void firstRunCode();
     void appPathOfWritableFolder();
     void appPathFallsBackToConfigFolder();
+    void appPathOfAnInstalledProgramIsTheConfigFolder_data();
+    void appPathOfAnInstalledProgramIsTheConfigFolder();
 
 private:
 };
@@ -100,6 +102,23 @@ void tst_Startup::appPathFallsBackToConfigFolder()
     const QString path = Startup::resolveAppPath(disk, missing, config);
     QCOMPARE(path, config);
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void tst_Startup::appPathOfAnInstalledProgramIsTheConfigFolder_data()
+{
+    QTest::addColumn<QString>("programFolder");
+    QTest::newRow("a program in /usr/bin") << u"/usr/bin"_s;
+    QTest::newRow("a program in /usr/local/bin") << u"/usr/local/bin"_s;
+    QTest::newRow("a program in /opt") << u"/opt/pilo/bin"_s;
+}
+
+void tst_Startup::appPathOfAnInstalledProgramIsTheConfigFolder()
+{
+    // Also when the folder can be written, as it can for root: the settings stay per user.
+    QFETCH(QString, programFolder);
+    QTemporaryDir dir;
+    const QString config = dir.filePath(u"home/.config/Pilo"_s);
+    QCOMPARE(Startup::resolveAppPath(disk, programFolder, config), config);
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)
