@@ -91,14 +91,6 @@ const ControlRow quickAddPanelRows[] = {
     {"Ctft2", K::Button, u"中\u3000止", {3990, 2625, 1065, 330}},
 };
 
-// Points `pointer` at the control of `window` named `name`.
-template<typename T>
-void bind(T *&pointer, const QWidget *window, const char *name)
-{
-    pointer = window->findChild<T *>(QLatin1StringView(name));
-    Q_ASSERT(pointer);
-}
-
 } // namespace
 
 StartControls::StartControls(QWidget *window)
@@ -123,9 +115,15 @@ StartControls::StartControls(QWidget *window)
     bind(Combocf, window, "Combocf");
     bind(list1, window, "list1");
     bind(OpM1, window, "OpM1");
+    bind(Command3, window, "Command3");
     bind(Command1, window, "Command1");
     bind(pic2Text1, window, "pic2Text1");
     bind(pic2Command5, window, "pic2Command5");
+
+    // "設　定" stands out in the window colour (&H80000005&) among the grey buttons.
+    QPalette palette = Command3->palette();
+    palette.setColor(QPalette::Button, palette.color(QPalette::Base));
+    Command3->setPalette(palette);
 }
 
 } // namespace pilo

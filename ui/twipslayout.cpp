@@ -62,10 +62,15 @@ void TwipsLayout::fit(QWidget *window, const QSize &clientTwips)
         needed = qMax(needed, wanted / base);
     }
     m_scale = qMin(needed, maxScale);
+    // Edges are rounded, not sizes, so that controls that meet in the layout meet on screen.
     for (QWidget *w : children) {
         const QRect twips = twipsOf(w);
-        if (!twips.isEmpty())
-            w->setGeometry(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
+        if (!twips.isEmpty()) {
+            const int left = px(twips.x());
+            const int top = px(twips.y());
+            w->setGeometry(left, top, px(twips.x() + twips.width()) - left,
+                           px(twips.y() + twips.height()) - top);
+        }
     }
     window->setFixedSize(px(clientTwips.width()), px(clientTwips.height()));
 }

@@ -24,13 +24,14 @@ public:
     QString programFolder() const override { return folder; }
     Version version() const override { return programVersion; }
     QSize screenSize() const override { return screen; }
-    qreal logicalDpi() const override { return 96.0; }
+    qreal logicalDpi() const override { return dpi; }
 
     int yields = 0;
     QDateTime clock = QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0));
     QString folder;
     Version programVersion{0, 1, 0};
     QSize screen{1920, 1080};
+    qreal dpi = 96.0;
     bool startSucceeds = true;
     QList<QPair<QString, QStringList>> started;
 };
