@@ -20,8 +20,9 @@ using K = ControlKind;
 constexpr QRgb paleYellow = 0xFFFFC0;
 constexpr QRgb black = 0x000000;
 
-// The settings window's layout, in twips. Where two buttons shared an edge pixel in the
-// original layout, the left one ends where the right one begins.
+// The settings window's layout, in twips. Where two controls shared an edge pixel in the
+// original layout, the left one ends where the right one begins, and the default folder format
+// box begins below the buttons above it.
 const ControlRow settingsRows[] = {
     {"Label1", K::Label, u"初期フォルダ", {105, 105, 1170, 225}},
     {"Text1", K::TextBox, nullptr, {105, 315, 2325, 330}, nullptr, 9, true},
@@ -74,7 +75,7 @@ const ControlRow settingsRows[] = {
     {"Label7", K::Label, u"デフォルト値", {5880, 3780, 1065, 225}},
     {"Command13", K::Button, u"設定", {7560, 3780, 735, 225}},
     {"Command14", K::Button, u"取消", {8295, 3780, 645, 225}},
-    {"Textcd", K::TextBox, u"Textcd", {5880, 3990, 3060, 330}},
+    {"Textcd", K::TextBox, u"Textcd", {5880, 4005, 3060, 330}},
 
     {"Command1", K::Button, u"登\u3000録", {3675, 4620, 1590, 435}, nullptr, 12, true},
     {"Command2", K::Button, u"中\u3000止", {6510, 4620, 1590, 435}, nullptr, 12, true},
