@@ -27,6 +27,17 @@ QStringList entries(const QComboBox *box)
     return list;
 }
 
+// Closes `window` from the event loop; the loop ends with 5 unless closing the window ended the
+// program first.
+int closeInEventLoop(QWidget *window)
+{
+    QTimer::singleShot(0, window, [window] {
+        window->close();
+        QTimer::singleShot(0, [] { QCoreApplication::exit(5); });
+    });
+    return QCoreApplication::exec();
+}
+
 } // namespace
 
 class tst_StartWindow : public QObject
@@ -47,7 +58,8 @@ private slots:
     void activationResetsOptionsButKeepsUserFields();
     void removedSettingsFileKeepsResetValues();
     void controlsCarryLayoutTexts();
-    // Last: they run the event loop until the program ends.
+    // Last: they run the event loop.
+    void closeBoxesOfTheOtherWindowsKeepTheProgram();
     void endsWhileOtherWindowsAreHidden_data();
     void endsWhileOtherWindowsAreHidden();
 };
@@ -173,6 +185,18 @@ void tst_StartWindow::settingsButtonHidesTheMainWindow()
     QCOMPARE(entries(find<QComboBox>(&w, "list1")), QStringList({u"@N2"_s}));
     QVERIFY(find<QCheckBox>(&w, "ChTime")->isChecked());
     QCOMPARE(find<QLineEdit>(&w, "Tnoz")->text(), u"005"_s);
+}
+
+void tst_StartWindow::closeBoxesOfTheOtherWindowsKeepTheProgram()
+{
+    UiFixture f;
+    f.start();
+    QCOMPARE(closeInEventLoop(f.ftou()), 5);
+    QCOMPARE(shownWindows(), QStringList{u"start"_s});
+    click(f.window.get(), "Command3");
+    QTest::mouseDClick(f.ftou()->findChild<QLineEdit *>(u"Tviewexe"_s), Qt::LeftButton);
+    QCOMPARE(closeInEventLoop(f.vetou()), 5);
+    QCOMPARE(shownWindows(), QStringList{u"FTOU"_s});
 }
 
 void tst_StartWindow::endsWhileOtherWindowsAreHidden_data()
