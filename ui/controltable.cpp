@@ -43,12 +43,23 @@ QWidget *makeControl(const ControlRow &row, QWidget *parent, FileSystem &fs)
             box->setMaxLength(row.maxLength);
         return box;
     }
+    case ControlKind::FlatTextBox: {
+        auto *box = new QLineEdit(caption, parent);
+        box->setFrame(false);
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+        box->setPalette(palette);
+        return box;
+    }
     case ControlKind::Option:
         return new QRadioButton(caption, parent);
     case ControlKind::CheckBox:
         return new QCheckBox(caption, parent);
-    case ControlKind::Button:
-        return new QPushButton(caption, parent);
+    case ControlKind::Button: {
+        auto *button = new QPushButton(caption, parent);
+        button->setAutoDefault(false);
+        return button;
+    }
     case ControlKind::ListBox:
         return new QListWidget(parent);
     case ControlKind::MultiListBox: {
@@ -76,12 +87,18 @@ QWidget *makeControl(const ControlRow &row, QWidget *parent, FileSystem &fs)
         return panel;
     }
     case ControlKind::Line:
-        return filledPanel(parent, Qt::white);
+        return filledPanel(parent, QColor::fromRgb(row.lineColour));
     }
     Q_UNREACHABLE();
 }
 
 } // namespace
+
+QWidget *withJapaneseFont(QWidget *window)
+{
+    window->setFont(japaneseFont(9));
+    return window;
+}
 
 void buildControls(QWidget *owner, std::span<const ControlRow> rows, FileSystem &fs)
 {

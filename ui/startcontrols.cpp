@@ -17,12 +17,14 @@ namespace {
 
 using K = ControlKind;
 
-// The main window's layout, in twips. Later rows lie on top of earlier ones.
+// The main window's layout, in twips. Later rows lie on top of earlier ones. The pattern box
+// begins a little further left than in the original layout, so that the default pattern
+// "*.JPG;*.pmp" shows whole, and the caption of the start value ends where its box begins.
 const ControlRow startRows[] = {
     {"Drive1", K::DriveList, nullptr, {105, 105, 1905, 300}},
     {"Dir1", K::FolderList, nullptr, {105, 525, 1905, 2340}},
     {"FilePattern", K::Label, u"FilePattern", {105, 2940, 855, 225}},
-    {"Filepa", K::TextBox, u"*.JPG", {1155, 2940, 855, 270}},
+    {"Filepa", K::TextBox, u"*.JPG", {1065, 2940, 945, 270}},
 
     {"Picture1", K::GreyPanel, nullptr, {105, 3255, 1800, 855}},
     {"Label4", K::Label, u"ソート方法", {0, 0, 960, 225}, "Picture1"},
@@ -50,7 +52,7 @@ const ControlRow startRows[] = {
     {"Label1", K::Label, u"ファイル名変換フォーマット", {4725, 2415, 2325, 225}},
     {"list1", K::ComboBox, u"list1", {4725, 2625, 2850, 300}},
 
-    {"Label5", K::Label, u"通しＮｏ\u3000\u3000開始値", {4725, 3150, 1380, 225}},
+    {"Label5", K::Label, u"通しＮｏ\u3000\u3000開始値", {4725, 3150, 1365, 225}},
     {"Tno", K::TextBox, u"0001", {6090, 3045, 435, 270}, nullptr, 0, false, 4},
     {"Label6", K::Label, u"増分", {6825, 3150, 435, 225}},
     {"Tnoz", K::TextBox, u"001", {7245, 3045, 330, 270}, nullptr, 0, false, 3},
@@ -91,14 +93,6 @@ const ControlRow quickAddPanelRows[] = {
     {"Ctft2", K::Button, u"中\u3000止", {3990, 2625, 1065, 330}},
 };
 
-// Points `pointer` at the control of `window` named `name`.
-template<typename T>
-void bind(T *&pointer, const QWidget *window, const char *name)
-{
-    pointer = window->findChild<T *>(QLatin1StringView(name));
-    Q_ASSERT(pointer);
-}
-
 } // namespace
 
 StartControls::StartControls(QWidget *window, FileSystem &fs)
@@ -123,9 +117,15 @@ StartControls::StartControls(QWidget *window, FileSystem &fs)
     bind(Combocf, window, "Combocf");
     bind(list1, window, "list1");
     bind(OpM1, window, "OpM1");
+    bind(Command3, window, "Command3");
     bind(Command1, window, "Command1");
     bind(pic2Text1, window, "pic2Text1");
     bind(pic2Command5, window, "pic2Command5");
+
+    // "設　定" stands out in the window colour (&H80000005&) among the grey buttons.
+    QPalette palette = Command3->palette();
+    palette.setColor(QPalette::Button, palette.color(QPalette::Base));
+    Command3->setPalette(palette);
 }
 
 } // namespace pilo

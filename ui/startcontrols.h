@@ -44,6 +44,7 @@ struct StartControls
     QComboBox *Combocf = nullptr;
     QComboBox *list1 = nullptr;
     QRadioButton *OpM1 = nullptr;
+    QPushButton *Command3 = nullptr;
     QPushButton *Command1 = nullptr;
     QFrame *Pic2 = nullptr;
     QLineEdit *pic2Text1 = nullptr;

@@ -1,10 +1,10 @@
 #include "startwindow.h"
 
+#include "controltable.h"
 #include "drivelist.h"
 #include "folderlist.h"
 
 #include "failuretext.h"
-#include "fonts.h"
 #include "platformterms.h"
 #include "settingsfile.h"
 #include "startup.h"
@@ -36,13 +36,6 @@ void addEntry(QComboBox *box, const QString &text)
     box->setCurrentIndex(current);
 }
 
-// The window's own font comes before its controls, which take it over unless they have one.
-QWidget *withJapaneseFont(QWidget *window)
-{
-    window->setFont(japaneseFont(9));
-    return window;
-}
-
 } // namespace
 
 StartWindow::StartWindow(Platform &platform, QWidget *parent)
@@ -50,6 +43,7 @@ StartWindow::StartWindow(Platform &platform, QWidget *parent)
     , m_platform(platform)
     , m_layout(platform.system.logicalDpi())
     , m_c(withJapaneseFont(this), platform.files)
+    , m_windows(platform, m_program)
 {
     setObjectName(u"start"_s);
     m_layout.fit(this, startClientTwips);
@@ -75,7 +69,9 @@ void StartWindow::connectHandlers()
     connect(m_c.list1, &QComboBox::currentIndexChanged, this, &StartWindow::list1Click);
     connect(m_c.Combocf, &QComboBox::currentIndexChanged, this, &StartWindow::combocfClick);
     connect(m_c.pic2Command5, &QPushButton::clicked, m_c.Pic2, &QWidget::hide);
+    connect(m_c.Command3, &QPushButton::clicked, this, &StartWindow::command3Click);
     connect(m_c.Command1, &QPushButton::clicked, this, &StartWindow::endProgram);
+    connect(&m_windows, &WindowSet::mainWindowWanted, this, &StartWindow::activate);
 }
 
 void StartWindow::load()
@@ -103,16 +99,12 @@ void StartWindow::load()
     m_platform.system.yield();
 
     m_program.firstrun = Startup::firstRunCode(m_platform.files, m_program.apppath);
-    if (m_program.firstrun != FirstRun::normal && canConvert) {
-        // The settings window is not there yet: a first start writes the defaults and goes on
-        // as a normal start.
-        const Result<void> written = SettingsFile::writedefaults(
-            m_platform.files, m_program.apppath, m_platform.system.currentFolder());
-        if (!written)
-            m_platform.dialogs.message(failureText(FailedAction::saveSettings, written.failure()),
-                                       u"Pilo"_s);
-    }
-    activate();
+    // A first start leaves the main window hidden until the settings window hands over. Without
+    // CP932 nothing can be written, so the main window starts with its reset values instead.
+    if (m_program.firstrun != FirstRun::normal && canConvert)
+        m_windows.showSettings();
+    else
+        activate();
 }
 
 void StartWindow::activate()
@@ -233,15 +225,24 @@ void StartWindow::combocfClick(int index)
         m_state.lastdiridx = static_cast<qint16>(index);
 }
 
+void StartWindow::command3Click()
+{
+    hide();
+    m_windows.showSettings();
+}
+
+// The program ends at once, also while the other windows are loaded but hidden; nothing is saved.
 void StartWindow::endProgram()
 {
-    QApplication::closeAllWindows();
+    m_windows.hideAll();
+    hide();
     QApplication::quit();
 }
 
 void StartWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
+    m_windows.hideAll();
     QApplication::quit();
 }
 

@@ -6,6 +6,7 @@
 #include "platform.h"
 #include "startcontrols.h"
 #include "twipslayout.h"
+#include "windowset.h"
 
 #include <QWidget>
 
@@ -33,6 +34,8 @@ public:
     MainState &state() { return m_state; }
     ProgramState &program() { return m_program; }
     const FilePatternList &fileList() const { return m_file1; }
+    // The settings and viewer registration windows.
+    WindowSet &windows() { return m_windows; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -52,6 +55,7 @@ private:
     void ckaiClick();
     void list1Click(int index);
     void combocfClick(int index);
+    void command3Click();
     void endProgram();
 
     Platform &m_platform;
@@ -60,6 +64,7 @@ private:
     MainState m_state;
     ProgramState m_program;
     FilePatternList m_file1;
+    WindowSet m_windows;
 };
 
 } // namespace pilo

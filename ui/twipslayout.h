@@ -28,6 +28,9 @@ public:
     void centre(QWidget *window, const QRect &area) const;
 
 private:
+    // Pixels for `twips` at the screen's DPI, before the scale and unrounded.
+    qreal unscaled(int twips) const;
+
     qreal m_dpi;
     qreal m_scale = 1.0;
 };

@@ -27,7 +27,7 @@ public:
     QString configFolder() const override { return config; }
     Version version() const override { return programVersion; }
     QRect availableScreen() const override { return screen; }
-    qreal logicalDpi() const override { return 96.0; }
+    qreal logicalDpi() const override { return dpi; }
 
     int yields = 0;
     QDateTime clock = QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0));
@@ -37,6 +37,7 @@ public:
     QString config = QStringLiteral("/home/taro/.config/Pilo");
     Version programVersion{0, 1, 0};
     QRect screen{0, 0, 1920, 1080};
+    qreal dpi = 96.0;
     bool startSucceeds = true;
     QList<QPair<QString, QStringList>> started;
 };
