@@ -79,15 +79,6 @@ QStringList splitFields(const QString &text)
     return fields;
 }
 
-// The decoded text of a file.
-Result<QString> readText(FileSystem &fs, const QString &filePath)
-{
-    auto bytes = FileActions::readAll(fs, filePath, maxFileBytes);
-    if (!bytes)
-        return bytes.failure();
-    return TextCodec::decodeFile(*bytes);
-}
-
 int sortKeyOf(QStringView digit)
 {
     if (digit == u"1")
@@ -148,24 +139,26 @@ QString path(const QString &apppath)
     return joinPath(apppath, QStringView(fileName).toString());
 }
 
-Result<QStringList> readFields(FileSystem &fs, const QString &path)
+QStringList fieldsOf(const QByteArray &bytes)
 {
-    const Result<QString> text = readText(fs, path);
-    if (!text)
-        return text.failure();
-    return splitFields(*text);
+    return splitFields(TextCodec::decodeFile(bytes));
 }
 
-Result<QList<SettingsItem>> readMainItems(FileSystem &fs, const QString &path)
+Result<QStringList> readFields(FileSystem &fs, const QString &path)
+{
+    const Result<QByteArray> bytes = FileActions::readAll(fs, path, maxFileBytes);
+    if (!bytes)
+        return bytes.failure();
+    return fieldsOf(*bytes);
+}
+
+QList<SettingsItem> mainItemsOf(const QStringList &fields)
 {
     // The keys in the order the main window's reader tests them; of the Z items only Z1 acts.
     static const QStringList keys
         = {u"J"_s, u"V"_s, u"C"_s, u"S"_s, u"Z1"_s, u"T"_s, u"H"_s, u"F"_s, u"M"_s, u"D"_s, u"E"_s};
-    const Result<QStringList> fields = readFields(fs, path);
-    if (!fields)
-        return fields.failure();
     QList<SettingsItem> items;
-    for (const QString &item : *fields) {
+    for (const QString &item : fields) {
         if (item.startsWith(u'['))
             continue;
         for (const QString &key : keys) {
@@ -178,13 +171,20 @@ Result<QList<SettingsItem>> readMainItems(FileSystem &fs, const QString &path)
     return items;
 }
 
-Result<void> readIntoSettingsWindow(FileSystem &fs, const QString &path, const QString &homeFolder,
-                                    SettingsWindowValues &values)
+Result<QList<SettingsItem>> readMainItems(FileSystem &fs, const QString &path)
 {
     const Result<QStringList> fields = readFields(fs, path);
+    if (!fields)
+        return fields.failure();
+    return mainItemsOf(*fields);
+}
+
+void fillSettingsWindow(const QStringList &fields, const QString &homeFolder,
+                        SettingsWindowValues &values)
+{
     bool folderFormatRead = false;
     QString rememberedDefault;
-    for (const QString &item : fields ? *fields : QStringList()) {
+    for (const QString &item : fields) {
         if (item.startsWith(u'['))
             continue;
         const QString rest = item.mid(1);
@@ -214,16 +214,21 @@ Result<void> readIntoSettingsWindow(FileSystem &fs, const QString &path, const Q
         }
     }
     finishSettingsWindow(values, folderFormatRead, rememberedDefault, homeFolder);
+}
+
+Result<void> readIntoSettingsWindow(FileSystem &fs, const QString &path, const QString &homeFolder,
+                                    SettingsWindowValues &values)
+{
+    const Result<QStringList> fields = readFields(fs, path);
+    fillSettingsWindow(fields ? *fields : QStringList(), homeFolder, values);
     if (!fields)
         return fields.failure();
     return Result<void>::success();
 }
 
-Result<void> importLegacyData(FileSystem &fs, const QString &path, const QString &homeFolder,
-                              SettingsWindowValues &values)
+void fillFromLegacyData(const QStringList &items, const QString &homeFolder,
+                        SettingsWindowValues &values)
 {
-    const Result<QStringList> fields = readFields(fs, path);
-    const QStringList items = fields ? *fields : QStringList();
     if (!items.isEmpty())
         values.initialFolder = items.first();
     for (qsizetype i = 1; i < items.size(); ++i) {
@@ -246,6 +251,13 @@ Result<void> importLegacyData(FileSystem &fs, const QString &path, const QString
             values.selectAll = true;
     }
     finishSettingsWindow(values, false, QString(), homeFolder);
+}
+
+Result<void> importLegacyData(FileSystem &fs, const QString &path, const QString &homeFolder,
+                              SettingsWindowValues &values)
+{
+    const Result<QStringList> fields = readFields(fs, path);
+    fillFromLegacyData(fields ? *fields : QStringList(), homeFolder, values);
     if (!fields)
         return fields.failure();
     return Result<void>::success();
