@@ -90,6 +90,15 @@ void tst_Sequence::findsTheFirstFreeNumber_data()
         << 2 << u"1e1"_s << u"001"_s << none << u"991225_10.JPG"_s;
     QTest::newRow("a start of 2.5 rounds to the even 2")
         << 2 << u"2.5"_s << u"001"_s << none << u"991225_02.JPG"_s;
+    QTest::newRow("a start of -32769 lies below the 16-bit range and counts as 0")
+        << 2 << u"-32769"_s << u"001"_s << none << u"991225_00.JPG"_s;
+    const QStringList startTaken{u"991225_01.JPG"_s};
+    QTest::newRow("a step of 9e99 counts as no step")
+        << 2 << u"0001"_s << u"9e99"_s << startTaken << u"991225_01.JPG"_s;
+    QTest::newRow("a step of -32769 counts as no step")
+        << 2 << u"0001"_s << u"-32769"_s << startTaken << u"991225_01.JPG"_s;
+    QTest::newRow("a step of abc counts as no step")
+        << 2 << u"0001"_s << u"abc"_s << startTaken << u"991225_01.JPG"_s;
     QTest::newRow("counting below the 16-bit range ends the search")
         << 1 << u"-32768"_s << u"-1"_s << QStringList{u"991225_8.JPG"_s} << u"991225_8.JPG"_s;
 }
