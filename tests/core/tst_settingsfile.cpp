@@ -61,6 +61,13 @@ QStringList describe(const SettingsWindowValues &v)
             u"E "_s + v.defaultFolderFormat};
 }
 
+// The bytes of a string literal, zero bytes inside it included.
+template<qsizetype N>
+QByteArray literal(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
 // `size` bytes drawn from `alphabet`, or from all 256 values when it is empty; the same for the
 // same seed.
 QByteArray randomBytes(quint32 seed, qsizetype size, const QByteArray &alphabet = {})
@@ -688,12 +695,11 @@ void tst_SettingsFile::anyBytesGiveSettingsInRange_data()
     QTest::newRow("random bytes behind a byte order mark") << bom + randomBytes(5, 64 * 1024);
     QTest::newRow("a megabyte of random bytes") << randomBytes(6, 1024 * 1024);
     QTest::newRow("CP932 lead bytes among line ends, commas and quotes")
-        << randomBytes(7, 64 * 1024, QByteArray("\x81\x9F\xE0\xFC\x80\xA0\r\n,\"FMEDZ1@", 18));
+        << randomBytes(7, 64 * 1024, literal("\x81\x9F\xE0\xFC\x80\xA0\r\n,\"FMEDZ1@"));
     QTest::newRow("cut UTF-8 sequences behind a byte order mark")
-        << bom + randomBytes(8, 64 * 1024, QByteArray("\xE5\xB9\xC3\xF0\x9F\r\n,\"FME", 14));
+        << bom + randomBytes(8, 64 * 1024, literal("\xE5\xB9\xC3\xF0\x9F\r\n,\"FME"));
     QTest::newRow("nothing but quotes and commas") << randomBytes(9, 10000, "\",");
-    QTest::newRow("zero bytes between the items")
-        << QByteArray("J*.JPG\0\r\n\0F@Y2\0,\0\r\nE\0", 24);
+    QTest::newRow("zero bytes between the items") << literal("J*.JPG\0\r\n\0F@Y2\0,\0\r\nE\0");
 }
 
 void tst_SettingsFile::anyBytesGiveSettingsInRange()
