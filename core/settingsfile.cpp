@@ -108,18 +108,6 @@ QString itemCaption(QStringView key)
     return u"Copy先フォルダのデフォルト値"_s;
 }
 
-// The decoded text of a file.
-Result<QString> readText(FileSystem &fs, const QString &filePath)
-{
-    auto bytes = FileActions::readAll(fs, filePath, maxFileBytes);
-    if (!bytes)
-        return bytes.failure();
-    Result<QString> text = TextCodec::decodeFile(*bytes);
-    if (!text)
-        return Failure{text.failure().kind, filePath, {}, noConverterText()};
-    return text;
-}
-
 int sortKeyOf(QStringView digit)
 {
     if (digit == u"1")
@@ -183,24 +171,32 @@ QString path(const QString &apppath)
     return joinPath(apppath, QStringView(fileName).toString());
 }
 
-Result<QStringList> readFields(FileSystem &fs, const QString &path)
+Result<QStringList> fieldsOf(const QByteArray &bytes)
 {
-    const Result<QString> text = readText(fs, path);
+    const Result<QString> text = TextCodec::decodeFile(bytes);
     if (!text)
-        return text.failure();
+        return Failure{text.failure().kind, {}, {}, noConverterText()};
     return splitFields(*text);
 }
 
-Result<QList<SettingsItem>> readMainItems(FileSystem &fs, const QString &path)
+Result<QStringList> readFields(FileSystem &fs, const QString &path)
+{
+    const Result<QByteArray> bytes = FileActions::readAll(fs, path, maxFileBytes);
+    if (!bytes)
+        return bytes.failure();
+    Result<QStringList> fields = fieldsOf(*bytes);
+    if (!fields)
+        return Failure{fields.failure().kind, path, {}, fields.failure().reason};
+    return fields;
+}
+
+QList<SettingsItem> mainItemsOf(const QStringList &fields)
 {
     // The keys in the order the main window's reader tests them; of the Z items only Z1 acts.
     static const QStringList keys
         = {u"J"_s, u"V"_s, u"C"_s, u"S"_s, u"Z1"_s, u"T"_s, u"H"_s, u"F"_s, u"M"_s, u"D"_s, u"E"_s};
-    const Result<QStringList> fields = readFields(fs, path);
-    if (!fields)
-        return fields.failure();
     QList<SettingsItem> items;
-    for (const QString &item : *fields) {
+    for (const QString &item : fields) {
         if (item.startsWith(u'['))
             continue;
         for (const QString &key : keys) {
@@ -244,13 +240,20 @@ MainWindowValues applyMainItems(const QList<SettingsItem> &items, MainState &sta
     return values;
 }
 
-Result<void> readIntoSettingsWindow(FileSystem &fs, const QString &path, const QString &homeFolder,
-                                    SettingsWindowValues &values)
+Result<QList<SettingsItem>> readMainItems(FileSystem &fs, const QString &path)
 {
     const Result<QStringList> fields = readFields(fs, path);
+    if (!fields)
+        return fields.failure();
+    return mainItemsOf(*fields);
+}
+
+void fillSettingsWindow(const QStringList &fields, const QString &homeFolder,
+                        SettingsWindowValues &values)
+{
     bool folderFormatRead = false;
     QString rememberedDefault;
-    for (const QString &item : fields ? *fields : QStringList()) {
+    for (const QString &item : fields) {
         if (item.startsWith(u'['))
             continue;
         const QString rest = item.mid(1);
@@ -280,16 +283,21 @@ Result<void> readIntoSettingsWindow(FileSystem &fs, const QString &path, const Q
         }
     }
     finishSettingsWindow(values, folderFormatRead, rememberedDefault, homeFolder);
+}
+
+Result<void> readIntoSettingsWindow(FileSystem &fs, const QString &path, const QString &homeFolder,
+                                    SettingsWindowValues &values)
+{
+    const Result<QStringList> fields = readFields(fs, path);
+    fillSettingsWindow(fields ? *fields : QStringList(), homeFolder, values);
     if (!fields)
         return fields.failure();
     return Result<void>::success();
 }
 
-Result<void> importLegacyData(FileSystem &fs, const QString &path, const QString &homeFolder,
-                              SettingsWindowValues &values)
+void fillFromLegacyData(const QStringList &items, const QString &homeFolder,
+                        SettingsWindowValues &values)
 {
-    const Result<QStringList> fields = readFields(fs, path);
-    const QStringList items = fields ? *fields : QStringList();
     if (!items.isEmpty())
         values.initialFolder = items.first();
     for (qsizetype i = 1; i < items.size(); ++i) {
@@ -312,6 +320,13 @@ Result<void> importLegacyData(FileSystem &fs, const QString &path, const QString
             values.selectAll = true;
     }
     finishSettingsWindow(values, false, QString(), homeFolder);
+}
+
+Result<void> importLegacyData(FileSystem &fs, const QString &path, const QString &homeFolder,
+                              SettingsWindowValues &values)
+{
+    const Result<QStringList> fields = readFields(fs, path);
+    fillFromLegacyData(fields ? *fields : QStringList(), homeFolder, values);
     if (!fields)
         return fields.failure();
     return Result<void>::success();

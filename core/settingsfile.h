@@ -45,6 +45,8 @@ struct SettingsWindowValues
     QStringList folderFormats;                     // List2 (M)
     int folderFormatIndex = -1;                    // selected entry of List2, -1 for none
     QString defaultFolderFormat = QStringView(SettingsFile::thisFolder).toString(); // Textcd (E)
+
+    friend bool operator==(const SettingsWindowValues &, const SettingsWindowValues &) = default;
 };
 
 // What the main window's controls take from the settings file: the activation copies these onto
@@ -75,6 +77,9 @@ QString path(const QString &apppath);
 // a file far larger than any settings file).
 Result<QStringList> readFields(FileSystem &fs, const QString &path);
 
+// The fields of a text file's bytes, as readFields() takes them from the file.
+Result<QStringList> fieldsOf(const QByteArray &bytes);
+
 // The items of the settings file that the main window's reader acts on, in file order; a
 // failure when the file cannot be read, as readFields() gives it.
 Result<QList<SettingsItem>> readMainItems(FileSystem &fs, const QString &path);
@@ -82,6 +87,9 @@ Result<QList<SettingsItem>> readMainItems(FileSystem &fs, const QString &path);
 // The main window's reader: applies `items` to viewer, selectall, exiffallback and showdetail of
 // `state` and gives the values for the controls.
 MainWindowValues applyMainItems(const QList<SettingsItem> &items, MainState &state);
+
+// The items among the fields of a settings file that the main window's reader acts on.
+QList<SettingsItem> mainItemsOf(const QStringList &fields);
 
 // The settings window's reader of the current settings file, over values already at their
 // load values. A D item only sets initialFolder: the window tests that the folder exists. Applies
@@ -91,9 +99,17 @@ MainWindowValues applyMainItems(const QList<SettingsItem> &items, MainState &sta
 Result<void> readIntoSettingsWindow(FileSystem &fs, const QString &path, const QString &homeFolder,
                                     SettingsWindowValues &values);
 
+// The settings window's reading of the fields of a settings file, after-steps included.
+void fillSettingsWindow(const QStringList &fields, const QString &homeFolder,
+                        SettingsWindowValues &values);
+
 // The settings window's reader of the legacy data file "wsq4.ddd", with the same after-steps.
 Result<void> importLegacyData(FileSystem &fs, const QString &path, const QString &homeFolder,
                               SettingsWindowValues &values);
+
+// The legacy import of the fields of a legacy data file, after-steps included.
+void fillFromLegacyData(const QStringList &items, const QString &homeFolder,
+                        SettingsWindowValues &values);
 
 // The text the register button writes, every line ended by CR LF. A value holding a line break
 // is refused (BadValue, with the key of its item, "D", "J", "V", "F", "M" or "E", as reason).

@@ -195,8 +195,10 @@ void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceB
 
     // Placeholders are numbered from the left, each with the width of the format's last number
     // token; those to the right still stand in the names being looked up. Every pass replaces an
-    // "@" by digits, so the loop ends.
-    for (qsizetype q = state.newname.indexOf(u"@N"_s); q >= 0; q = state.newname.indexOf(u"@N"_s)) {
+    // "@" by digits or a minus sign, which cannot start or end an "@N", so the next one lies
+    // behind the number just written and the search goes on from there.
+    for (qsizetype q = state.newname.indexOf(u"@N"_s); q >= 0;
+         q = state.newname.indexOf(u"@N"_s, q + state.seqtext.size())) {
         state.namehead = state.newname.left(q);
         state.nametail = state.newname.mid(q + 3);
         toushino(state, fs, qint16(scan.width), boxes, form);

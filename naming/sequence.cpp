@@ -3,6 +3,7 @@
 #include "namelookup.h"
 #include "numbervalue.h"
 
+#include <QSet>
 #include <QtGlobal>
 
 #include <limits>
@@ -23,22 +24,27 @@ void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes 
     int n = numberValue(boxes.tno);
     if (n > limit - 1)
         n = 1; // a start that does not fit the digits counts from 1, not from 0
-    QString candidate;
+    // Below -10^(max-1) the cut texts come round again and again, so a count that walks down
+    // the 16-bit range meets each taken name many times: each number text is looked up once.
+    QSet<QString> taken;
     for (;;) {
         // Zero-filled on the left and cut to the digit count; a minus sign stays inside the cut.
         state.seqtext = (u"0000"_s + QString::number(n)).right(digits);
-        candidate = state.namehead + state.seqtext + state.nametail;
         n += step;
         if (n >= limit)
             break; // the digits ran out: the name stands and the transfer reports the clash
-        if (!nameTaken(fs, state.destdir, form.apply(candidate)))
-            break;
+        if (!taken.contains(state.seqtext)) {
+            const QString candidate = state.namehead + state.seqtext + state.nametail;
+            if (!nameTaken(fs, state.destdir, form.apply(candidate)))
+                break;
+            taken.insert(state.seqtext);
+        }
         // Without a step the same name would come back for ever, and below the 16-bit range the
         // count cannot go on: either way the name stands as when the digits run out.
         if (step == 0 || n < std::numeric_limits<qint16>::min())
             break;
     }
-    state.newname = candidate;
+    state.newname = state.namehead + state.seqtext + state.nametail;
 }
 
 } // namespace pilo

@@ -10,14 +10,15 @@ bool matchOne(QStringView pattern, QStringView name)
 {
     // Iterative wildcard match with one back-tracking point for the last "*".
     qsizetype p = 0, n = 0, star = -1, mark = 0;
+    // A "*" is tested first: it is a wildcard also where the name holds a "*" of its own.
     while (n < name.size()) {
-        if (p < pattern.size()
-            && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == u'*') {
+        if (p < pattern.size() && pattern[p] == u'*') {
             star = p++;
             mark = n;
+        } else if (p < pattern.size()
+                   && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+            ++p;
+            ++n;
         } else if (star >= 0) {
             p = star + 1;
             n = ++mark;

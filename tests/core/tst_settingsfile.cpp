@@ -9,8 +9,11 @@
 #include "posixfilesystem.h"
 #include "textcodec.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace pilo;
 using namespace pilo::test;
@@ -59,6 +62,35 @@ QStringList describe(const SettingsWindowValues &v)
             u"E "_s + v.defaultFolderFormat};
 }
 
+// The bytes of a string literal, zero bytes inside it included.
+template<qsizetype N>
+QByteArray literal(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+// `size` bytes drawn from `alphabet`, or from all 256 values when it is empty; the same for the
+// same seed.
+QByteArray randomBytes(quint32 seed, qsizetype size, const QByteArray &alphabet = {})
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = alphabet.isEmpty() ? char(random.bounded(256))
+                               : alphabet.at(random.bounded(int(alphabet.size())));
+    return bytes;
+}
+
+// Fails the test when the values are none that a settings window could show.
+void verifyInRange(const SettingsWindowValues &v)
+{
+    QVERIFY(v.sortKey >= 1 && v.sortKey <= 3);
+    QVERIFY(!v.folderFormats.isEmpty());
+    QVERIFY(v.folderFormatIndex >= -1 && v.folderFormatIndex < v.folderFormats.size());
+    if (v.folderFormatIndex >= 0)
+        QCOMPARE(v.folderFormats.at(v.folderFormatIndex), v.defaultFolderFormat);
+}
+
 const QStringList defaultFormats = {u"@年2@月2@日2_@時2@分@秒"_s, u"@Y2@M2@D2_@N2"_s,
                                     u"＠T＠年２＠月２＠日２_＠通２"_s, u"DSC@M2@D2_@N2"_s};
 
@@ -95,6 +127,10 @@ private slots:
     void migratesLegacySettings();
     void unlistableFolderHoldsNoLegacyFile();
     void placesFilesInProgramFolder();
+    void anyBytesGiveSettingsInRange_data();
+    void anyBytesGiveSettingsInRange();
+    void readsLongAndBrokenFiles_data();
+    void readsLongAndBrokenFiles();
 };
 
 void tst_SettingsFile::readsFields_data()
@@ -769,6 +805,114 @@ void tst_SettingsFile::placesFilesInProgramFolder()
 
     QCOMPARE(SettingsFile::defaultFolderFormat(u"/home/taro"_s), u"/home/taro/data/@y2@m2"_s);
     QCOMPARE(SettingsFile::defaultFolderFormat(u"/"_s), u"/data/@y2@m2"_s);
+}
+
+void tst_SettingsFile::anyBytesGiveSettingsInRange_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray bom("\xEF\xBB\xBF");
+    for (quint32 seed = 1; seed <= 4; ++seed)
+        QTest::addRow("random bytes, seed %u", seed) << randomBytes(seed, 64 * 1024);
+    QTest::newRow("random bytes behind a byte order mark") << bom + randomBytes(5, 64 * 1024);
+    QTest::newRow("a megabyte of random bytes") << randomBytes(6, 1024 * 1024);
+    QTest::newRow("CP932 lead bytes among line ends, commas and quotes")
+        << randomBytes(7, 64 * 1024, literal("\x81\x9F\xE0\xFC\x80\xA0\r\n,\"FMEDZ1@"));
+    QTest::newRow("cut UTF-8 sequences behind a byte order mark")
+        << bom + randomBytes(8, 64 * 1024, literal("\xE5\xB9\xC3\xF0\x9F\r\n,\"FME"));
+    QTest::newRow("nothing but quotes and commas") << randomBytes(9, 10000, "\",");
+    QTest::newRow("zero bytes between the items") << literal("J*.JPG\0\r\n\0F@Y2\0,\0\r\nE\0");
+}
+
+void tst_SettingsFile::anyBytesGiveSettingsInRange()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"Pilo.v1d"_s);
+    writeBytes(file, bytes);
+
+    const Result<QStringList> fields = SettingsFile::readFields(disk, file);
+    QVERIFY(fields.ok());
+    QCOMPARE(*fields, SettingsFile::fieldsOf(bytes).value());
+    for (const QString &field : *fields)
+        QVERIFY(!field.contains(u'\r') && !field.contains(u'\n'));
+    const Result<QList<SettingsItem>> items = SettingsFile::readMainItems(disk, file);
+    QVERIFY(items.ok());
+    QVERIFY(items->size() <= fields->size());
+
+    SettingsWindowValues values;
+    QVERIFY(SettingsFile::readIntoSettingsWindow(disk, file, home, values).ok());
+    verifyInRange(values);
+    SettingsWindowValues legacy;
+    QVERIFY(SettingsFile::importLegacyData(disk, file, home, legacy).ok());
+    verifyInRange(legacy);
+    QCOMPARE(legacy.initialFolder, fields->value(0));
+}
+
+void tst_SettingsFile::readsLongAndBrokenFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("formatCount");
+    QTest::addColumn<QString>("lastFormat");
+    QTest::addColumn<QString>("pattern");
+
+    const QString longCp932 = QString(100000, u'写');
+    QTest::newRow("a line of 100,000 characters in CP932 is one format")
+        << cp932(u"F"_s + longCp932 + u"\r\nJ*.png\r\n"_s) << 1 << longCp932 << u"*.png"_s;
+    const QString longUtf8 = QString(100000, u'한');
+    QTest::newRow("a line of 100,000 characters in UTF-8 is one format")
+        << cp932(u"F"_s + longUtf8 + u"\r\nJ*.png\r\n"_s) << 1 << longUtf8 << u"*.png"_s;
+    QTest::newRow("a line of 100,000 characters without a line end")
+        << cp932(u"J*.png\r\nF"_s + longCp932) << 1 << longCp932 << u"*.png"_s;
+    const QString commas = u"a,"_s.repeated(50000);
+    QTest::newRow("an unmatched quote before 100,000 characters ends at the line end")
+        << cp932(u"\"F"_s + commas + u"\r\nJ*.png\r\n"_s) << 1 << commas << u"*.png"_s;
+    QTest::newRow("an unmatched quote on every line keeps every item")
+        << QByteArray("\"J*.png\r\n\"Fa,b\r\n\"F\"\"\r\n") << 2 << u"\""_s << u"*.png"_s;
+    QTest::newRow("a lone quote at the end of the file")
+        << QByteArray("J*.png\r\nFx\r\n\"") << 1 << u"x"_s << u"*.png"_s;
+    QTest::newRow("a CP932 lead byte before a line end does not swallow it")
+        << QByteArray("F\x81\r\nJ*.png\r\n") << 1 << u"\uFFFD"_s << u"*.png"_s;
+    QTest::newRow("a CP932 lead byte at the end of the file")
+        << QByteArray("J*.png\r\nFx\x81") << 1 << u"x\uFFFD"_s << u"*.png"_s;
+    QTest::newRow("a cut UTF-8 sequence before a line end does not swallow it")
+        << QByteArray("\xEF\xBB\xBF"
+                      "F\xE5\xB9\r\nJ*.png\r\n")
+        << 1 << u"\uFFFD\uFFFD"_s << u"*.png"_s;
+
+    const QByteArray line("F@Y2@M2@D2_@N2\r\n");
+    const int lines = 10 * 1000 * 1000 / int(line.size());
+    QTest::newRow("a file of 10 MB of format lines is read whole")
+        << QByteArray("J*.png\r\n") + line.repeated(lines) << lines << u"@Y2@M2@D2_@N2"_s
+        << u"*.png"_s;
+    QByteArray largest("J*.png\r\nF@Y2\r\n");
+    largest.append(16 * 1024 * 1024 - largest.size(), '\n');
+    QTest::newRow("a file of exactly 16 MiB is read") << largest << 1 << u"@Y2"_s << u"*.png"_s;
+}
+
+void tst_SettingsFile::readsLongAndBrokenFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, formatCount);
+    QFETCH(QString, lastFormat);
+    QFETCH(QString, pattern);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"Pilo.v1d"_s);
+    writeBytes(file, bytes);
+
+    SettingsWindowValues values;
+    const Result<void> r = SettingsFile::readIntoSettingsWindow(disk, file, home, values);
+    QVERIFY2(r.ok(), r.ok() ? "" : qPrintable(failureText(FailedAction::readFile, r.failure())));
+    QCOMPARE(values.fileFormats.size(), formatCount);
+    QCOMPARE(values.fileFormats.last(), lastFormat);
+    QCOMPARE(values.filePattern, pattern);
+
+    const Result<QList<SettingsItem>> items = SettingsFile::readMainItems(disk, file);
+    QVERIFY(items.ok());
+    const auto isFormat = [](const SettingsItem &item) {
+        return item.key == u"F"_s;
+    };
+    QCOMPARE(std::count_if(items->cbegin(), items->cend(), isFormat), formatCount);
+    QCOMPARE(std::find_if(items->crbegin(), items->crend(), isFormat)->value, lastFormat);
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsFile)

@@ -6,6 +6,7 @@
 
 #include "posixfilesystem.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,26 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 PosixFileSystem disk;
+
+// The settings window's sample date of the worked examples.
+SampleDate sampleExample()
+{
+    const QString &d = test::sampleExampleDate;
+    return {d.mid(0, 4), d.mid(5, 2), d.mid(8, 2), d.mid(11, 2), d.mid(14, 2), d.mid(17, 2)};
+}
+
+// Expands `format` for the old name and date of the worked examples into an empty folder.
+MainState expanded(const QString &format, int dirmode)
+{
+    QTemporaryDir dir;
+    MainState state;
+    state.setDateParts(test::exampleDate);
+    state.curname = test::exampleCurname;
+    state.dirmode = qint16(dirmode);
+    state.destdir = dir.path() + u'/';
+    fnkime(state, disk, format, {});
+    return state;
+}
 
 } // namespace
 
@@ -33,6 +54,10 @@ private slots:
     void numbersFilesNamedOneAfterTheOther();
     void expandsInTheSettingsWindow_data();
     void expandsInTheSettingsWindow();
+    void expandsLongFormats_data();
+    void expandsLongFormats();
+    void expandsRandomFormats_data();
+    void expandsRandomFormats();
 };
 
 void tst_NameFormat::expandsInTheMainWindow_data()
@@ -264,10 +289,81 @@ void tst_NameFormat::expandsInTheSettingsWindow()
 {
     QFETCH(QString, format);
     QFETCH(QString, testresult);
-    const QString &d = test::sampleExampleDate;
-    const SampleDate sample{d.mid(0, 4),  d.mid(5, 2),  d.mid(8, 2),
-                            d.mid(11, 2), d.mid(14, 2), d.mid(17, 2)};
-    QCOMPARE(fnkime(sample, format), testresult);
+    QCOMPARE(fnkime(sampleExample(), format), testresult);
+}
+
+void tst_NameFormat::expandsLongFormats_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("dirmode");
+    QTest::addColumn<QString>("newname");
+    QTest::addColumn<QString>("testresult");
+
+    const QString plain(10000, u'a');
+    QTest::newRow("10,000 plain characters are copied") << plain << 0 << plain + u".JPG"_s << plain;
+    QTest::newRow("10,000 introducers expand to 1")
+        << QString(10000, u'@') << 0 << u"1.JPG"_s << QString();
+    QTest::newRow("10,000 full-width introducers expand to 1")
+        << QString(10000, u'＠') << 0 << u"1.JPG"_s << QString();
+    QTest::newRow("9,998 introducers before Y2 give the year alone")
+        << QString(9998, u'@') + u"Y2"_s << 0 << u"99.JPG"_s << u"96"_s;
+    QTest::newRow("3,334 year tokens")
+        << u"@Y4"_s.repeated(3334) << 0 << u"1999"_s.repeated(3334) + u".JPG"_s
+        << u"1996"_s.repeated(3334);
+    QTest::newRow("3,333 number tokens in a name too long to be taken are each numbered")
+        << u"@N1"_s.repeated(3333) << 0 << QString(3333, u'1') + u".JPG"_s << QString(3333, u'*');
+    QTest::newRow("a folder format of 10,000 characters")
+        << u"/data/"_s + u"@y2@m2"_s.repeated(1665) << 1 << u"/data/"_s + u"9912"_s.repeated(1665)
+        << u"/data/"_s + u"9612"_s.repeated(1665);
+    QTest::newRow("2,000 old-name tokens")
+        << u"@F01FF"_s.repeated(2000) << 0 << u"DSC00123"_s.repeated(2000) + u".JPG"_s
+        << QString(255 * 2000, u'1');
+}
+
+void tst_NameFormat::expandsLongFormats()
+{
+    QFETCH(QString, format);
+    QFETCH(int, dirmode);
+    QFETCH(QString, newname);
+    QFETCH(QString, testresult);
+    QCOMPARE(expanded(format, dirmode).newname, newname);
+    QCOMPARE(fnkime(sampleExample(), format), testresult);
+}
+
+void tst_NameFormat::expandsRandomFormats_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("dirmode");
+
+    // Any UTF-16 code unit, lone surrogates among them, or the characters of the format language.
+    const QString language = u"@＠YMDHSNTFymdhsntf年月分日時秒番通タ元1234１２３４0Af._/\\"_s;
+    for (quint32 seed = 1; seed <= 6; ++seed) {
+        QRandomGenerator random(seed);
+        QString any(10000, Qt::Uninitialized);
+        QString tokens(10000, Qt::Uninitialized);
+        for (qsizetype i = 0; i < any.size(); ++i) {
+            any[i] = QChar(char16_t(random.bounded(0x10000)));
+            tokens[i] = language.at(random.bounded(int(language.size())));
+        }
+        const int dirmode = int(seed % 2);
+        QTest::addRow("10,000 characters of any kind, seed %u", seed) << any << dirmode;
+        QTest::addRow("10,000 characters of the format language, seed %u", seed)
+            << tokens << dirmode;
+    }
+}
+
+// Neither a date part nor the old name holds an introducer, so none may be left in the name: a
+// format cannot give one, and every number placeholder is filled.
+void tst_NameFormat::expandsRandomFormats()
+{
+    QFETCH(QString, format);
+    QFETCH(int, dirmode);
+    const MainState state = expanded(format, dirmode);
+    QVERIFY(!state.newname.isEmpty());
+    QVERIFY(!state.newname.contains(u'@') && !state.newname.contains(u'＠'));
+    QVERIFY(dirmode == 1 || state.newname.endsWith(u".JPG"_s));
+    const QString testresult = fnkime(sampleExample(), format);
+    QVERIFY(!testresult.contains(u'@') && !testresult.contains(u'＠'));
 }
 
 QTEST_GUILESS_MAIN(tst_NameFormat)

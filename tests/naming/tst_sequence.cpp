@@ -2,7 +2,7 @@
 #include "sequence.h"
 #include "workedexamples.h"
 
-#include "posixfilesystem.h"
+#include "faultyfilesystem.h"
 #include "testfiles.h"
 
 #include "posixfilesystem.h"
@@ -29,6 +29,8 @@ class tst_Sequence : public QObject
 private slots:
     void findsTheFirstFreeNumber_data();
     void findsTheFirstFreeNumber();
+    void looksEachNameUpOnce_data();
+    void looksEachNameUpOnce();
     void aMissingFolderGivesTheFirstCandidate();
     void aNameDifferingInCaseIsTakenAsTheFileSystemSays();
     void looksNamesUpInTheFolder_data();
@@ -88,6 +90,15 @@ void tst_Sequence::findsTheFirstFreeNumber_data()
         << 2 << u"1e1"_s << u"001"_s << none << u"991225_10.JPG"_s;
     QTest::newRow("a start of 2.5 rounds to the even 2")
         << 2 << u"2.5"_s << u"001"_s << none << u"991225_02.JPG"_s;
+    QTest::newRow("a start of -32769 lies below the 16-bit range and counts as 0")
+        << 2 << u"-32769"_s << u"001"_s << none << u"991225_00.JPG"_s;
+    const QStringList startTaken{u"991225_01.JPG"_s};
+    QTest::newRow("a step of 9e99 counts as no step")
+        << 2 << u"0001"_s << u"9e99"_s << startTaken << u"991225_01.JPG"_s;
+    QTest::newRow("a step of -32769 counts as no step")
+        << 2 << u"0001"_s << u"-32769"_s << startTaken << u"991225_01.JPG"_s;
+    QTest::newRow("a step of abc counts as no step")
+        << 2 << u"0001"_s << u"abc"_s << startTaken << u"991225_01.JPG"_s;
     QTest::newRow("counting below the 16-bit range ends the search")
         << 1 << u"-32768"_s << u"-1"_s << QStringList{u"991225_8.JPG"_s} << u"991225_8.JPG"_s;
 }
@@ -114,6 +125,46 @@ void tst_Sequence::findsTheFirstFreeNumber()
     QCOMPARE(state.seqtext, newname.mid(state.namehead.size(), max));
     QCOMPARE(state.namehead, u"991225_"_s);
     QCOMPARE(state.nametail, u".JPG"_s);
+}
+
+void tst_Sequence::looksEachNameUpOnce_data()
+{
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QString>("tno");
+    QTest::addColumn<QString>("tnoz");
+    QTest::addColumn<QString>("newname");
+    QTest::addColumn<int>("lookups");
+    // Every number of `max` digits is taken; the minus forms -1 to -9 are free.
+    QTest::newRow("counting down through ten taken names to the end of the 16-bit range")
+        << 1 << u"5"_s << u"-1"_s << u"991225_8.JPG"_s << 10;
+    QTest::newRow("counting up from the bottom of the 16-bit range still finds the minus forms")
+        << 2 << u"-32768"_s << u"1"_s << u"991225_-9.JPG"_s << 101;
+}
+
+void tst_Sequence::looksEachNameUpOnce()
+{
+    QFETCH(int, max);
+    QFETCH(QString, tno);
+    QFETCH(QString, tnoz);
+    QFETCH(QString, newname);
+    QFETCH(int, lookups);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const int limit = max == 1 ? 10 : 100;
+    for (int i = 0; i < limit; ++i)
+        writeBytes(
+            dir.filePath(u"991225_"_s + QString::number(i).rightJustified(max, u'0') + u".JPG"_s),
+            {});
+
+    FaultyFileSystem fs(disk);
+    MainState state;
+    state.namehead = u"991225_"_s;
+    state.nametail = u".JPG"_s;
+    state.destdir = dir.path() + u'/';
+    toushino(state, fs, qint16(max), {tno, tnoz});
+    QCOMPARE(state.newname, newname);
+    QCOMPARE(fs.log.size(), lookups);
 }
 
 void tst_Sequence::aMissingFolderGivesTheFirstCandidate()

@@ -39,6 +39,18 @@ void tst_FilePatternList::matches_data()
     QTest::newRow("blanks around a pattern are dropped") << u"*.gif; *.jpg"_s << u"x.jpg"_s << true;
     QTest::newRow("an empty pattern matches nothing") << QString() << u"x.jpg"_s << false;
     QTest::newRow("full-width letters fold too") << u"*.ＪＰＧ"_s << u"a.ｊｐｇ"_s << true;
+    QTest::newRow("a star matches a name that holds a star of its own")
+        << u"*"_s << u"*.README"_s << true;
+    QTest::newRow("a star spans a star and more of the name") << u"a*c"_s << u"a*bc"_s << true;
+    QTest::newRow("a question mark matches a star in the name") << u"?x"_s << u"*x"_s << true;
+    QTest::newRow("patterns of nothing but separators match nothing")
+        << u";; ;"_s << u"x.jpg"_s << false;
+    QTest::newRow("ten thousand stars match the longest name")
+        << QString(10000, u'*') << QString(255, u'a') << true;
+    QTest::newRow("a long pattern that fails only at its last character")
+        << QString(u"*a"_s).repeated(5000) + u'b' << QString(255, u'a') << false;
+    QTest::newRow("a pattern of a hundred thousand characters")
+        << QString(u"?"_s).repeated(100000) << u"x.jpg"_s << false;
 }
 
 void tst_FilePatternList::matches()

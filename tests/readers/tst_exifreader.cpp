@@ -111,6 +111,20 @@ void tst_ExifReader::readsDateEntry_data()
         row("an Exif directory of more than 255 entries is read to its last")
             << app1File(tiffBlock(o, {0x8769}, many)) << 0 << u"1999:12:31 23:59:58 "_s;
 
+        // The entry counts at the start of IFD0 (offset 8) and of the Exif directory behind it.
+        QByteArray manyIfd0 = tiffBlock(o, {0x8769}, {{0x9003, sampleDate}});
+        manyIfd0.replace(8, 2, "\xFF\xFF");
+        row("an IFD0 that claims 65535 entries is read up to the end of the bytes")
+            << app1File(manyIfd0) << 0 << u"1999:12:31 23:59:58 "_s;
+        QByteArray manyExif = tiffBlock(o, {0x8769}, {{0x9003, sampleDate}});
+        manyExif.replace(8 + 2 + 12 + 4, 2, "\xFF\xFF");
+        row("an Exif directory that claims 65535 entries is read up to the end of the bytes")
+            << app1File(manyExif) << 0 << u"1999:12:31 23:59:58 "_s;
+        QByteArray selfPointer = tiffBlock(o, {0x8769}, {});
+        putU32(selfPointer, 8 + 2 + 8, 8, o);
+        row("an Exif pointer back at IFD0 finds no date there")
+            << app1File(selfPointer) << 20 << untouched;
+
         QByteArray highBits = cameraTiff(o);
         putU32(highBits, 4, 0x00010008, o);
         row("an IFD0 offset with high bits set points past the bytes read")
