@@ -241,8 +241,13 @@ Result<QList<EntryInfo>> PosixFileSystem::listFolder(const QString &folder)
         return Failure::fromErrno(error, folder);
     }
     QList<EntryInfo> entries;
-    errno = 0;
-    while (const dirent *d = ::readdir(dir)) {
+    for (;;) {
+        // Only readdir's own errno tells a failed read from the end of the folder; the calls
+        // below set it for entries that went away meanwhile.
+        errno = 0;
+        const dirent *d = ::readdir(dir);
+        if (!d)
+            break;
         const QByteArray rawName(d->d_name);
         if (rawName == "." || rawName == "..")
             continue;
@@ -255,7 +260,6 @@ Result<QList<EntryInfo>> PosixFileSystem::listFolder(const QString &folder)
         const bool reached = S_ISLNK(own.st_mode) && ::fstatat(dirFd, d->d_name, &target, 0) == 0;
         describe(info, own, reached ? &target : nullptr);
         entries.append(std::move(info));
-        errno = 0;
     }
     const int error = errno;
     ::closedir(dir);
