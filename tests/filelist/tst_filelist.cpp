@@ -128,13 +128,15 @@ void tst_FileList::listsOnlyMatchingFilesInNameOrderIgnoringCase()
         writeBytes(dir.filePath(name), {});
     QVERIFY(QDir(dir.path()).mkdir(u"folder.JPG"_s));
     QVERIFY(QFile::link(dir.filePath(u"gone"_s), dir.filePath(u"dangling.JPG"_s)));
+    // A link to a file lists as the file.
+    QVERIFY(QFile::link(dir.filePath(u"C.JPG"_s), dir.filePath(u"d.JPG"_s)));
 
     PosixFileSystem disk;
     MainState ms;
     FileList list;
     QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Exif));
     QVERIFY(list.filepaChange(ms, disk, u"*.jpg"_s, dir.path(), SortOrder::Exif));
-    QCOMPARE(list.file1().names(), (QStringList{u"A.jpg"_s, u"b.JPG"_s, u"C.JPG"_s}));
+    QCOMPARE(list.file1().names(), (QStringList{u"A.jpg"_s, u"b.JPG"_s, u"C.JPG"_s, u"d.JPG"_s}));
     QCOMPARE(list.lfile().entries, list.file1().names());
 }
 
