@@ -22,6 +22,7 @@ private slots:
     void ordersAMixedFolder();
     void listsOnlyMatchingFilesInNameOrderIgnoringCase();
     void anEmptyFolderGivesAnEmptyList();
+    void aPatternBeforeAnyFolderReadsNothing();
     void selectsClearsAndInverts();
     void selectsEveryEntryAfterARebuildWhenAsked_data();
     void selectsEveryEntryAfterARebuildWhenAsked();
@@ -117,6 +118,25 @@ void tst_FileList::ordersAMixedFolder()
     QCOMPARE(listed(list), lines);
     QCOMPARE(list.lfile().selected, QList<bool>(lines.size(), false));
     QCOMPARE(ms.curdir, dir.path());
+}
+
+void tst_FileList::aPatternBeforeAnyFolderReadsNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"a.JPG"_s), {});
+    writeBytes(dir.filePath(u"b.txt"_s), {});
+    PosixFileSystem disk;
+    FaultyFileSystem faulty(disk);
+    MainState ms;
+    FileList list;
+    QVERIFY(list.filepaChange(ms, faulty, u"*.JPG"_s, {}, SortOrder::Exif));
+    QVERIFY(faulty.log.isEmpty());
+    QVERIFY(list.lfile().entries.isEmpty());
+    QCOMPARE(list.file1().pattern(), u"*.JPG"_s);
+    // The folder given later is listed with that pattern.
+    QVERIFY(list.dir1Change(ms, faulty, dir.path(), SortOrder::Name));
+    QCOMPARE(list.lfile().entries, QStringList{u"a.JPG"_s});
 }
 
 void tst_FileList::listsOnlyMatchingFilesInNameOrderIgnoringCase()
