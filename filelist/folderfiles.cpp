@@ -32,6 +32,11 @@ Result<void> FolderFiles::refresh(FileSystem &fs)
 
 Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QString &pattern)
 {
+    // Before it is given a folder the list holds nothing; it keeps the pattern for that folder.
+    if (folder.isEmpty()) {
+        m_pattern = pattern;
+        return Result<void>::success();
+    }
     const Result<QList<EntryInfo>> entries = fs.listFolder(folderWithoutSeparator(folder));
     if (!entries)
         return entries.failure();

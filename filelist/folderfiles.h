@@ -12,11 +12,13 @@ class FileSystem;
 // The hidden file list `File1`: the names of the files of one folder that match a pattern, in
 // name order ignoring letter case. Folders, hidden files (a name starting with ".") and the
 // program's temporary files are never listed. It reads its folder when the folder or the pattern
-// is set, and again on refresh(); a folder or a pattern it cannot take leaves it as it was.
+// is set, and again on refresh(); a folder or a pattern it cannot take leaves it as it was. Until
+// it is given a folder it holds no names and takes a pattern without reading anything.
 class FolderFiles
 {
 public:
-    // The folder as `curdir` holds it (no trailing separator; "" for the root).
+    // The folder as `curdir` holds it (no trailing separator; "/" for the root); "" before the
+    // list is given one.
     QString folder() const { return m_folder; }
     QString pattern() const { return m_pattern; }
     const QStringList &names() const { return m_names; }

@@ -1,6 +1,6 @@
 #include "filepatternlist.h"
 
-#include <algorithm>
+#include <QList>
 
 namespace pilo {
 
@@ -42,24 +42,6 @@ bool FilePatternList::matches(const QString &pattern, const QString &name)
             return true;
     }
     return false;
-}
-
-Result<QList<EntryInfo>> FilePatternList::files(FileSystem &fs) const
-{
-    auto entries = fs.listFolder(m_path);
-    if (!entries)
-        return entries.failure();
-    QList<EntryInfo> result;
-    for (EntryInfo &entry : *entries) {
-        if (entry.type == EntryInfo::Type::File && !entry.hidden && matches(m_pattern, entry.name))
-            result.append(std::move(entry));
-    }
-    // Names equal but for letter case keep a fixed order among themselves.
-    std::sort(result.begin(), result.end(), [](const EntryInfo &a, const EntryInfo &b) {
-        const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a.name < b.name;
-    });
-    return result;
 }
 
 } // namespace pilo

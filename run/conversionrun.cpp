@@ -203,6 +203,8 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
 
     panel.runEnded(ms.showdetail);
     ms.runphase = 1;
+    if (options.feedback.ended)
+        options.feedback.ended();
     platform.dialogs.message(RunMessages::finished, RunMessages::confirmTitle);
     return summary;
 }

@@ -25,6 +25,9 @@ struct RunFeedback
     // A time stamp that could not be rewritten: the file and the status text of filetimeset.
     // The window shows nothing for it; the command line warns.
     std::function<void(const QString &path, const QString &status)> timeStampFailed;
+    // The run is over: the list is rebuilt and the result panel opened as the run leaves them,
+    // and the closing box "変換終了しました" comes next.
+    std::function<void()> ended;
 };
 
 // The main window's options as they stand when a run starts, taken once so that the run reads no

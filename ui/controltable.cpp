@@ -2,6 +2,8 @@
 
 #include "drivelist.h"
 #include "folderlist.h"
+#include "quickaddpanelwidget.h"
+#include "resultpanelwidget.h"
 #include "twipslayout.h"
 
 #include "fonts.h"
@@ -24,10 +26,7 @@ namespace {
 QFrame *filledPanel(QWidget *parent, const QColor &colour)
 {
     auto *panel = new QFrame(parent);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, colour);
-    panel->setPalette(palette);
+    fillBackground(panel, colour);
     return panel;
 }
 
@@ -79,15 +78,13 @@ QWidget *makeControl(const ControlRow &row, QWidget *parent, FileSystem &fs)
     case ControlKind::FolderList:
         return new FolderList(fs, parent);
     case ControlKind::GreyPanel:
-        return filledPanel(parent, QColor(0xC0, 0xC0, 0xC0));
-    case ControlKind::FramedPanel: {
-        auto *panel = new QFrame(parent);
-        panel->setFrameShape(QFrame::Box);
-        panel->setAutoFillBackground(true);
-        return panel;
-    }
+        return filledPanel(parent, panelGrey);
     case ControlKind::Line:
         return filledPanel(parent, QColor::fromRgb(row.lineColour));
+    case ControlKind::ResultPanel:
+        return new ResultPanelWidget(fs, parent);
+    case ControlKind::QuickAddPanel:
+        return new QuickAddPanelWidget(fs, parent);
     }
     Q_UNREACHABLE();
 }
@@ -98,6 +95,14 @@ QWidget *withJapaneseFont(QWidget *window)
 {
     window->setFont(japaneseFont(9));
     return window;
+}
+
+void fillBackground(QWidget *widget, const QColor &colour)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
 }
 
 void buildControls(QWidget *owner, std::span<const ControlRow> rows, FileSystem &fs)

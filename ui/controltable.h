@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRect>
 #include <QRgb>
 
@@ -24,10 +25,17 @@ enum class ControlKind {
     ComboBox,     // drop-down with an edit field; the caption is the edit field's text
     DriveList,
     FolderList,
-    GreyPanel,   // borderless, grey (&H00C0C0C0&)
-    FramedPanel, // with a box frame, the window colour
-    Line,        // a line along its rectangle, in the row's lineColour
+    GreyPanel,     // borderless, grey (&H00C0C0C0&)
+    Line,          // a line along its rectangle, in the row's lineColour
+    ResultPanel,   // the result panel `Pic2` with its own controls (ResultPanelWidget)
+    QuickAddPanel, // the quick format-add panel `Pftu` with its own controls (QuickAddPanelWidget)
 };
+
+// The grey of the borderless panels (&H00C0C0C0&).
+inline const QColor panelGrey{0xC0, 0xC0, 0xC0};
+
+// Fills `widget`'s background with `colour`, as the layouts' coloured panels and lines are.
+void fillBackground(QWidget *widget, const QColor &colour);
 
 // One control of a window layout: its name (the object name the tests find it by), kind,
 // caption or text, place and size in twips within its parent.

@@ -3,7 +3,10 @@
 #include "controltable.h"
 #include "drivelist.h"
 #include "folderlist.h"
+#include "quickaddpanelwidget.h"
+#include "resultpanelwidget.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
@@ -73,24 +76,8 @@ const ControlRow startRows[] = {
     {"Line1", K::Line, nullptr, {0, 0, 7665, 15}},
 
     // The result panel and the quick-add panel lie outside the client area until they are used.
-    {"Pic2", K::GreyPanel, nullptr, {0, 5040, 8000, 6000}, nullptr, 0, false, 0, true},
-    {"Pftu", K::FramedPanel, nullptr, {630, 6195, 7470, 4635}, nullptr, 0, false, 0, true},
-};
-
-// The result panel `Pic2`, in twips within the panel.
-const ControlRow resultPanelRows[] = {
-    {"pic2List1", K::ListBox, nullptr, {120, 120, 7335, 4020}},
-    {"pic2Text1", K::TextBox, nullptr, {120, 4320, 3855, 270}},
-    {"pic2Command4", K::Button, u"ファイル出力", {4080, 4320, 1335, 375}},
-    {"pic2Command5", K::Button, u"閉じる", {6240, 4320, 1215, 375}},
-};
-
-// The quick format-add panel `Pftu`, in twips within the panel.
-const ControlRow quickAddPanelRows[] = {
-    {"Label10", K::Label, u"Label10", {1680, 840, 4005, 330}},
-    {"Ttf", K::TextBox, u"Ttf", {1680, 1680, 3375, 330}},
-    {"Ctft1", K::Button, u"追\u3000加", {1680, 2625, 1065, 330}},
-    {"Ctft2", K::Button, u"中\u3000止", {3990, 2625, 1065, 330}},
+    {"Pic2", K::ResultPanel, nullptr, {0, 5040, 8000, 6000}, nullptr, 0, false, 0, true},
+    {"Pftu", K::QuickAddPanel, nullptr, {630, 6195, 7470, 4635}, nullptr, 0, false, 0, true},
 };
 
 } // namespace
@@ -98,9 +85,6 @@ const ControlRow quickAddPanelRows[] = {
 StartControls::StartControls(QWidget *window, FileSystem &fs)
 {
     buildControls(window, startRows, fs);
-    bind(Pic2, window, "Pic2");
-    buildControls(Pic2, resultPanelRows, fs);
-    buildControls(window->findChild<QFrame *>(QStringLiteral("Pftu")), quickAddPanelRows, fs);
 
     bind(Drive1, window, "Drive1");
     bind(Dir1, window, "Dir1");
@@ -112,15 +96,26 @@ StartControls::StartControls(QWidget *window, FileSystem &fs)
     bind(Chan, window, "Chan");
     bind(Ckai, window, "Ckai");
     bind(Lfile, window, "Lfile");
+    bind(Text1, window, "Text1");
+    bind(Text3, window, "Text3");
+    bind(Text2, window, "Text2");
     bind(Op1, window, "Op1");
     bind(Op2, window, "Op2");
     bind(Combocf, window, "Combocf");
     bind(list1, window, "list1");
+    bind(Tno, window, "Tno");
+    bind(Tnoz, window, "Tnoz");
+    bind(P2, window, "P2");
     bind(OpM1, window, "OpM1");
+    bind(OpM2, window, "OpM2");
+    bind(OpM3, window, "OpM3");
+    bind(ChTime, window, "ChTime");
+    bind(Cpmp, window, "Cpmp");
     bind(Command3, window, "Command3");
+    bind(Command2, window, "Command2");
     bind(Command1, window, "Command1");
-    bind(pic2Text1, window, "pic2Text1");
-    bind(pic2Command5, window, "pic2Command5");
+    bind(Pic2, window, "Pic2");
+    bind(Pftu, window, "Pftu");
 
     // "設　定" stands out in the window colour (&H80000005&) among the grey buttons.
     QPalette palette = Command3->palette();

@@ -2,6 +2,7 @@
 
 #include <QSize>
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLineEdit;
@@ -16,14 +17,15 @@ class FileSystem;
 
 class DriveList;
 class FolderList;
+class QuickAddPanelWidget;
+class ResultPanelWidget;
 
 // The client area of the main window `start` in twips.
 inline constexpr QSize startClientTwips{7680, 4845};
 
 // The controls of the main window that its handlers work with, by their layout names. The
 // whole layout, every control with its caption and place, is built from tables: one for the
-// window and one for each of the panels `Pic2` and `Pftu`, so that a panel can grow into a
-// widget of its own with its table.
+// window, and one in each of the panels `Pic2` and `Pftu`, which are widgets of their own.
 struct StartControls
 {
     // Builds every control of the main window's layout into `window`.
@@ -39,16 +41,26 @@ struct StartControls
     QPushButton *Chan = nullptr;
     QPushButton *Ckai = nullptr;
     QListWidget *Lfile = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QLineEdit *Text3 = nullptr;
+    QLineEdit *Text2 = nullptr;
     QRadioButton *Op1 = nullptr;
     QRadioButton *Op2 = nullptr;
     QComboBox *Combocf = nullptr;
     QComboBox *list1 = nullptr;
+    QLineEdit *Tno = nullptr;
+    QLineEdit *Tnoz = nullptr;
+    QFrame *P2 = nullptr;
     QRadioButton *OpM1 = nullptr;
+    QRadioButton *OpM2 = nullptr;
+    QRadioButton *OpM3 = nullptr;
+    QCheckBox *ChTime = nullptr;
+    QCheckBox *Cpmp = nullptr;
     QPushButton *Command3 = nullptr;
+    QPushButton *Command2 = nullptr;
     QPushButton *Command1 = nullptr;
-    QFrame *Pic2 = nullptr;
-    QLineEdit *pic2Text1 = nullptr;
-    QPushButton *pic2Command5 = nullptr;
+    ResultPanelWidget *Pic2 = nullptr;
+    QuickAddPanelWidget *Pftu = nullptr;
 };
 
 } // namespace pilo

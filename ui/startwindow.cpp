@@ -3,19 +3,26 @@
 #include "controltable.h"
 #include "drivelist.h"
 #include "folderlist.h"
+#include "quickaddpanelwidget.h"
+#include "resultpanelwidget.h"
 
 #include "failuretext.h"
+#include "filenaming.h"
 #include "platformterms.h"
 #include "settingsfile.h"
 #include "startup.h"
 #include "textcodec.h"
+#include "viewerlaunch.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QItemSelection>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -36,6 +43,42 @@ void addEntry(QComboBox *box, const QString &text)
     box->setCurrentIndex(current);
 }
 
+// The height in pixels of the run's progress bar along the window's bottom edge, below the
+// buttons.
+constexpr int progressHeight = 4;
+// Where the quick-add panel opens, in twips from the client area's top left corner.
+constexpr int quickAddInset = 105;
+
+// The busy cursor while a rebuild reads the date of every listed file.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+FormatBox formatBox(const QComboBox *box)
+{
+    FormatBox formats;
+    for (int i = 0; i < box->count(); ++i)
+        formats.entries << box->itemText(i);
+    formats.current = box->currentIndex();
+    return formats;
+}
+
+// Gives `box` the entries and the selection of `formats`, raising none of its events; the
+// edit field shows the selected entry again, whatever was typed into it.
+void showFormatBox(QComboBox *box, const FormatBox &formats)
+{
+    const QSignalBlocker blocker(box);
+    for (qsizetype i = box->count(); i < formats.entries.size(); ++i)
+        box->addItem(formats.entries[i]);
+    box->setCurrentIndex(formats.current);
+    box->setEditText(formats.current >= 0 ? box->itemText(formats.current) : QString());
+}
+
 } // namespace
 
 StartWindow::StartWindow(Platform &platform, QWidget *parent)
@@ -47,28 +90,22 @@ StartWindow::StartWindow(Platform &platform, QWidget *parent)
 {
     setObjectName(u"start"_s);
     m_layout.fit(this, startClientTwips);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(u"runProgress"_s);
+    m_progress->setTextVisible(false);
+    m_progress->setGeometry(0, height() - progressHeight, width(), progressHeight);
+    m_progress->hide();
+    // The hidden file list starts with the pattern box's text, as the layout gives both.
+    static_cast<void>(m_list.filepaChange(m_state, platform.files, m_c.Filepa->text(),
+                                          m_c.Dir1->path(), sortOrder()));
     connectHandlers();
+    connectListAndRun();
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
 }
 
 void StartWindow::connectHandlers()
 {
-    connect(m_c.Drive1, &DriveList::driveChanged, this, &StartWindow::drive1Change);
-    connect(m_c.Dir1, &FolderList::pathChanged, this, &StartWindow::dir1Change);
-    connect(m_c.Filepa, &QLineEdit::textChanged, this, &StartWindow::filepaChange);
-    for (QRadioButton *option : {m_c.Ops1, m_c.Ops2, m_c.Ops3}) {
-        connect(option, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                opsClick();
-        });
-    }
-    connect(m_c.Czen, &QPushButton::clicked, this, &StartWindow::zensen);
-    connect(m_c.Chan, &QPushButton::clicked, this, &StartWindow::chanClick);
-    connect(m_c.Ckai, &QPushButton::clicked, this, &StartWindow::ckaiClick);
-    connect(m_c.list1, &QComboBox::currentIndexChanged, this, &StartWindow::list1Click);
-    connect(m_c.Combocf, &QComboBox::currentIndexChanged, this, &StartWindow::combocfClick);
-    connect(m_c.pic2Command5, &QPushButton::clicked, m_c.Pic2, &QWidget::hide);
     connect(m_c.Command3, &QPushButton::clicked, this, &StartWindow::command3Click);
     connect(m_c.Command1, &QPushButton::clicked, this, &StartWindow::endProgram);
     connect(&m_windows, &WindowSet::mainWindowWanted, this, &StartWindow::activate);
@@ -109,8 +146,8 @@ void StartWindow::load()
 
 void StartWindow::activate()
 {
-    m_c.Pic2->hide();
-    m_c.pic2Text1->setText(joinPath(m_program.apppath, u"kekka.txt"_s));
+    m_panel.activate(m_program.apppath);
+    m_c.Pic2->mirror(m_panel);
     show();
     m_program.firstrun = FirstRun::normal;
 
@@ -146,15 +183,18 @@ void StartWindow::activate()
         if (initial && initial->type == EntryInfo::Type::Folder)
             folder = values.initialFolder;
     }
+    // The folder list's handler points the hidden list at the folder.
     m_c.Drive1->setDrive(folder);
     m_c.Dir1->setPath(folder);
-    m_file1.setPath(folderWithoutSeparator(m_c.Dir1->path()));
 
     if (m_state.selectall == 1)
         zensen();
     if (m_c.list1->count() > 0)
         m_c.list1->setCurrentIndex(0);
-    m_file1.setPattern(m_c.Filepa->text());
+    // The pattern box's handler has given the hidden list its text, unless the text did not
+    // change or could not be taken: then the handler runs for it now.
+    if (m_list.file1().pattern() != m_c.Filepa->text())
+        filepaChange(m_c.Filepa->text());
 
     if (!values.defaultFolderFormat.isEmpty()) {
         for (int i = 1; i < m_c.Combocf->count(); ++i) {
@@ -179,54 +219,12 @@ void StartWindow::applySettings(const MainWindowValues &values)
         addEntry(m_c.Combocf, format);
 }
 
-void StartWindow::drive1Change(const QString &root)
-{
-    if (m_platform.files.volumeRoot(m_c.Dir1->path()) != root)
-        m_c.Dir1->setPath(root);
-}
-
-void StartWindow::dir1Change(const QString &path)
-{
-    m_file1.setPath(folderWithoutSeparator(path));
-}
-
-void StartWindow::filepaChange(const QString &pattern)
-{
-    m_file1.setPattern(pattern);
-}
-
-void StartWindow::opsClick() {}
-
-void StartWindow::zensen()
-{
-    m_c.Lfile->selectAll();
-}
-
-void StartWindow::chanClick()
-{
-    for (int i = 0; i < m_c.Lfile->count(); ++i)
-        m_c.Lfile->item(i)->setSelected(!m_c.Lfile->item(i)->isSelected());
-}
-
-void StartWindow::ckaiClick()
-{
-    m_c.Lfile->clearSelection();
-}
-
-void StartWindow::list1Click(int index)
-{
-    if (index >= 0)
-        m_state.lastfmtidx = static_cast<qint16>(index);
-}
-
-void StartWindow::combocfClick(int index)
-{
-    if (index >= 0)
-        m_state.lastdiridx = static_cast<qint16>(index);
-}
-
 void StartWindow::command3Click()
 {
+    // The settings window's hand-over activates this window again, which would reset the state
+    // of the run at work.
+    if (m_state.runphase == 2)
+        return;
     hide();
     m_windows.showSettings();
 }
@@ -241,9 +239,371 @@ void StartWindow::endProgram()
 
 void StartWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_state.runphase == 2) {
+        closeDuringRun();
+        event->ignore();
+        return;
+    }
     event->accept();
     m_windows.hideAll();
     QApplication::quit();
+}
+
+// The file list, the preview, quick add, the run and the result panel.
+
+void StartWindow::connectListAndRun()
+{
+    connect(m_c.Drive1, &DriveList::driveChanged, this, &StartWindow::drive1Change);
+    connect(m_c.Dir1, &FolderList::pathChanged, this, &StartWindow::dir1Change);
+    connect(m_c.Filepa, &QLineEdit::textChanged, this, &StartWindow::filepaChange);
+    for (QRadioButton *option : {m_c.Ops1, m_c.Ops2, m_c.Ops3}) {
+        // Turning one option on turns another off: only the one turned on is a click.
+        connect(option, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                opsClick();
+        });
+    }
+    connect(m_c.Czen, &QPushButton::clicked, this, &StartWindow::zensen);
+    connect(m_c.Chan, &QPushButton::clicked, this, &StartWindow::chanClick);
+    connect(m_c.Ckai, &QPushButton::clicked, this, &StartWindow::ckaiClick);
+    connect(m_c.Lfile, &QListWidget::itemSelectionChanged, this,
+            &StartWindow::lfileSelectionChanged);
+
+    // A click on an entry makes it current first; the click itself previews again only an
+    // entry that was current before.
+    connect(m_c.Lfile, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *current) {
+        m_previewedCurrent = current;
+        if (current)
+            lfileClick();
+    });
+    connect(m_c.Lfile, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (item == m_previewedCurrent) {
+            m_previewedCurrent = nullptr;
+            return;
+        }
+        lfileClick();
+    });
+    connect(m_c.Lfile, &QListWidget::itemDoubleClicked, this, &StartWindow::lfileDblClick);
+    connect(m_c.Tno, &QLineEdit::textChanged, this, &StartWindow::tnoChange);
+
+    // Only the user's edits of the text open the quick-add panel, never the program's.
+    connect(m_c.Combocf->lineEdit(), &QLineEdit::textEdited, this, &StartWindow::combocfChange);
+    connect(m_c.list1->lineEdit(), &QLineEdit::textEdited, this, &StartWindow::list1Change);
+    connect(m_c.Pftu->Ctft1, &QPushButton::clicked, this, &StartWindow::ctft1Click);
+    connect(m_c.Pftu->Ctft2, &QPushButton::clicked, this, &StartWindow::ctft2Click);
+    connect(m_c.list1, &QComboBox::currentIndexChanged, this, &StartWindow::list1Click);
+    connect(m_c.Combocf, &QComboBox::currentIndexChanged, this, &StartWindow::combocfClick);
+
+    connect(m_c.Command2, &QPushButton::clicked, this, &StartWindow::command2Click);
+    connect(m_c.Pic2->pic2Text1, &QLineEdit::textEdited, this,
+            [this](const QString &path) { m_panel.setReportPath(path); });
+    connect(m_c.Pic2->pic2Command4, &QPushButton::clicked, this, &StartWindow::pic2Command4Click);
+    connect(m_c.Pic2->pic2Command5, &QPushButton::clicked, this, &StartWindow::pic2Command5Click);
+}
+
+void StartWindow::drive1Change(const QString &root)
+{
+    // A drive that cannot be read leaves the folder list where it is.
+    const Result<QString> folder = FileList::drive1Change(m_platform.files, m_c.Dir1->path(), root);
+    if (folder && !folder->isEmpty())
+        m_c.Dir1->setPath(*folder);
+}
+
+void StartWindow::dir1Change(const QString &path)
+{
+    rebuild(
+        [this, path] { return m_list.dir1Change(m_state, m_platform.files, path, sortOrder()); });
+}
+
+void StartWindow::filepaChange(const QString &pattern)
+{
+    rebuild([this, pattern] {
+        return m_list.filepaChange(m_state, m_platform.files, pattern, m_c.Dir1->path(),
+                                   sortOrder());
+    });
+}
+
+void StartWindow::opsClick()
+{
+    rebuild([this] {
+        m_list.DFKIME(m_state, m_platform.files, m_c.Dir1->path(), sortOrder());
+        return Result<void>::success();
+    });
+}
+
+void StartWindow::zensen()
+{
+    m_list.zensen();
+    showSelection();
+}
+
+void StartWindow::chanClick()
+{
+    m_list.chanClick();
+    showSelection();
+}
+
+void StartWindow::ckaiClick()
+{
+    m_list.ckaiClick();
+    showSelection();
+}
+
+SortOrder StartWindow::sortOrder() const
+{
+    if (m_c.Ops1->isChecked())
+        return SortOrder::Name;
+    return m_c.Ops2->isChecked() ? SortOrder::Time : SortOrder::Exif;
+}
+
+void StartWindow::rebuild(const std::function<Result<void>()> &rebuildList)
+{
+    if (m_state.runphase == 2) {
+        m_rebuildAfterRun = true;
+        return;
+    }
+    std::optional<BusyCursor> busy;
+    if (sortOrder() == SortOrder::Exif)
+        busy.emplace();
+    // A folder or a pattern that cannot be taken leaves both lists as they were, silently.
+    if (rebuildList())
+        showList();
+}
+
+void StartWindow::showList()
+{
+    const QSignalBlocker blocker(m_c.Lfile);
+    m_c.Lfile->clear();
+    m_previewedCurrent = nullptr;
+    m_c.Lfile->addItems(m_list.lfile().entries);
+    showSelection();
+}
+
+void StartWindow::showSelection()
+{
+    const QSignalBlocker blocker(m_c.Lfile);
+    const QList<bool> &selected = m_list.lfile().selected;
+    QItemSelection selection;
+    QAbstractItemModel *model = m_c.Lfile->model();
+    for (qsizetype i = 0; i < selected.size(); ++i) {
+        if (!selected[i])
+            continue;
+        qsizetype last = i;
+        while (last + 1 < selected.size() && selected[last + 1])
+            ++last;
+        selection.select(model->index(int(i), 0), model->index(int(last), 0));
+        i = last;
+    }
+    m_c.Lfile->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void StartWindow::lfileSelectionChanged()
+{
+    for (int i = 0; i < m_c.Lfile->count(); ++i)
+        m_list.setSelected(i, m_c.Lfile->item(i)->isSelected());
+}
+
+void StartWindow::lfileClick()
+{
+    flclick();
+}
+
+void StartWindow::lfileDblClick()
+{
+    // While a run goes the viewer waits: it takes `curdir` and `newname` of the file at work.
+    if (m_state.runphase == 2)
+        return;
+    launchViewer(m_state, m_platform.files, m_platform.system, m_platform.dialogs, m_c.Dir1->path(),
+                 currentEntry(), namingControls().boxes);
+}
+
+void StartWindow::tnoChange()
+{
+    flclick();
+}
+
+NamingControls StartWindow::namingControls() const
+{
+    NamingControls controls;
+    const int format = m_c.list1->currentIndex();
+    controls.format = format >= 0 ? m_c.list1->itemText(format) : QString();
+    const int folder = m_c.Combocf->currentIndex();
+    if (folder > 0)
+        controls.folderFormat = m_c.Combocf->itemText(folder);
+    controls.boxes = {m_c.Tno->text(), m_c.Tnoz->text()};
+    controls.form.pmpCut = m_c.Cpmp->isChecked();
+    controls.form.letterCase = m_c.OpM2->isChecked()   ? LetterCase::Lower
+                               : m_c.OpM3->isChecked() ? LetterCase::Upper
+                                                       : LetterCase::Unchanged;
+    return controls;
+}
+
+std::optional<QString> StartWindow::currentEntry() const
+{
+    const QListWidgetItem *item = m_c.Lfile->currentItem();
+    return item ? std::optional<QString>(item->text()) : std::nullopt;
+}
+
+void StartWindow::flclick()
+{
+    // While a run goes the preview waits: it would change the working state of the file the
+    // run is transferring (its date parts set its time stamps).
+    const std::optional<QString> entry = currentEntry();
+    if (m_state.runphase == 2 || !entry)
+        return;
+    PreviewTexts texts{m_c.Text1->text(), m_c.Text2->text(), m_c.Text3->text()};
+    pilo::flclick(m_state, m_platform.files, entry, namingControls(), texts);
+    m_c.Text1->setText(texts.text1);
+    m_c.Text2->setText(texts.text2);
+    m_c.Text3->setText(texts.text3);
+}
+
+void StartWindow::combocfChange()
+{
+    fotuika(1);
+}
+
+void StartWindow::list1Change()
+{
+    fotuika(2);
+}
+
+void StartWindow::fotuika(qint16 mode)
+{
+    pilo::fotuika(m_state, mode, formatBox(m_c.Combocf), formatBox(m_c.list1), m_quick);
+    m_c.Pftu->mirror(m_quick, QPoint(m_layout.px(quickAddInset), m_layout.px(quickAddInset)));
+    for (QWidget *covered : {static_cast<QWidget *>(m_c.P2), static_cast<QWidget *>(m_c.ChTime),
+                             static_cast<QWidget *>(m_c.Cpmp)})
+        covered->hide();
+}
+
+void StartWindow::ctft1Click()
+{
+    m_quick.ttf = m_c.Pftu->Ttf->text();
+    FormatBox combocf = formatBox(m_c.Combocf);
+    FormatBox list1 = formatBox(m_c.list1);
+    const FormatBoxKind served = pilo::ctft1Click(m_state, m_quick, combocf, list1);
+    closeQuickAdd(served, combocf, list1);
+}
+
+void StartWindow::ctft2Click()
+{
+    FormatBox combocf = formatBox(m_c.Combocf);
+    FormatBox list1 = formatBox(m_c.list1);
+    const FormatBoxKind served = pilo::ctft2Click(m_state, m_quick, combocf, list1);
+    closeQuickAdd(served, combocf, list1);
+}
+
+void StartWindow::closeQuickAdd(FormatBoxKind served, const FormatBox &combocf,
+                                const FormatBox &list1)
+{
+    // The box's click handler runs once for the entry selected, also when it was selected
+    // already.
+    if (served == FormatBoxKind::Combocf) {
+        showFormatBox(m_c.Combocf, combocf);
+        combocfClick(combocf.current);
+    } else {
+        showFormatBox(m_c.list1, list1);
+        list1Click(list1.current);
+    }
+    m_c.Pftu->mirror(m_quick, {});
+    for (QWidget *covered : {static_cast<QWidget *>(m_c.P2), static_cast<QWidget *>(m_c.ChTime),
+                             static_cast<QWidget *>(m_c.Cpmp)})
+        covered->show();
+}
+
+void StartWindow::list1Click(int index)
+{
+    // Emptying the box selects no entry: no click.
+    if (index < 0)
+        return;
+    pilo::list1Click(m_state, index, m_list.file1().count(), [this] { flclick(); });
+}
+
+void StartWindow::combocfClick(int index)
+{
+    if (index < 0)
+        return;
+    pilo::combocfClick(m_state, index, m_list.file1().count(), [this] { flclick(); });
+}
+
+void StartWindow::command2Click()
+{
+    const RunSummary summary
+        = henjikou(m_state, m_list, m_panel, runOptions(),
+                   {m_platform.files, m_platform.dialogs, m_platform.system}, m_stop);
+    if (summary.end == RunSummary::End::Refused)
+        return;
+    m_progress->hide();
+    m_stop = {};
+    if (m_closeAfterRun) {
+        m_closeAfterRun = false;
+        close();
+    }
+}
+
+RunOptions StartWindow::runOptions()
+{
+    RunOptions options;
+    options.mode = m_c.Op1->isChecked() ? TransferMode::Copy : TransferMode::RenameMove;
+    options.naming = namingControls();
+    options.order = sortOrder();
+    options.setTime = m_c.ChTime->isChecked();
+    options.feedback.showText1 = [this](const QString &text) {
+        m_c.Text1->setText(text);
+    };
+    options.feedback.showText2 = [this](const QString &text) {
+        m_c.Text2->setText(text);
+    };
+    options.feedback.progress = [this](int done, int selected) {
+        m_progress->setRange(0, selected);
+        m_progress->setValue(done);
+        m_progress->show();
+    };
+    options.feedback.ended = [this] {
+        m_progress->hide();
+        showList();
+        m_c.Pic2->mirror(m_panel);
+        if (m_rebuildAfterRun) {
+            m_rebuildAfterRun = false;
+            rebuildFromControls();
+        }
+    };
+    return options;
+}
+
+void StartWindow::rebuildFromControls()
+{
+    rebuild([this] {
+        FileSystem &fs = m_platform.files;
+        const QString folder = m_c.Dir1->path();
+        if (folderWithoutSeparator(folder) != m_list.file1().folder()) {
+            if (Result<void> read = m_list.dir1Change(m_state, fs, folder, sortOrder()); !read)
+                return read;
+        }
+        if (m_c.Filepa->text() != m_list.file1().pattern())
+            return m_list.filepaChange(m_state, fs, m_c.Filepa->text(), folder, sortOrder());
+        m_list.DFKIME(m_state, fs, folder, sortOrder());
+        return Result<void>::success();
+    });
+}
+
+void StartWindow::closeDuringRun()
+{
+    m_stop.requested = true;
+    m_closeAfterRun = true;
+}
+
+void StartWindow::pic2Command4Click()
+{
+    // The panel shows the outcome itself: "出力しました" or why the file could not be written.
+    static_cast<void>(m_panel.writeReport(m_platform.files, m_platform.dialogs));
+}
+
+void StartWindow::pic2Command5Click()
+{
+    m_panel.close();
+    m_c.Pic2->mirror(m_panel);
 }
 
 } // namespace pilo

@@ -1,14 +1,22 @@
 #pragma once
 
-#include "filepatternlist.h"
-#include "filesystem.h"
+#include "conversionrun.h"
+#include "filelist.h"
 #include "mainstate.h"
 #include "platform.h"
+#include "quickadd.h"
+#include "resultpanel.h"
 #include "startcontrols.h"
 #include "twipslayout.h"
 #include "windowset.h"
 
 #include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QListWidgetItem;
+class QProgressBar;
 
 namespace pilo {
 
@@ -33,7 +41,7 @@ public:
 
     MainState &state() { return m_state; }
     ProgramState &program() { return m_program; }
-    const FilePatternList &fileList() const { return m_file1; }
+    const FileList &fileList() const { return m_list; }
     // The settings and viewer registration windows.
     WindowSet &windows() { return m_windows; }
 
@@ -44,8 +52,12 @@ private:
     void connectHandlers();
     // Activation step 6: the settings file's values onto the controls and the state.
     void applySettings(const MainWindowValues &values);
+    void endProgram();
 
-    // Handlers of the controls' events.
+    // The file list, the preview, quick add, the run and the result panel.
+    void connectListAndRun();
+
+    // Handlers of the list's controls.
     void drive1Change(const QString &root);
     void dir1Change(const QString &path);
     void filepaChange(const QString &pattern);
@@ -53,18 +65,76 @@ private:
     void zensen();
     void chanClick();
     void ckaiClick();
+    // The order chosen under "ソート方法".
+    SortOrder sortOrder() const;
+    // Runs one of the list's rebuilds, under a busy cursor when it reads every file's date;
+    // copies the list onto `Lfile` when it succeeded. While a run goes the rebuild waits for its
+    // end, so that the files being worked on stay the run's.
+    void rebuild(const std::function<Result<void>()> &rebuildList);
+    // Copies the entries and the selection of the list onto `Lfile`, raising none of its events.
+    void showList();
+    // Copies the selection of the list onto `Lfile`.
+    void showSelection();
+    // Takes the user's change of the selection of `Lfile` into the list.
+    void lfileSelectionChanged();
+
+    // Handlers of the preview.
+    void lfileClick();
+    void lfileDblClick();
+    void tnoChange();
+    // What the naming takes from the controls: the formats chosen, `Tno`, `Tnoz` and the form
+    // the run writes names in.
+    NamingControls namingControls() const;
+    // The current entry of `Lfile`; none when no entry has the focus.
+    std::optional<QString> currentEntry() const;
+    // The preview `flclick` of the current entry, its texts put into Text1, Text2 and Text3.
+    void flclick();
+
+    // Handlers of quick add.
+    void combocfChange();
+    void list1Change();
+    void fotuika(qint16 mode);
+    void ctft1Click();
+    void ctft2Click();
+    // Copies the entries and the selection a closing of the panel left onto the boxes, then
+    // runs the click handler of the box it served.
+    void closeQuickAdd(FormatBoxKind served, const FormatBox &combocf, const FormatBox &list1);
     void list1Click(int index);
     void combocfClick(int index);
     void command3Click();
-    void endProgram();
+
+    // Handlers of the run and the result panel.
+    void command2Click();
+    // The options of the controls as the run starts, with the feedback onto Text1, Text2 and the
+    // progress bar, and the list and the result panel shown when it ends.
+    RunOptions runOptions();
+    // After a run: the list from the folder, the pattern and the order the controls show, when
+    // one of them changed while the run went.
+    void rebuildFromControls();
+    // The window's own close while a run goes: the run stops after the file at work, then the
+    // window closes.
+    void closeDuringRun();
+    void pic2Command4Click();
+    void pic2Command5Click();
 
     Platform &m_platform;
     TwipsLayout m_layout;
     StartControls m_c;
     MainState m_state;
     ProgramState m_program;
-    FilePatternList m_file1;
+    FileList m_list;
     WindowSet m_windows;
+    QuickAddPanel m_quick;
+    ResultPanel m_panel;
+    RunStop m_stop;
+    // Files done of files selected, along the bottom edge while a run goes.
+    QProgressBar *m_progress = nullptr;
+    // The current entry of `Lfile` that was previewed when it became current, so that the click
+    // that made it current does not preview it a second time.
+    const QListWidgetItem *m_previewedCurrent = nullptr;
+    // A list handler that came while a run went: the list is rebuilt from the controls after it.
+    bool m_rebuildAfterRun = false;
+    bool m_closeAfterRun = false;
 };
 
 } // namespace pilo

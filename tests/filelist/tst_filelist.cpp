@@ -22,6 +22,7 @@ private slots:
     void ordersAMixedFolder();
     void listsOnlyMatchingFilesInNameOrderIgnoringCase();
     void anEmptyFolderGivesAnEmptyList();
+    void aPatternBeforeAnyFolderReadsNothing();
     void selectsClearsAndInverts();
     void selectsEveryEntryAfterARebuildWhenAsked_data();
     void selectsEveryEntryAfterARebuildWhenAsked();
@@ -119,6 +120,25 @@ void tst_FileList::ordersAMixedFolder()
     QCOMPARE(ms.curdir, dir.path());
 }
 
+void tst_FileList::aPatternBeforeAnyFolderReadsNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"a.JPG"_s), {});
+    writeBytes(dir.filePath(u"b.txt"_s), {});
+    PosixFileSystem disk;
+    FaultyFileSystem faulty(disk);
+    MainState ms;
+    FileList list;
+    QVERIFY(list.filepaChange(ms, faulty, u"*.JPG"_s, {}, SortOrder::Exif));
+    QVERIFY(faulty.log.isEmpty());
+    QVERIFY(list.lfile().entries.isEmpty());
+    QCOMPARE(list.file1().pattern(), u"*.JPG"_s);
+    // The folder given later is listed with that pattern.
+    QVERIFY(list.dir1Change(ms, faulty, dir.path(), SortOrder::Name));
+    QCOMPARE(list.lfile().entries, QStringList{u"a.JPG"_s});
+}
+
 void tst_FileList::listsOnlyMatchingFilesInNameOrderIgnoringCase()
 {
     QTemporaryDir dir;
@@ -128,13 +148,15 @@ void tst_FileList::listsOnlyMatchingFilesInNameOrderIgnoringCase()
         writeBytes(dir.filePath(name), {});
     QVERIFY(QDir(dir.path()).mkdir(u"folder.JPG"_s));
     QVERIFY(QFile::link(dir.filePath(u"gone"_s), dir.filePath(u"dangling.JPG"_s)));
+    // A link to a file lists as the file.
+    QVERIFY(QFile::link(dir.filePath(u"C.JPG"_s), dir.filePath(u"d.JPG"_s)));
 
     PosixFileSystem disk;
     MainState ms;
     FileList list;
     QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Exif));
     QVERIFY(list.filepaChange(ms, disk, u"*.jpg"_s, dir.path(), SortOrder::Exif));
-    QCOMPARE(list.file1().names(), (QStringList{u"A.jpg"_s, u"b.JPG"_s, u"C.JPG"_s}));
+    QCOMPARE(list.file1().names(), (QStringList{u"A.jpg"_s, u"b.JPG"_s, u"C.JPG"_s, u"d.JPG"_s}));
     QCOMPARE(list.lfile().entries, list.file1().names());
 }
 

@@ -1,15 +1,8 @@
 #include "filepatternlist.h"
 
-#include "faultyfilesystem.h"
-#include "testfiles.h"
-
-#include "posixfilesystem.h"
-
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pilo;
-using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
 class tst_FilePatternList : public QObject
@@ -19,8 +12,6 @@ class tst_FilePatternList : public QObject
 private slots:
     void matches_data();
     void matches();
-    void listsMatchingFilesOnly();
-    void aFolderThatCannotBeReadFails();
 };
 
 void tst_FilePatternList::matches_data()
@@ -59,43 +50,6 @@ void tst_FilePatternList::matches()
     QFETCH(QString, name);
     QFETCH(bool, match);
     QCOMPARE(FilePatternList::matches(pattern, name), match);
-}
-
-void tst_FilePatternList::listsMatchingFilesOnly()
-{
-    QTemporaryDir dir;
-    for (const QString &name :
-         {u"b.JPG"_s, u"a.jpg"_s, u"c.txt"_s, u"d.pmp"_s, u".hidden.jpg"_s, u".pilo-tmp-x.jpg"_s})
-        writeBytes(dir.filePath(name), {});
-    makeFolders(dir.filePath(u"e.jpg"_s));
-    makeLink(dir.filePath(u"a.jpg"_s), dir.filePath(u"f.jpg"_s));
-    makeLink(dir.filePath(u"gone"_s), dir.filePath(u"g.jpg"_s));
-    FilePatternList list;
-    list.setPath(dir.path());
-    list.setPattern(u"*.JPG;*.pmp"_s);
-    PosixFileSystem disk;
-    const auto files = list.files(disk);
-    QVERIFY(files.ok());
-    QStringList names;
-    for (const EntryInfo &entry : *files)
-        names.append(entry.name);
-    // A link to a file lists as the file; a link that points nowhere, a folder and hidden files
-    // (the program's temporary files among them) do not.
-    QCOMPARE(names, QStringList({u"a.jpg"_s, u"b.JPG"_s, u"d.pmp"_s, u"f.jpg"_s}));
-}
-
-void tst_FilePatternList::aFolderThatCannotBeReadFails()
-{
-    QTemporaryDir dir;
-    PosixFileSystem disk;
-    FaultyFileSystem fs(disk);
-    fs.fail(FaultyFileSystem::Op::ListFolder, 1, FailureKind::Denied);
-    FilePatternList list;
-    list.setPath(dir.path());
-    const auto files = list.files(fs);
-    QVERIFY(!files.ok());
-    QCOMPARE(files.failure().kind, FailureKind::Denied);
-    QCOMPARE(files.failure().path, dir.path());
 }
 
 QTEST_GUILESS_MAIN(tst_FilePatternList)

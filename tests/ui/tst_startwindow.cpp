@@ -108,8 +108,8 @@ void tst_StartWindow::startsWithSettingsFile()
              QStringList({u"このフォルダ"_s, u"c:@data"_s}));
     QCOMPARE(find<QComboBox>(&w, "Combocf")->currentIndex(), 0);
     QCOMPARE(find<FolderList>(&w, "Dir1")->path(), photos.path());
-    QCOMPARE(w.fileList().path(), photos.path());
-    QCOMPARE(w.fileList().pattern(), u"*.jpg"_s);
+    QCOMPARE(w.fileList().file1().folder(), photos.path());
+    QCOMPARE(w.fileList().file1().pattern(), u"*.jpg"_s);
     QCOMPARE(find<QLineEdit>(&w, "pic2Text1")->text(), f.path(u"kekka.txt"_s));
     QVERIFY(!find<QWidget>(&w, "Pic2")->isVisible());
 }
@@ -374,7 +374,7 @@ void tst_StartWindow::lastInitialFolderWins()
     f.writeSettings(u"D%1\r\nJ*.jpg\r\nD%2\r\n"_s.arg(first.path(), second.path()));
     StartWindow &w = f.start();
     QCOMPARE(find<FolderList>(w, "Dir1")->path(), second.path());
-    QCOMPARE(w.fileList().path(), second.path());
+    QCOMPARE(w.fileList().file1().folder(), second.path());
 }
 
 void tst_StartWindow::modeOtherThanOneRenames_data()

@@ -1,0 +1,337 @@
+#include "startfixture.h"
+
+#include "clirun.h"
+#include "corpus.h"
+#include "readerfixtures.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace pilo;
+using namespace pilo::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString copyLabel = u"Copy\u3000 \u3000\u3000\u3000"_s;
+const QString arrow = u" \u2192 "_s;
+
+QByteArray exifJpeg(const QByteArray &date)
+{
+    return jpegFile({exifSegment(cameraTiff(Order::Intel, date))});
+}
+
+void press(const QWidget &window, const char *button)
+{
+    QTest::mouseClick(find<QPushButton>(window, button), Qt::LeftButton);
+}
+
+// Replaces the text of a text box as the user types it, Japanese through the input method.
+void typeInto(QLineEdit *box, const QString &text)
+{
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(box, &typed);
+}
+
+// Every file under `folder`, as paths relative to it, in name order.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+QStringList boxTexts(const ScriptedDialogs &dialogs)
+{
+    QStringList texts;
+    for (const ScriptedDialogs::Shown &shown : dialogs.shown)
+        texts << shown.text;
+    return texts;
+}
+
+} // namespace
+
+class tst_StartWindowRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theTracedExampleIntoAFolder();
+    void theReportIsWrittenInTheSystemCodePage();
+    void aReportThatCannotBeWrittenIsReported_data();
+    void aReportThatCannotBeWrittenIsReported();
+    void theProgressBarCountsTheFilesDone();
+    void aCloseDuringARunStopsAfterTheCurrentFile();
+    void aSecondRunIsRefusedWhileOneGoes();
+    void thePreviewWaitsWhileARunGoes();
+    void corpusFilesGetTheNamesOfTheCommandLine();
+
+private:
+    // The traced example's folder and window: DSC00123.JPG of 1999:12:25 14:05:09, the format
+    // "@Y2@M2@D2_@N2", copy mode, the folder format "@y4@m2", result lines on.
+    StartWindow &tracedExample(StartFixture &f);
+};
+
+StartWindow &tst_StartWindowRun::tracedExample(StartFixture &f)
+{
+    writeBytes(f.photo(u"DSC00123.JPG"_s), exifJpeg("1999:12:25 14:05:09"));
+    f.settings({u"J*.JPG;*.pmp"_s, u"C1"_s, u"S1"_s, u"H1"_s, u"T2"_s, u"F@Y2@M2@D2_@N2"_s,
+                u"M@y4@m2"_s, u"E@y4@m2"_s});
+    return f.start();
+}
+
+void tst_StartWindowRun::theTracedExampleIntoAFolder()
+{
+    StartFixture f;
+    StartWindow &w = tracedExample(f);
+    QCOMPARE(find<QComboBox>(w, "Combocf")->currentIndex(), 1);
+    press(w, "Czen");
+    press(w, "Command2");
+
+    const QString target = f.photo(u"199912/991225_01.JPG"_s);
+    QCOMPARE(readBytes(target), exifJpeg("1999:12:25 14:05:09"));
+    QCOMPARE(readBytes(f.photo(u"DSC00123.JPG"_s)), exifJpeg("1999:12:25 14:05:09"));
+    QCOMPARE(boxTexts(f.dialogs), QStringList{u"変換終了しました"_s});
+    QCOMPARE(f.dialogs.shown[0].title, u"確認"_s);
+
+    QListWidget *lines = find<QListWidget>(w, "pic2List1");
+    QCOMPARE(entries(lines),
+             QStringList{copyLabel + f.photo(u"DSC00123.JPG"_s) + arrow + target + u"(Exif)"_s});
+    QWidget *pic2 = find<QWidget>(w, "Pic2");
+    QVERIFY(pic2->isVisible());
+    QCOMPARE(pic2->pos(), QPoint(0, 0));
+    QCOMPARE(find<QLineEdit>(w, "Text1")->text(), u"DSC00123.JPG"_s);
+    QCOMPARE(find<QLineEdit>(w, "Text2")->text(), u"Exif情報 = 1999:12:25 14:05:09 "_s);
+    // The list is built again and the selection is gone.
+    QListWidget *lfile = find<QListWidget>(w, "Lfile");
+    QCOMPARE(entries(lfile), QStringList{u"DSC00123.JPG"_s});
+    QCOMPARE(selection(lfile), QList<bool>{false});
+
+    // "閉じる" hides the panel; the lines stay until the next run.
+    press(w, "pic2Command5");
+    QVERIFY(!pic2->isVisible());
+    QCOMPARE(lines->count(), 1);
+
+    // Nothing selected: only the box, and the panel stays hidden.
+    press(w, "Command2");
+    QCOMPARE(f.dialogs.shown.last().text, u"ファイルが選択されていません"_s);
+    QVERIFY(!pic2->isVisible());
+    QCOMPARE(lines->count(), 1);
+}
+
+void tst_StartWindowRun::theReportIsWrittenInTheSystemCodePage()
+{
+    StartFixture f;
+    StartWindow &w = tracedExample(f);
+    press(w, "Czen");
+    press(w, "Command2");
+
+    QLineEdit *path = find<QLineEdit>(w, "pic2Text1");
+    QCOMPARE(path->text(), f.program.filePath(u"kekka.txt"_s));
+    const QString report = f.photo(u"結果.txt"_s);
+    typeInto(path, report);
+    press(w, "pic2Command4");
+    press(w, "pic2Command4");
+    QCOMPARE(f.dialogs.shown.last().text, u"出力しました"_s);
+    QCOMPARE(f.dialogs.shown.last().title, u"Pilo"_s);
+    // Written twice, the report holds the lines once: the ideographic spaces and the arrow take
+    // two bytes each in Shift_JIS.
+    const QByteArray source = f.photo(u"DSC00123.JPG"_s).toUtf8();
+    const QByteArray expected = "Copy\x81\x40 \x81\x40\x81\x40\x81\x40" + source + " \x81\xA8 "
+                                + f.photo(u"199912/"_s).toUtf8() + "991225_01.JPG(Exif)\r\n";
+    QCOMPARE(readBytes(report), expected);
+}
+
+void tst_StartWindowRun::aReportThatCannotBeWrittenIsReported_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder that does not exist") << u"missing/kekka.txt"_s << false << QString();
+    QTest::newRow("a full disk") << u"kekka.txt"_s << true << u"Injected failure"_s;
+}
+
+void tst_StartWindowRun::aReportThatCannotBeWrittenIsReported()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, reason);
+    StartFixture f;
+    StartWindow &w = tracedExample(f);
+    press(w, "Czen");
+    press(w, "Command2");
+    const QString report = f.photo(name);
+    typeInto(find<QLineEdit>(w, "pic2Text1"), report);
+    if (fullDisk)
+        f.files.failWriteAfter(0, 10);
+    press(w, "pic2Command4");
+
+    const ScriptedDialogs::Shown &box = f.dialogs.shown.last();
+    QCOMPARE(box.title, u"Pilo"_s);
+    QVERIFY2(box.text.startsWith(report), qPrintable(box.text));
+    QVERIFY(box.text != u"出力しました"_s);
+    QVERIFY(box.text.contains(reason));
+    QVERIFY(!QFile::exists(report));
+    QCOMPARE(filesUnder(f.pictures.path()),
+             QStringList({u"199912/991225_01.JPG"_s, u"DSC00123.JPG"_s}));
+}
+
+void tst_StartWindowRun::theProgressBarCountsTheFilesDone()
+{
+    StartFixture f;
+    for (const QString &name : {u"a.JPG"_s, u"b.JPG"_s, u"c.JPG"_s})
+        writeBytes(f.photo(name), exifJpeg("1999:12:25 14:05:09"));
+    f.settings({u"J*.JPG"_s, u"S1"_s, u"F@Y2@M2@D2_@N2"_s});
+    StartWindow &w = f.start();
+    QProgressBar *bar = find<QProgressBar>(w, "runProgress");
+    QVERIFY(!bar->isVisible());
+
+    // A thin bar along the bottom edge that covers no control of the layout.
+    QCOMPARE(bar->geometry().bottom(), w.height() - 1);
+    QCOMPARE(bar->width(), w.width());
+    QVERIFY(bar->height() <= 6);
+    for (QWidget *control : w.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control != bar && control->isVisible())
+            QVERIFY2(!control->geometry().intersects(bar->geometry()),
+                     qPrintable(control->objectName()));
+    }
+
+    QListWidget *lfile = find<QListWidget>(w, "Lfile");
+    clickEntry(lfile, 0);
+    clickEntry(lfile, 2, Qt::ControlModifier);
+    QStringList seen;
+    f.system.onYield = [&] {
+        seen << u"%1 %2/%3"_s.arg(bar->isVisible()).arg(bar->value()).arg(bar->maximum());
+    };
+    press(w, "Command2");
+    // Each file yields once before it is named and once after its transfer.
+    QCOMPARE(seen, QStringList({u"1 0/2"_s, u"1 0/2"_s, u"1 1/2"_s, u"1 1/2"_s}));
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 2);
+    QCOMPARE(bar->value(), 2);
+}
+
+void tst_StartWindowRun::aCloseDuringARunStopsAfterTheCurrentFile()
+{
+    StartFixture f;
+    for (const QString &name : {u"a.JPG"_s, u"b.JPG"_s, u"c.JPG"_s})
+        writeBytes(f.photo(name), exifJpeg("1999:12:25 14:05:09"));
+    f.settings({u"J*.JPG"_s, u"S1"_s, u"F@Y2@M2@D2_@N2"_s});
+    StartWindow &w = f.start();
+    press(w, "Czen");
+    f.system.onYield = [&] {
+        f.system.onYield = nullptr;
+        w.close();
+        QVERIFY(w.isVisible());
+    };
+    press(w, "Command2");
+
+    QCOMPARE(filesUnder(f.pictures.path()),
+             QStringList({u"991225_01.JPG"_s, u"a.JPG"_s, u"b.JPG"_s, u"c.JPG"_s}));
+    QCOMPARE(boxTexts(f.dialogs), QStringList{u"変換終了しました"_s});
+    QVERIFY(!w.isVisible());
+    QCOMPARE(int(w.state().runphase), 1);
+}
+
+void tst_StartWindowRun::aSecondRunIsRefusedWhileOneGoes()
+{
+    StartFixture f;
+    for (const QString &name : {u"a.JPG"_s, u"b.JPG"_s})
+        writeBytes(f.photo(name), exifJpeg("1999:12:25 14:05:09"));
+    f.settings({u"J*.JPG"_s, u"S1"_s, u"F@Y2@M2@D2_@N2"_s});
+    StartWindow &w = f.start();
+    press(w, "Czen");
+    int presses = 0;
+    f.system.onYield = [&] {
+        if (presses++ < 2)
+            press(w, "Command2");
+    };
+    press(w, "Command2");
+
+    QCOMPARE(filesUnder(f.pictures.path()),
+             QStringList({u"991225_01.JPG"_s, u"991225_02.JPG"_s, u"a.JPG"_s, u"b.JPG"_s}));
+    QCOMPARE(boxTexts(f.dialogs), QStringList{u"変換終了しました"_s});
+    QVERIFY(w.isVisible());
+}
+
+void tst_StartWindowRun::thePreviewWaitsWhileARunGoes()
+{
+    StartFixture f;
+    writeBytes(f.photo(u"a.JPG"_s), exifJpeg("1999:12:25 14:05:09"));
+    writeBytes(f.photo(u"b.JPG"_s), exifJpeg("2004:05:06 07:08:09"));
+    f.settings({u"J*.JPG"_s, u"S1"_s, u"F@Y2@M2@D2_@N2"_s});
+    StartWindow &w = f.start();
+    find<QCheckBox>(w, "ChTime")->setChecked(true);
+    QListWidget *lfile = find<QListWidget>(w, "Lfile");
+    clickEntry(lfile, 0);
+    // A click on the other entry while the first is transferred would give the copy that
+    // entry's date.
+    f.system.onYield = [&] {
+        clickEntry(lfile, 1);
+    };
+    press(w, "Command2");
+
+    QCOMPARE(QFileInfo(f.photo(u"991225_01.JPG"_s)).lastModified(),
+             QDateTime(QDate(1999, 12, 25), QTime(14, 5, 9, 350)));
+    // The click changed the selection: the second entry, reached after it, was converted too.
+    QVERIFY(QFile::exists(f.photo(u"040506_01.JPG"_s)));
+}
+
+void tst_StartWindowRun::corpusFilesGetTheNamesOfTheCommandLine()
+{
+    PILO_REQUIRE_CORPUS();
+    QStringList names;
+    for (const QFileInfo &file : QDir(corpusDir()).entryInfoList({u"*.jpg"_s}, QDir::Files))
+        names << file.fileName();
+    // Listed by name, compared by code unit.
+    std::sort(names.begin(), names.end());
+    names = names.mid(0, 8);
+    QVERIFY(!names.isEmpty());
+
+    StartFixture f;
+    QTemporaryDir cli;
+    QVERIFY(QDir(cli.path()).mkdir(u"src"_s));
+    for (const QString &name : names) {
+        QVERIFY(QFile::copy(corpusDir() + u'/' + name, f.photo(name)));
+        QVERIFY(QFile::copy(corpusDir() + u'/' + name, cli.filePath(u"src/"_s + name)));
+    }
+    f.settings({u"J*.JPG;*.pmp"_s, u"C1"_s, u"S1"_s, u"H1"_s, u"T2"_s, u"F@Y4@M2@D2_@N3"_s,
+                u"M@y4/@m2"_s, u"E@y4/@m2"_s});
+    StartWindow &w = f.start();
+    QCOMPARE(entries(find<QListWidget>(w, "Lfile")), names);
+    press(w, "Czen");
+    press(w, "Command2");
+    const QString report = f.program.filePath(u"kekka.txt"_s);
+    press(w, "pic2Command4");
+    QCOMPARE(f.dialogs.shown.last().text, u"出力しました"_s);
+
+    const CliRun run = runCli({u"run"_s, u"--dir"_s, u"src"_s, u"--format"_s, u"@Y4@M2@D2_@N3"_s,
+                               u"--folder-format"_s, u"@y4/@m2"_s, u"--report"_s, u"r.txt"_s},
+                              cli.path());
+    QVERIFY2(run.exitCode == 0 || run.exitCode == 1, qPrintable(run.err));
+    QCOMPARE(filesUnder(f.pictures.path()), filesUnder(cli.filePath(u"src"_s)));
+    QVERIFY(filesUnder(f.pictures.path()).size() > names.size());
+    // The same lines, but for the folder they name.
+    const QByteArray windowReport = readBytes(report);
+    QByteArray cliReport = readBytes(cli.filePath(u"r.txt"_s));
+    cliReport.replace(cli.filePath(u"src"_s).toUtf8(), f.pictures.path().toUtf8());
+    QVERIFY(!windowReport.isEmpty());
+    QCOMPARE(windowReport, cliReport);
+    QCOMPARE(entries(find<QListWidget>(w, "pic2List1")).size(), names.size());
+}
+
+QTEST_MAIN(tst_StartWindowRun)
+#include "tst_startwindowrun.moc"
