@@ -21,23 +21,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Fixture = UiFixture;
-
-// The control of the main window with the object name `name`; the test stops when there is none.
-template<typename T>
-T *find(const QWidget &window, const char *name)
-{
-    return pilo::test::find<T>(&window, name);
-}
-
-QStringList entries(const QComboBox *box)
-{
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i)
-        list.append(box->itemText(i));
-    return list;
-}
-
 // Closes `window` from the event loop; the loop ends with 5 unless closing the window ended the
 // program first.
 int closeInEventLoop(QWidget *window)
@@ -265,7 +248,7 @@ void tst_StartWindow::sitsAboveTheCentreOfTheScreen_data()
 void tst_StartWindow::sitsAboveTheCentreOfTheScreen()
 {
     QFETCH(QRect, area);
-    Fixture f;
+    UiFixture f;
     f.system.screen = area;
     StartWindow &w = f.start();
     const QRect placed = w.geometry();
@@ -295,15 +278,15 @@ void tst_StartWindow::staysInsideASmallScreen()
 {
     QSize size;
     {
-        Fixture f;
+        UiFixture f;
         size = f.start().size();
     }
     // Room for the window but not for the lift: it keeps to the top of the area.
-    Fixture low;
+    UiFixture low;
     low.system.screen = QRect(10, 20, size.width() + 40, size.height() + 10);
     QCOMPARE(low.start().pos(), QPoint(30, 20));
     // Less room than the window: its top left corner stays on the screen.
-    Fixture small;
+    UiFixture small;
     small.system.screen = QRect(-300, 40, size.width() - 100, size.height() - 50);
     QCOMPARE(small.start().pos(), QPoint(-300, 40));
 }
@@ -312,7 +295,7 @@ void tst_StartWindow::withoutConverterWritesAndReadsNoSettings()
 {
     const MissingConverter missing;
     {
-        Fixture first;
+        UiFixture first;
         StartWindow &w = first.start();
         QCOMPARE(first.dialogs.shown.size(), 1);
         QVERIFY(first.dialogs.shown.first().text.contains(u"CP932"_s));
@@ -322,7 +305,7 @@ void tst_StartWindow::withoutConverterWritesAndReadsNoSettings()
         QCOMPARE(find<QLineEdit>(w, "Filepa")->text(), u"*.JPG"_s);
         QCOMPARE(find<FolderList>(w, "Dir1")->path(), first.dir.path());
     }
-    Fixture later;
+    UiFixture later;
     const QByteArray settings("J*.gif\r\nF@N2\r\n");
     writeBytes(later.path(u"Pilo.v1d"_s), settings);
     StartWindow &w = later.start();
@@ -369,7 +352,7 @@ void tst_StartWindow::missingInitialFolderFallsBackToProgramFolder()
 
 void tst_StartWindow::lastInitialFolderWins()
 {
-    Fixture f;
+    UiFixture f;
     QTemporaryDir first, second;
     f.writeSettings(u"D%1\r\nJ*.jpg\r\nD%2\r\n"_s.arg(first.path(), second.path()));
     StartWindow &w = f.start();
@@ -393,7 +376,7 @@ void tst_StartWindow::modeOtherThanOneRenames()
 {
     QFETCH(QString, item);
     QFETCH(bool, copy);
-    Fixture f;
+    UiFixture f;
     f.writeSettings(item + u"\r\n"_s);
     StartWindow &w = f.start();
     QCOMPARE(find<QRadioButton>(w, "Op1")->isChecked(), copy);
@@ -402,7 +385,7 @@ void tst_StartWindow::modeOtherThanOneRenames()
 
 void tst_StartWindow::activationResetsSelectAllButNotDetailOrFallback()
 {
-    Fixture f;
+    UiFixture f;
     f.writeSettings(u"Z1\r\nH1\r\nT1\r\n"_s);
     StartWindow &w = f.start();
     QCOMPARE(int(w.state().selectall), 1);
@@ -424,7 +407,7 @@ void tst_StartWindow::activationResetsSelectAllButNotDetailOrFallback()
 
 void tst_StartWindow::firstStartInAFolderWithALineBreak()
 {
-    Fixture f;
+    UiFixture f;
     QTemporaryDir parent;
     const QString folder = parent.filePath(u"a\nFevil"_s);
     QVERIFY(QDir().mkdir(folder));

@@ -1,4 +1,4 @@
-#include "startfixture.h"
+#include "uifixture.h"
 
 #include "readerfixtures.h"
 

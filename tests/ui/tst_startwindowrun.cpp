@@ -1,4 +1,4 @@
-#include "startfixture.h"
+#include "uifixture.h"
 
 #include "clirun.h"
 #include "corpus.h"
@@ -139,7 +139,7 @@ void tst_StartWindowRun::theReportIsWrittenInTheSystemCodePage()
     press(w, "Command2");
 
     QLineEdit *path = find<QLineEdit>(w, "pic2Text1");
-    QCOMPARE(path->text(), f.program.filePath(u"kekka.txt"_s));
+    QCOMPARE(path->text(), f.path(u"kekka.txt"_s));
     const QString report = f.photo(u"結果.txt"_s);
     typeInto(path, report);
     press(w, "pic2Command4");
@@ -314,7 +314,7 @@ void tst_StartWindowRun::corpusFilesGetTheNamesOfTheCommandLine()
     QCOMPARE(entries(find<QListWidget>(w, "Lfile")), names);
     press(w, "Czen");
     press(w, "Command2");
-    const QString report = f.program.filePath(u"kekka.txt"_s);
+    const QString report = f.path(u"kekka.txt"_s);
     press(w, "pic2Command4");
     QCOMPARE(f.dialogs.shown.last().text, u"出力しました"_s);
 

@@ -5,6 +5,7 @@
 #include "scripteddialogs.h"
 #include "testfiles.h"
 
+#include "platform.h"
 #include "posixfilesystem.h"
 #include "settingsfile.h"
 #include "settingswindow.h"
@@ -15,14 +16,30 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace pilo::test {
+
+// A fake system that runs an action at every yield, as the user's input does while a run goes.
+class YieldingSystem : public FakeSystem
+{
+public:
+    void yield() override
+    {
+        FakeSystem::yield();
+        if (onYield)
+            onYield();
+    }
+
+    std::function<void()> onYield;
+};
 
 // A program folder of its own with the scripted platform and the main window over it, started
 // as the program starts.
@@ -30,7 +47,7 @@ struct UiFixture
 {
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    FakeSystem system;
+    YieldingSystem system;
     PosixFileSystem disk;
     FaultyFileSystem files{disk};
     Platform platform{dialogs, system, files};
@@ -62,6 +79,25 @@ struct UiFixture
     ViewerWindow *vetou() const { return window->windows().viewerWindow(); }
 };
 
+// The same with a folder of pictures of its own beside the program folder.
+struct StartFixture : UiFixture
+{
+    QTemporaryDir pictures;
+
+    QString photo(const QString &name) const { return pictures.filePath(name); }
+
+    // Writes the settings file: the initial folder `folder` (the pictures' folder when empty),
+    // then `lines`, each ended by CR LF.
+    void settings(const QStringList &lines, const QString &folder = {}) const
+    {
+        QString text = QStringLiteral("D") + (folder.isEmpty() ? pictures.path() : folder)
+                       + QStringLiteral("\r\n");
+        for (const QString &line : lines)
+            text += line + QStringLiteral("\r\n");
+        writeSettings(text);
+    }
+};
+
 // The control named `name` of `window`; the test program stops when there is none.
 template<typename T>
 T *find(const QWidget *window, const char *name)
@@ -74,17 +110,58 @@ T *find(const QWidget *window, const char *name)
     return control;
 }
 
+template<typename T>
+T *find(const QWidget &window, const char *name)
+{
+    return find<T>(&window, name);
+}
+
 inline void click(const QWidget *window, const char *name)
 {
     find<QAbstractButton>(window, name)->click();
 }
 
+// The entries of a list box, in list order.
 inline QStringList entries(const QListWidget *list)
 {
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
         texts.append(list->item(i)->text());
     return texts;
+}
+
+// The entries of a combo box, in list order.
+inline QStringList entries(const QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts.append(box->itemText(i));
+    return texts;
+}
+
+// Which entries of a list box are selected.
+inline QList<bool> selection(const QListWidget *list)
+{
+    QList<bool> selected;
+    for (int i = 0; i < list->count(); ++i)
+        selected << list->item(i)->isSelected();
+    return selected;
+}
+
+// A click of the mouse on the entry `row` of a list box.
+inline void clickEntry(QListWidget *list, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                      list->visualItemRect(list->item(row)).center());
+}
+
+// A double click of the mouse on the entry `row` of a list box; the click before it comes first,
+// as the window system reports it.
+inline void doubleClickEntry(QListWidget *list, int row)
+{
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 // The program's windows that are shown, by their object names.
