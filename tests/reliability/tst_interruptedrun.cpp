@@ -195,7 +195,9 @@ void checkListingHidesTemps(const QStringList &temps, Figures &figures)
         folders.insert(QFileInfo(temp).path());
     for (const QString &folder : folders) {
         const CliRun listed = runCli({u"list"_s, folder, u"*"_s, u"name"_s});
-        if (listed.exitCode != 0 || QString::fromUtf8(listed.out).contains(u".pilo-tmp-"_s))
+        if (listed.exitCode != 0)
+            figures.fault(u"the list of %1 ended with %2"_s.arg(folder).arg(listed.exitCode));
+        else if (QString::fromUtf8(listed.out).contains(u".pilo-tmp-"_s))
             figures.fault(u"the list of %1 shows a temporary file"_s.arg(folder));
     }
 }
