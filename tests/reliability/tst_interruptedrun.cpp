@@ -244,7 +244,15 @@ Figures killRounds(Job job, const QString &otherVolume)
         int(std::clamp(files * roundMicroseconds / std::max(wholeMicroseconds, qint64(1)),
                        qint64(std::min(100, files)), qint64(files))));
     const PictureSet pictures(roundFiles, seed);
-    const qint64 runMicroseconds = roundFiles == files ? wholeMicroseconds : wholeRun(pictures);
+    // The median of three runs, since one run that meets a slow disk would spread the kills
+    // past the end of most runs.
+    QList<qint64> lengths;
+    if (roundFiles == files)
+        lengths << wholeMicroseconds;
+    while (lengths.size() < 3)
+        lengths << wholeRun(pictures);
+    std::sort(lengths.begin(), lengths.end());
+    const qint64 runMicroseconds = lengths[1];
     figures.roundFiles = roundFiles;
     figures.roundMilliseconds = runMicroseconds / 1000;
     if (!figures.faults.isEmpty())
