@@ -1,7 +1,6 @@
 #include "conversionrun.h"
 #include "fakesystem.h"
 #include "faultyfilesystem.h"
-#include "fileactions.h"
 #include "filelist.h"
 #include "mainstate.h"
 #include "pictureset.h"
@@ -42,6 +41,7 @@ public:
     }
 };
 
+// The name the fault layer gives the operation in its log.
 QString opName(Op op)
 {
     switch (op) {
