@@ -41,11 +41,17 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
     if (!entries)
         return entries.failure();
     QStringList names;
+    QSet<QString> inexact;
     for (const EntryInfo &entry : *entries) {
         if (entry.type == EntryInfo::Type::File && !entry.hidden
             && !FileActions::isTempName(entry.name)
-            && FilePatternList::matches(pattern, entry.name))
+            && FilePatternList::matches(pattern, entry.name)) {
             names << entry.name;
+            // Listed all the same, so that the user sees the file and the run can say why it
+            // leaves it alone.
+            if (!entry.exactName)
+                inexact.insert(entry.name);
+        }
     }
     // Names that differ only in letter case, which a volume may hold side by side, stand in
     // code order, so the list is the same however the folder was read.
@@ -56,6 +62,7 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
     m_folder = folder;
     m_pattern = pattern;
     m_names = names;
+    m_inexactNames = inexact;
     return Result<void>::success();
 }
 

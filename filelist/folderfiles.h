@@ -2,6 +2,7 @@
 
 #include "result.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,9 @@ public:
     QString pattern() const { return m_pattern; }
     const QStringList &names() const { return m_names; }
     qsizetype count() const { return m_names.size(); }
+    // False for a listed name that does not spell the file's stored name: its bytes are not
+    // valid in the file-name encoding, so the name shown cannot reach the file again.
+    bool isExactName(const QString &name) const { return !m_inexactNames.contains(name); }
 
     Result<void> setFolder(FileSystem &fs, const QString &folder);
     // BadValue for a pattern that names a folder (holds "/") or holds a control character.
@@ -36,6 +40,7 @@ private:
     QString m_folder;
     QString m_pattern = QStringLiteral("*.*");
     QStringList m_names;
+    QSet<QString> m_inexactNames;
 };
 
 } // namespace pilo

@@ -37,12 +37,22 @@ public:
         , m_platform(platform)
     {}
 
-    // Works on the entry `entry`, already shown in `Text1`.
-    FileEnd handle(const QString &entry)
+    // Works on the entry `entry`, already shown in `Text1`; `exactName` is false when the listed
+    // name cannot reach the file (its stored name is not valid in the file-name encoding).
+    FileEnd handle(const QString &entry, bool exactName)
     {
         MainState &ms = m_ms;
         const NamingControls &naming = m_options.naming;
         FileSystem &fs = m_platform.fs;
+
+        // Named under a name it does not have, the file would read as having no date, and a
+        // file that happens to hold the garbled name could be taken for it: it is left alone and
+        // reported.
+        if (!exactName) {
+            ms.srcpath = joinPath(ms.curdir, entry);
+            return failed(ResultList::failedSourceLine(ms.srcpath),
+                          Failure{FailureKind::BadValue, ms.srcpath, {}, RunMessages::badName});
+        }
 
         // The first naming gives the date parts the folder format may use; the second numbers
         // the name free in the folder thus found. The date is read once for both.
@@ -64,6 +74,9 @@ public:
 
         const bool detail = ms.showdetail == -1;
         if (ms.datesrc == 2) {
+            // A file gone since the list was made has no unreadable date: it is a failure.
+            if (Result<EntryInfo> source = fs.entryInfo(ms.srcpath); !source)
+                return failed(ResultList::failedSourceLine(ms.srcpath), source.failure());
             if (detail)
                 m_panel.results().add(ResultList::unreadableDateLine(ms.srcpath));
             const MessageAnswer answer
@@ -77,16 +90,10 @@ public:
         ms.newname = naming.form.cased(ms.newname);
         const bool intoFolder = naming.folderFormat.has_value();
         if (folderFault) {
-            if (detail)
-                m_panel.results().add(ResultList::transferLine(ResultLabels::failed, ms.srcpath,
-                                                               ms.destdir + ms.newname,
-                                                               sourceLabel(ms.datesrc)));
-            const MessageAnswer answer
-                = m_platform.dialogs.message(failureMessage(ms.srcpath, *folderFault),
-                                             RunMessages::ngTitle, MessageButtons::OkCancel);
-            ms.xferstat = answer == MessageAnswer::Ok ? 1 : 2;
-            m_stopped = ms.xferstat == 2;
-            return FileEnd::Failed;
+            return failed(ResultList::transferLine(ResultLabels::failed, ms.srcpath,
+                                                   ms.destdir + ms.newname,
+                                                   sourceLabel(ms.datesrc)),
+                          *folderFault);
         }
 
         removeStaleTemps(ms.destdir);
@@ -110,6 +117,19 @@ public:
     bool stopped() const { return m_stopped; }
 
 private:
+    // Adds the result line `line` (when `showdetail` is -1) and shows the "NG!" box for the failure
+    // of the file `srcpath`; OK goes on with the next file, Cancel stops the run.
+    FileEnd failed(const QString &line, const Failure &failure)
+    {
+        if (m_ms.showdetail == -1)
+            m_panel.results().add(line);
+        const MessageAnswer answer = m_platform.dialogs.message(
+            failureMessage(m_ms.srcpath, failure), RunMessages::ngTitle, MessageButtons::OkCancel);
+        m_ms.xferstat = answer == MessageAnswer::Ok ? 1 : 2;
+        m_stopped = m_ms.xferstat == 2;
+        return FileEnd::Failed;
+    }
+
     // Temporary files that an interrupted earlier run left in a folder are removed before the
     // run first writes there. What cannot be removed stays hidden and is never listed, so the
     // run goes on; a folder that cannot be read shows its fault in the transfer itself.
@@ -178,7 +198,7 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
                 options.feedback.showText1(entry);
             platform.system.yield();
 
-            switch (run.handle(entry)) {
+            switch (run.handle(entry, list.file1().isExactName(entry))) {
             case FileEnd::Transferred:
                 ++summary.transferred;
                 break;

@@ -18,6 +18,11 @@ QString ResultList::unreadableDateLine(const QString &source)
     return ResultLabels::unreadableDate + source;
 }
 
+QString ResultList::failedSourceLine(const QString &source)
+{
+    return ResultLabels::failed + source;
+}
+
 Result<QByteArray> ResultList::reportBytes() const
 {
     qsizetype length = 0;

@@ -34,6 +34,9 @@ public:
                                 const QString &target, const QString &sourceLabel);
     // The line of a file whose date could not be read.
     static QString unreadableDateLine(const QString &source);
+    // The line of a file that could not be reached before it was named (gone, or listed under a
+    // name it does not have): the failure label and the source alone.
+    static QString failedSourceLine(const QString &source);
 
     void clear() { m_lines.clear(); }
     void add(const QString &line)

@@ -22,6 +22,8 @@ inline const QString unreadableDate = QStringLiteral(u"(Exif情報が読めま�
 inline const QString clash = QStringLiteral(u"(既に同名ファイルがあります)");
 // Between the source path and the reason: an operation on the file failed.
 inline const QString failed = QStringLiteral(u"(ファイルを変換できませんでした: ");
+// The reason for a file whose stored name is not valid in the file-name encoding.
+inline const QString badName = QStringLiteral(u"ファイル名の文字コードが正しくありません");
 } // namespace RunMessages
 
 } // namespace pilo

@@ -24,23 +24,15 @@ enum class Twin { CurrentFolder, DestinationFolder };
 constexpr char pmpSignature[] = "\x10\x12\x00\x09";
 constexpr qint64 pmpSignatureSize = 4;
 
-// True when a file of exactly the name `name` is at `path`. A lookup that ignores letter case
-// finds a file of another spelling too; only the spelling the folder holds counts, so that a
-// file can change the case of its own name.
+// True when a file of exactly the name `name` is at `path`. A lookup on a volume that ignores
+// letter case finds a file of another spelling too; the lookup reports the spelling the folder
+// holds, and only that spelling counts, so that a file can change the case of its own name. The
+// folder is not read here: a run that meets many taken names (a restart over a folder it mostly
+// did) would read it once per file.
 bool hasClash(FileSystem &fs, const QString &path, const QString &name)
 {
     auto info = fs.entryInfo(path);
-    if (!info || info->type != EntryInfo::Type::File)
-        return false;
-    const qsizetype slash = path.lastIndexOf(pathSeparator);
-    auto entries = fs.listFolder(slash <= 0 ? QString(pathSeparator) : path.left(slash));
-    if (!entries)
-        return true; // cannot tell: the file found counts
-    for (const EntryInfo &entry : *entries) {
-        if (entry.name == name)
-            return true;
-    }
-    return false;
+    return info && info->type == EntryInfo::Type::File && info->name == name;
 }
 
 // True when the file begins with the PMP signature; only such a file is cut.

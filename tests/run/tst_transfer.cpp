@@ -45,8 +45,8 @@ const QString copyLabel = u"Copy\u3000 \u3000\u3000\u3000"_s;
 const QString renameLabel = u"Rename\u3000\u3000 "_s;
 const QString moveLabel = u"Move\u3000\u3000\u3000 \u3000"_s;
 
-// A volume that finds names whatever their letter case (a camera card): the lookup reports the
-// name as asked for, the listing the name as stored.
+// A volume that finds names whatever their letter case (a camera card): the lookup finds the file
+// under any spelling and reports the name as stored, as the real file layer does there.
 class CaseBlindFileSystem : public FaultyFileSystem
 {
 public:
@@ -59,10 +59,7 @@ public:
         for (const QString &entry : stored) {
             if (entry.compare(name, Qt::CaseInsensitive) != 0)
                 continue;
-            auto info = FaultyFileSystem::entryInfo(folder + u'/' + entry);
-            if (info)
-                info->name = name;
-            return info;
+            return FaultyFileSystem::entryInfo(folder + u'/' + entry);
         }
         return Failure{FailureKind::NotFound, path, {}, u"No such file or directory"_s};
     }

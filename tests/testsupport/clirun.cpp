@@ -9,7 +9,7 @@ CliRun runCli(const QStringList &arguments, const QString &workingFolder)
     QProcess process;
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
-    process.start(QStringLiteral(PILO_CLI), arguments);
+    process.start(cliProgram(), arguments);
     CliRun run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -17,6 +17,11 @@ CliRun runCli(const QStringList &arguments, const QString &workingFolder)
     run.out = process.readAllStandardOutput();
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+QString cliProgram()
+{
+    return QStringLiteral(PILO_CLI);
 }
 
 } // namespace pilo::test

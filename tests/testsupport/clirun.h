@@ -21,4 +21,7 @@ struct CliRun
 // added with the CLI option of pilo_add_test, which builds pilo-cli first.
 CliRun runCli(const QStringList &arguments, const QString &workingFolder = {});
 
+// The path of the built pilo-cli, for a test that starts and stops the process itself.
+QString cliProgram();
+
 } // namespace pilo::test
