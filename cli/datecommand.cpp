@@ -25,13 +25,6 @@ QString quotedStamp(const QString &dtstamp)
     return quoted + u'"';
 }
 
-// True when the file can be opened and read as a file, as the date needs it.
-bool readable(FileSystem &fs, const QString &path)
-{
-    const auto info = fs.entryInfo(path);
-    return info && info->type == EntryInfo::Type::File && fs.openRead(path);
-}
-
 } // namespace
 
 int runDate(CliPlatform &platform, const QStringList &arguments)
@@ -41,11 +34,11 @@ int runDate(CliPlatform &platform, const QStringList &arguments)
         return 2;
     }
     MainState ms;
+    const QString currentFolder = platform.system.currentFolder();
     for (const QString &file : arguments) {
-        const QString path = absolutePath(platform.system.currentFolder(), file);
-        if (!readable(platform.files, path))
+        // One open and one read per file: the date read itself tells a file that cannot be read.
+        if (!readFileDate(ms, platform.files, absolutePath(currentFolder, file)))
             printError(QString::fromUtf16(FailedAction::readFile) + u": "_s + file);
-        readFileDate(ms, platform.files, path);
         printLine(QString::number(ms.datesrc) + u'\t' + QString::number(ms.readerr) + u'\t'
                   + quotedStamp(ms.dtstamp) + u'\t' + file);
     }

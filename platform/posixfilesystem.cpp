@@ -73,20 +73,16 @@ public:
 
     Result<QByteArray> read(qint64 maxBytes) override
     {
+        // One read(2): a file gives fewer bytes than asked only at its end, so a second call
+        // would only learn what the first one already told.
         QByteArray bytes(qMax<qint64>(maxBytes, 0), Qt::Uninitialized);
-        qint64 got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(m_fd, bytes.data() + got, size_t(bytes.size() - got));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return Failure::fromErrno(errno, m_path);
-            }
-            if (n == 0)
-                break;
-            got += n;
-        }
-        bytes.truncate(got);
+        ssize_t n;
+        do
+            n = ::read(m_fd, bytes.data(), size_t(bytes.size()));
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return Failure::fromErrno(errno, m_path);
+        bytes.truncate(n);
         return bytes;
     }
 
@@ -200,7 +196,8 @@ bool sameFile(const QByteArray &a, const QByteArray &b)
 
 Result<std::unique_ptr<ReadHandle>> PosixFileSystem::openRead(const QString &path)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO without a writer reads as empty where it would hang the open.
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return Failure::fromErrno(errno, path);
     return std::unique_ptr<ReadHandle>(new PosixReadHandle(fd, path));

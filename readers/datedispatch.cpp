@@ -63,14 +63,18 @@ void exifyomi(MainState &ms, const ImageBytes &bytes)
     }
 }
 
-void exifyomi(MainState &ms, FileSystem &fs, const QString &FN)
+Result<void> exifyomi(MainState &ms, FileSystem &fs, const QString &FN)
 {
     auto file = fs.openRead(FN);
     if (!file) {
         ms.readerr = ReadErr::noDate;
-        return;
+        return file.failure();
     }
-    exifyomi(ms, ImageBytes(*file.value(), firstReadSize));
+    const ImageBytes bytes(*file.value(), firstReadSize);
+    exifyomi(ms, bytes);
+    if (bytes.firstReadFailure())
+        return *bytes.firstReadFailure();
+    return Result<void>::success();
 }
 
 } // namespace pilo

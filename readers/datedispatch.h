@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QString>
 
 namespace pilo {
@@ -19,7 +21,8 @@ inline constexpr qint64 firstReadSize = 4096;
 void exifyomi(MainState &ms, const ImageBytes &bytes);
 
 // The same for the file at the path `FN`, which is opened once and read no further than its
-// date needs. A file that cannot be opened counts as one without a date (readerr 10).
-void exifyomi(MainState &ms, FileSystem &fs, const QString &FN);
+// date needs. A file that cannot be opened or read counts as one without a date (readerr 10);
+// the failure then says why.
+Result<void> exifyomi(MainState &ms, FileSystem &fs, const QString &FN);
 
 } // namespace pilo

@@ -19,9 +19,11 @@ void dateAsNaming(MainState &ms, Dispatch dispatch)
 
 } // namespace
 
-void readFileDate(MainState &ms, FileSystem &fs, const QString &path)
+Result<void> readFileDate(MainState &ms, FileSystem &fs, const QString &path)
 {
-    dateAsNaming(ms, [&] { exifyomi(ms, fs, path); });
+    Result<void> outcome;
+    dateAsNaming(ms, [&] { outcome = exifyomi(ms, fs, path); });
+    return outcome;
 }
 
 void readFileDate(MainState &ms, const ImageBytes &bytes)

@@ -30,7 +30,11 @@ ImageBytes::ImageBytes(ReadHandle &file, qint64 firstRead)
     : m_file(&file)
 {
     const qint64 wanted = std::clamp<qint64>(firstRead, 0, windowSize);
-    m_bytes = readOrNothing(file, wanted);
+    auto first = file.read(wanted);
+    if (first)
+        m_bytes = std::move(first.value());
+    else
+        m_firstReadFailure = first.failure();
     m_held = m_bytes.size();
     // A first read that comes back short has met the end of the file (or a read error): there is
     // nothing more to fetch, and no need to ask the file's size. Otherwise the file may hold the

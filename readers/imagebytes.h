@@ -1,7 +1,11 @@
 #pragma once
 
+#include "result.h"
+
 #include <QByteArray>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace pilo {
 
@@ -24,6 +28,9 @@ public:
     // A read that fails counts as the end of the file.
     ImageBytes(ReadHandle &file, qint64 firstRead);
 
+    // Why the first read of the file failed: a folder, or a file the system cannot read.
+    const std::optional<Failure> &firstReadFailure() const { return m_firstReadFailure; }
+
     // The byte at `offset`; zero beyond the window and beyond the end of the file.
     uchar at(qint64 offset) const
     {
@@ -43,6 +50,7 @@ private:
     mutable qint64 m_held = 0;
     mutable qint64 m_length = 0;
     mutable ReadHandle *m_file = nullptr;
+    std::optional<Failure> m_firstReadFailure;
 };
 
 } // namespace pilo

@@ -28,6 +28,7 @@ private slots:
     void failuresCarryTheirKind_data();
     void failuresCarryTheirKind();
     void readsInBlocks();
+    void aFifoWithoutWriterReadsAsEmpty();
     void renameNeverReplaces();
     void renamesToAnotherLetterCase();
     void setsTimes();
@@ -179,6 +180,17 @@ void tst_PosixFileSystem::readsInBlocks()
     QCOMPARE(file.value()->read(4).value(), QByteArray("0123"));
     QCOMPARE(file.value()->read(100).value(), QByteArray("456789"));
     QCOMPARE(file.value()->read(100).value(), QByteArray());
+}
+
+void tst_PosixFileSystem::aFifoWithoutWriterReadsAsEmpty()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"pipe.jpg"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    PosixFileSystem fs;
+    auto file = fs.openRead(path);
+    QVERIFY(file.ok());
+    QCOMPARE(file.value()->read(4096).value(), QByteArray());
 }
 
 void tst_PosixFileSystem::renameNeverReplaces()
