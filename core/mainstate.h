@@ -94,7 +94,13 @@ struct MainState
     // blanks, longer ones cut after 20 characters.
     void setDtstamp(const QString &text)
     {
-        dtstamp = text.left(dtstampLength).leftJustified(dtstampLength, u' ');
+        // The readers' usual cases, without a new text.
+        if (text.size() == dtstampLength)
+            dtstamp = text;
+        else if (text.isEmpty())
+            dtstamp.fill(u' ', dtstampLength);
+        else
+            dtstamp = text.left(dtstampLength).leftJustified(dtstampLength, u' ');
     }
 
     // Cuts a date text in the layout of dtstamp into the date parts, from fixed positions: the

@@ -38,6 +38,18 @@ public:
     virtual Result<QByteArray> read(qint64 maxBytes) = 0;
 };
 
+// A folder held open while files in it are opened by name, so that each open looks up one name
+// rather than the whole path again. Closed when destroyed; held no longer than one procedure,
+// since an open folder keeps its volume from being unmounted.
+class FolderHandle
+{
+public:
+    virtual ~FolderHandle() = default;
+    // Opens the file `name` of this folder for reading, as FileSystem::openRead does the whole
+    // path; a failure names the whole path.
+    virtual Result<std::unique_ptr<ReadHandle>> openRead(const QString &name) = 0;
+};
+
 // A file opened for writing; closed when destroyed (close() first to see a failing close).
 class WriteHandle
 {
@@ -62,6 +74,9 @@ public:
 
     // Opens an existing file for reading.
     virtual Result<std::unique_ptr<ReadHandle>> openRead(const QString &path) = 0;
+    // Holds a folder open, for reading many of its files. It fails only where opening a file in
+    // it by its whole path would fail as well, and with the same kind.
+    virtual Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) = 0;
     // Creates a new file for writing; fails with Exists when the name is taken (O_EXCL), so no
     // file is ever replaced through here.
     virtual Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) = 0;

@@ -1,5 +1,7 @@
 #include "posixfilesystem.h"
 
+#include "platformterms.h"
+
 #include <QFile>
 #include <QStorageInfo>
 
@@ -62,12 +64,20 @@ void nameEntry(EntryInfo &info, const QByteArray &rawName)
     info.exactName = QFile::encodeName(info.name) == rawName;
 }
 
+// The whole path of `name` in `folder`; `folder` empty when `name` is the whole path already.
+QString wholePath(const QString &folder, const QString &name)
+{
+    return folder.isEmpty() ? name : joinPath(folder, name);
+}
+
 class PosixReadHandle : public ReadHandle
 {
 public:
-    PosixReadHandle(int fd, QString path)
+    // The path is kept in its two parts and joined only for a failure.
+    PosixReadHandle(int fd, QString folder, QString name)
         : m_fd(fd)
-        , m_path(std::move(path))
+        , m_folder(std::move(folder))
+        , m_name(std::move(name))
     {}
     ~PosixReadHandle() override { ::close(m_fd); }
 
@@ -81,9 +91,35 @@ public:
             n = ::read(m_fd, bytes.data(), size_t(bytes.size()));
         while (n < 0 && errno == EINTR);
         if (n < 0)
-            return Failure::fromErrno(errno, m_path);
+            return Failure::fromErrno(errno, wholePath(m_folder, m_name));
         bytes.truncate(n);
         return bytes;
+    }
+
+private:
+    int m_fd;
+    QString m_folder;
+    QString m_name;
+};
+
+// Non-blocking, so that a FIFO without a writer reads as empty where it would hang the open.
+constexpr int readFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
+class PosixFolderHandle : public FolderHandle
+{
+public:
+    PosixFolderHandle(int fd, QString path)
+        : m_fd(fd)
+        , m_path(std::move(path))
+    {}
+    ~PosixFolderHandle() override { ::close(m_fd); }
+
+    Result<std::unique_ptr<ReadHandle>> openRead(const QString &name) override
+    {
+        const int fd = ::openat(m_fd, native(name).constData(), readFlags);
+        if (fd < 0)
+            return Failure::fromErrno(errno, joinPath(m_path, name));
+        return std::unique_ptr<ReadHandle>(new PosixReadHandle(fd, m_path, name));
     }
 
 private:
@@ -196,11 +232,20 @@ bool sameFile(const QByteArray &a, const QByteArray &b)
 
 Result<std::unique_ptr<ReadHandle>> PosixFileSystem::openRead(const QString &path)
 {
-    // Non-blocking, so that a FIFO without a writer reads as empty where it would hang the open.
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(native(path).constData(), readFlags);
     if (fd < 0)
         return Failure::fromErrno(errno, path);
-    return std::unique_ptr<ReadHandle>(new PosixReadHandle(fd, path));
+    return std::unique_ptr<ReadHandle>(new PosixReadHandle(fd, {}, path));
+}
+
+Result<std::unique_ptr<FolderHandle>> PosixFileSystem::openFolder(const QString &path)
+{
+    // O_PATH needs no permission on the folder itself: opening a file in it asks for exactly
+    // what opening it by the whole path asks for.
+    const int fd = ::open(native(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Failure::fromErrno(errno, path);
+    return std::unique_ptr<FolderHandle>(new PosixFolderHandle(fd, path));
 }
 
 Result<std::unique_ptr<WriteHandle>> PosixFileSystem::createNew(const QString &path)

@@ -10,6 +10,7 @@ class PosixFileSystem : public FileSystem
 {
 public:
     Result<std::unique_ptr<ReadHandle>> openRead(const QString &path) override;
+    Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) override;
     Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) override;
     Result<EntryInfo> entryInfo(const QString &path) override;
     Result<QList<EntryInfo>> listFolder(const QString &folder) override;

@@ -65,7 +65,11 @@ void exifyomi(MainState &ms, const ImageBytes &bytes)
 
 Result<void> exifyomi(MainState &ms, FileSystem &fs, const QString &FN)
 {
-    auto file = fs.openRead(FN);
+    return exifyomi(ms, fs.openRead(FN));
+}
+
+Result<void> exifyomi(MainState &ms, Result<std::unique_ptr<ReadHandle>> file)
+{
     if (!file) {
         ms.readerr = ReadErr::noDate;
         return file.failure();

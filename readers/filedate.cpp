@@ -1,6 +1,7 @@
 #include "filedate.h"
 
 #include "datedispatch.h"
+#include "filesystem.h"
 #include "mainstate.h"
 
 namespace pilo {
@@ -23,6 +24,13 @@ Result<void> readFileDate(MainState &ms, FileSystem &fs, const QString &path)
 {
     Result<void> outcome;
     dateAsNaming(ms, [&] { outcome = exifyomi(ms, fs, path); });
+    return outcome;
+}
+
+Result<void> readFileDate(MainState &ms, FolderHandle &folder, const QString &name)
+{
+    Result<void> outcome;
+    dateAsNaming(ms, [&] { outcome = exifyomi(ms, folder.openRead(name)); });
     return outcome;
 }
 

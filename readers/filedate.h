@@ -7,6 +7,7 @@
 namespace pilo {
 
 class FileSystem;
+class FolderHandle;
 class ImageBytes;
 struct MainState;
 
@@ -16,6 +17,9 @@ struct MainState;
 // fields are set in every case; a file that cannot be opened or read counts as one without a
 // date, and the failure says why.
 Result<void> readFileDate(MainState &ms, FileSystem &fs, const QString &path);
+
+// The same for the file `name` of a folder held open.
+Result<void> readFileDate(MainState &ms, FolderHandle &folder, const QString &name);
 
 // The same over a file's bytes already in memory.
 void readFileDate(MainState &ms, const ImageBytes &bytes);

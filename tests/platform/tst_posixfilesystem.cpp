@@ -29,6 +29,9 @@ private slots:
     void failuresCarryTheirKind();
     void readsInBlocks();
     void aFifoWithoutWriterReadsAsEmpty();
+    void opensFilesThroughAHeldFolder();
+    void aHeldFolderFailsAsTheWholePathDoes_data();
+    void aHeldFolderFailsAsTheWholePathDoes();
     void renameNeverReplaces();
     void renamesToAnotherLetterCase();
     void setsTimes();
@@ -191,6 +194,54 @@ void tst_PosixFileSystem::aFifoWithoutWriterReadsAsEmpty()
     auto file = fs.openRead(path);
     QVERIFY(file.ok());
     QCOMPARE(file.value()->read(4096).value(), QByteArray());
+}
+
+void tst_PosixFileSystem::opensFilesThroughAHeldFolder()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.jpg"_s), "0123456789");
+    makeFolders(dir.filePath(u"sub"_s));
+    PosixFileSystem fs;
+    auto folder = fs.openFolder(dir.path());
+    QVERIFY(folder.ok());
+    auto file = folder.value()->openRead(u"a.jpg"_s);
+    QVERIFY(file.ok());
+    QCOMPARE(file.value()->read(100).value(), QByteArray("0123456789"));
+    // A folder opens as a file does by its whole path, and its read fails.
+    auto sub = folder.value()->openRead(u"sub"_s);
+    QVERIFY(sub.ok());
+    const auto read = sub.value()->read(100);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.failure().kind, FailureKind::IsAFolder);
+    QCOMPARE(read.failure().path, dir.filePath(u"sub"_s));
+}
+
+void tst_PosixFileSystem::aHeldFolderFailsAsTheWholePathDoes_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<FailureKind>("kind");
+    QTest::newRow("a file that is not there")
+        << QString() << u"none.jpg"_s << FailureKind::NotFound;
+    QTest::newRow("a folder that is not there") << u"none"_s << u"a.jpg"_s << FailureKind::NotFound;
+    QTest::newRow("a file in place of the folder")
+        << u"a.jpg"_s << u"b.jpg"_s << FailureKind::NotAFolder;
+}
+
+void tst_PosixFileSystem::aHeldFolderFailsAsTheWholePathDoes()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(FailureKind, kind);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.jpg"_s), "A");
+    const QString folderPath = folder.isEmpty() ? dir.path() : dir.filePath(folder);
+    PosixFileSystem fs;
+    QCOMPARE(fs.openRead(folderPath + u'/' + name).failure().kind, kind);
+    auto held = fs.openFolder(folderPath);
+    const Failure failure = held ? held.value()->openRead(name).failure() : held.failure();
+    QCOMPARE(failure.kind, kind);
+    QCOMPARE(failure.path, held ? folderPath + u'/' + name : folderPath);
 }
 
 void tst_PosixFileSystem::renameNeverReplaces()
