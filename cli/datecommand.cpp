@@ -16,6 +16,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Appends a number in decimal; those of one digit (the codes of the date source) without a text
+// of their own.
+void appendNumber(QString &line, qint16 number)
+{
+    if (number >= 0 && number <= 9)
+        line.append(QChar(u'0' + number));
+    else
+        line.append(QString::number(number));
+}
+
 // Appends the date text in quotes, with every control character written as \xNN, so that one
 // file is one line.
 void appendQuotedStamp(QString &line, const QString &dtstamp)
@@ -50,7 +60,7 @@ public:
 
     Result<void> read(MainState &ms, const QString &folder, const QString &name)
     {
-        if (!m_folder || folder != m_path) {
+        if (!m_folder || (!folder.isSharedWith(m_path) && folder != m_path)) {
             m_folder.reset();
             m_path = folder;
             m_folder.emplace(m_fs.openFolder(folder));
@@ -100,8 +110,10 @@ int runDate(CliPlatform &platform, const QStringList &arguments)
             printError(QString::fromUtf16(FailedAction::readFile) + u": "_s + file);
         // One text reused for every line.
         line.resize(0);
-        line.append(QString::number(ms.datesrc)).append(u'\t');
-        line.append(QString::number(ms.readerr)).append(u'\t');
+        appendNumber(line, ms.datesrc);
+        line.append(u'\t');
+        appendNumber(line, ms.readerr);
+        line.append(u'\t');
         appendQuotedStamp(line, ms.dtstamp);
         line.append(u'\t').append(file);
         printLine(line);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <memory>
 
 namespace pilo {
@@ -36,6 +37,16 @@ public:
     virtual ~ReadHandle() = default;
     // Reads up to `maxBytes` from the current position; fewer (or none) at the end of the file.
     virtual Result<QByteArray> read(qint64 maxBytes) = 0;
+    // The same into `buffer`, which holds at least `maxBytes`: how many bytes came. A handle that
+    // reads straight into the buffer spares the new block of every read.
+    virtual Result<qint64> readInto(char *buffer, qint64 maxBytes)
+    {
+        auto block = read(maxBytes);
+        if (!block)
+            return block.failure();
+        std::memcpy(buffer, block->constData(), size_t(block->size()));
+        return block->size();
+    }
 };
 
 // A folder held open while files in it are opened by name, so that each open looks up one name

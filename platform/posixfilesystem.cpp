@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,6 +22,37 @@ QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
 }
+
+// A file name in the file-name encoding, for one call: a short name of ASCII alone (the usual
+// camera file name) is copied as it is, without a new block of memory.
+class NativeName
+{
+public:
+    explicit NativeName(const QString &name)
+    {
+        const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) {
+            return c.unicode() != 0 && c.unicode() < 0x80;
+        });
+        if (ascii && name.size() < qsizetype(sizeof m_short)) {
+            for (qsizetype i = 0; i < name.size(); ++i)
+                m_short[i] = char(name[i].unicode());
+            m_short[name.size()] = '\0';
+            m_text = m_short;
+        } else {
+            m_long = native(name);
+            m_text = m_long.constData();
+        }
+    }
+    NativeName(const NativeName &) = delete;
+    NativeName &operator=(const NativeName &) = delete;
+
+    const char *text() const { return m_text; }
+
+private:
+    char m_short[256];
+    QByteArray m_long;
+    const char *m_text;
+};
 
 timespec toTimespec(const QDateTime &t)
 {
@@ -83,17 +115,25 @@ public:
 
     Result<QByteArray> read(qint64 maxBytes) override
     {
+        QByteArray bytes(qMax<qint64>(maxBytes, 0), Qt::Uninitialized);
+        const auto got = readInto(bytes.data(), bytes.size());
+        if (!got)
+            return got.failure();
+        bytes.truncate(*got);
+        return bytes;
+    }
+
+    Result<qint64> readInto(char *buffer, qint64 maxBytes) override
+    {
         // One read(2): a file gives fewer bytes than asked only at its end, so a second call
         // would only learn what the first one already told.
-        QByteArray bytes(qMax<qint64>(maxBytes, 0), Qt::Uninitialized);
         ssize_t n;
         do
-            n = ::read(m_fd, bytes.data(), size_t(bytes.size()));
+            n = ::read(m_fd, buffer, size_t(qMax<qint64>(maxBytes, 0)));
         while (n < 0 && errno == EINTR);
         if (n < 0)
             return Failure::fromErrno(errno, wholePath(m_folder, m_name));
-        bytes.truncate(n);
-        return bytes;
+        return qint64(n);
     }
 
 private:
@@ -116,7 +156,7 @@ public:
 
     Result<std::unique_ptr<ReadHandle>> openRead(const QString &name) override
     {
-        const int fd = ::openat(m_fd, native(name).constData(), readFlags);
+        const int fd = ::openat(m_fd, NativeName(name).text(), readFlags);
         if (fd < 0)
             return Failure::fromErrno(errno, joinPath(m_path, name));
         return std::unique_ptr<ReadHandle>(new PosixReadHandle(fd, m_path, name));

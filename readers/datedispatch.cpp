@@ -12,6 +12,9 @@
 
 namespace pilo {
 
+// The usual file is dated from its first read alone, held in place.
+static_assert(firstReadSize <= ImageBytes::heldInPlace);
+
 namespace {
 
 bool startsWith(const ImageBytes &bytes, std::initializer_list<uchar> signature)

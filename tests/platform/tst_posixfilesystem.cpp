@@ -183,6 +183,14 @@ void tst_PosixFileSystem::readsInBlocks()
     QCOMPARE(file.value()->read(4).value(), QByteArray("0123"));
     QCOMPARE(file.value()->read(100).value(), QByteArray("456789"));
     QCOMPARE(file.value()->read(100).value(), QByteArray());
+    // Straight into a buffer, as far as the file goes.
+    auto again = fs.openRead(path);
+    QVERIFY(again.ok());
+    char buffer[16] = {};
+    QCOMPARE(again.value()->readInto(buffer, 4).value(), 4);
+    QCOMPARE(again.value()->readInto(buffer + 4, 12).value(), 6);
+    QCOMPARE(QByteArray(buffer), QByteArray("0123456789"));
+    QCOMPARE(again.value()->readInto(buffer, 12).value(), 0);
 }
 
 void tst_PosixFileSystem::aFifoWithoutWriterReadsAsEmpty()
