@@ -22,5 +22,12 @@ int runSettings(CliPlatform &platform, const QStringList &arguments);
 int runExpand(CliPlatform &platform, const QStringList &arguments);
 // Prints datesrc, readerr and dtstamp of each file as the per-file naming reads them.
 int runDate(CliPlatform &platform, const QStringList &arguments);
+// Prints the entries of the file list as the main window lists them: name, tab, sort key.
+int runList(CliPlatform &platform, const QStringList &arguments);
+// Prints the three texts the preview of one file leaves in Text1, Text2 and Text3.
+int runPreview(CliPlatform &platform, const QStringList &arguments);
+// Runs the conversion over every matching file of a folder and prints its result lines; 0 when
+// every file was handled, 1 when any was skipped or failed.
+int runRun(CliPlatform &platform, const QStringList &arguments);
 
 } // namespace pilo::cli

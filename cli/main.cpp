@@ -30,6 +30,16 @@ const Command commands[] = {
      u"[--start TEXT] [--step TEXT] [--sample] FORMAT"_s,
      pilo::cli::runExpand},
     {u"date"_s, u"date <ファイル>..."_s, pilo::cli::runDate},
+    {u"list"_s, u"list <フォルダ> <パターン> <name|time|exif>"_s, pilo::cli::runList},
+    {u"preview"_s,
+     u"preview <フォルダ> <ファイル名> <名前フォーマット> [<フォルダ名フォーマット>] [--fallback] "
+     u"[--start TEXT] [--step TEXT]"_s,
+     pilo::cli::runPreview},
+    {u"run"_s,
+     u"run --dir DIR [--pattern P] [--order name|time|exif] --format F [--folder-format FF] "
+     u"[--move] [--case lower|upper] [--pmp-cut] [--set-time] [--fallback] [--start TEXT] "
+     u"[--step TEXT] [--on-clash skip|stop] [--on-error skip|stop] [--report FILE]"_s,
+     pilo::cli::runRun},
 };
 
 // The command line as texts, in the file-name encoding as QCoreApplication::arguments() reads

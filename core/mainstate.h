@@ -92,6 +92,19 @@ struct MainState
 
     static constexpr qsizetype dtstampLength = 20;
 
+    // The reset at every activation of the main window. showdetail and exiffallback stay: they
+    // change only when the settings file holds an H or a T item.
+    void resetAtActivation()
+    {
+        dtyear = QStringLiteral("1999");
+        dtmonth = dtday = dthour = dtmin = dtsec = QStringLiteral("01");
+        newname.clear();
+        runphase = 1;
+        viewer = QStringLiteral("TEST");
+        selectall = 0;
+        dirmode = 0;
+    }
+
     // Stores a date text in dtstamp as a fixed-length field: shorter texts are filled with
     // blanks, longer ones cut after 20 characters.
     void setDtstamp(const QString &text)

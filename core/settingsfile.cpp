@@ -4,6 +4,9 @@
 #include "platformterms.h"
 #include "textcodec.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace pilo::SettingsFile {
 
 using namespace Qt::Literals::StringLiterals;
@@ -79,13 +82,42 @@ QStringList splitFields(const QString &text)
     return fields;
 }
 
+QString noConverterText()
+{
+    return u"CP932（Shift_JIS）の文字コード変換がこのシステムにありません。"_s;
+}
+
+bool holdsLineBreak(const QString &value)
+{
+    return value.contains(u'\r') || value.contains(u'\n');
+}
+
+// The caption under which the settings window shows the value of an item.
+QString itemCaption(QStringView key)
+{
+    if (key == u"D")
+        return u"初期フォルダ"_s;
+    if (key == u"J")
+        return u"FilePattern"_s;
+    if (key == u"V")
+        return u"呼び出しプログラム"_s;
+    if (key == u"F")
+        return u"ファイル名変換フォーマット"_s;
+    if (key == u"M")
+        return u"Copy先フォルダ名フォーマット"_s;
+    return u"Copy先フォルダのデフォルト値"_s;
+}
+
 // The decoded text of a file.
 Result<QString> readText(FileSystem &fs, const QString &filePath)
 {
     auto bytes = FileActions::readAll(fs, filePath, maxFileBytes);
     if (!bytes)
         return bytes.failure();
-    return TextCodec::decodeFile(*bytes);
+    Result<QString> text = TextCodec::decodeFile(*bytes);
+    if (!text)
+        return Failure{text.failure().kind, filePath, {}, noConverterText()};
+    return text;
 }
 
 int sortKeyOf(QStringView digit)
@@ -138,7 +170,10 @@ QString fileFormatLine(const QString &format)
 
 Result<void> writeText(FileSystem &fs, const QString &apppath, const QString &text)
 {
-    return FileActions::writeReplacing(fs, path(apppath), TextCodec::encodeFile(text));
+    const Result<QByteArray> bytes = TextCodec::encodeFile(text);
+    if (!bytes)
+        return Failure{bytes.failure().kind, path(apppath), {}, noConverterText()};
+    return FileActions::writeReplacing(fs, path(apppath), *bytes);
 }
 
 } // namespace
@@ -176,6 +211,37 @@ Result<QList<SettingsItem>> readMainItems(FileSystem &fs, const QString &path)
         }
     }
     return items;
+}
+
+MainWindowValues applyMainItems(const QList<SettingsItem> &items, MainState &state)
+{
+    MainWindowValues values;
+    for (const SettingsItem &item : items) {
+        const QChar second = item.value.isEmpty() ? QChar() : item.value.front();
+        if (item.key == u"J")
+            values.filePattern = item.value;
+        else if (item.key == u"V")
+            state.viewer = item.value;
+        else if (item.key == u"C")
+            values.copyMode = second == u'1';
+        else if (item.key == u"S")
+            values.sortKey = sortKeyOf(QStringView(item.value).left(1));
+        else if (item.key == u"Z1")
+            state.selectall = 1;
+        else if (item.key == u"T")
+            state.exiffallback = second == u'1' ? 1 : 5;
+        else if (item.key == u"H")
+            state.showdetail = second == u'1' ? -1 : 0;
+        else if (item.key == u"F")
+            values.fileFormats.append(item.value);
+        else if (item.key == u"M")
+            values.folderFormats.append(item.value);
+        else if (item.key == u"D")
+            values.initialFolder = item.value;
+        else if (item.key == u"E")
+            values.defaultFolderFormat = item.value;
+    }
+    return values;
 }
 
 Result<void> readIntoSettingsWindow(FileSystem &fs, const QString &path, const QString &homeFolder,
@@ -251,8 +317,24 @@ Result<void> importLegacyData(FileSystem &fs, const QString &path, const QString
     return Result<void>::success();
 }
 
-QString settingsText(const SettingsWindowValues &values)
+Result<QString> settingsText(const SettingsWindowValues &values)
 {
+    // A line break would end the item early and let the rest be read as an item of its own.
+    const auto refused = [](const char16_t *key) {
+        return Failure{FailureKind::BadValue, {}, {}, QString::fromUtf16(key)};
+    };
+    for (const auto &[key, value] :
+         {std::pair{u"D", &values.initialFolder}, std::pair{u"J", &values.filePattern},
+          std::pair{u"V", &values.viewer}, std::pair{u"E", &values.defaultFolderFormat}}) {
+        if (holdsLineBreak(*value))
+            return refused(key);
+    }
+    for (const auto &[key, list] :
+         {std::pair{u"F", &values.fileFormats}, std::pair{u"M", &values.folderFormats}}) {
+        if (std::any_of(list->begin(), list->end(), holdsLineBreak))
+            return refused(key);
+    }
+
     QString text = fileLine(QStringView(header).toString());
     text += fileLine(u'D' + values.initialFolder);
     text += fileLine(u'J' + values.filePattern);
@@ -287,21 +369,58 @@ QString defaultsText(const QString &currentFolder)
 
 Result<void> write(FileSystem &fs, const QString &apppath, const SettingsWindowValues &values)
 {
-    return writeText(fs, apppath, settingsText(values));
+    const Result<QString> text = settingsText(values);
+    if (!text)
+        return Failure{FailureKind::BadValue,
+                       path(apppath),
+                       {},
+                       u"「"_s + itemCaption(text.failure().reason)
+                           + u"」に改行が含まれています。改行は設定ファイルに記録できません"_s};
+    return writeText(fs, apppath, *text);
 }
 
 Result<void> writedefaults(FileSystem &fs, const QString &apppath, const QString &currentFolder)
 {
-    return writeText(fs, apppath, defaultsText(currentFolder));
+    // A folder whose name holds a line break cannot be stored: the program folder stands in, and
+    // an empty D item, which both readers take as the program folder, when that one holds one too.
+    QString folder = currentFolder;
+    if (holdsLineBreak(folder))
+        folder = apppath;
+    if (holdsLineBreak(folder))
+        folder.clear();
+    return writeText(fs, apppath, defaultsText(folder));
+}
+
+std::optional<QString> findLegacyFile(FileSystem &fs, const QString &apppath, QStringView name)
+{
+    // A program folder that cannot be listed holds no file that could be taken over.
+    const Result<QList<EntryInfo>> entries = fs.listFolder(apppath);
+    if (!entries)
+        return std::nullopt;
+    std::optional<QString> found;
+    for (const EntryInfo &entry : *entries) {
+        if (entry.type != EntryInfo::Type::File || !entry.exactName
+            || entry.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        // Of several spellings the exact one, else the first in name order.
+        if (entry.name == name)
+            return joinPath(apppath, entry.name);
+        if (!found || entry.name < *found)
+            found = entry.name;
+    }
+    if (!found)
+        return std::nullopt;
+    return joinPath(apppath, *found);
 }
 
 Result<void> migrateLegacySettings(FileSystem &fs, const QString &apppath)
 {
-    const QString legacy = joinPath(apppath, QStringView(legacySettingsName).toString());
+    const std::optional<QString> found
+        = findLegacyFile(fs, apppath, QStringView(legacySettingsName));
     const QString target = path(apppath);
-    const auto legacyInfo = fs.entryInfo(legacy);
-    if (!legacyInfo || legacyInfo->type != EntryInfo::Type::File || fs.entryInfo(target))
+    if (!found || fs.entryInfo(target))
         return Result<void>::success();
+    const QString &legacy = *found;
     Result<void> renamed = fs.renameNoReplace(legacy, target);
     // A settings file that appeared meanwhile is used as if it had been there before.
     if (!renamed && renamed.failure().kind == FailureKind::Exists)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filesystem.h"
+#include "mainstate.h"
 
 #include <QList>
 #include <QString>
@@ -46,6 +47,19 @@ struct SettingsWindowValues
     QString defaultFolderFormat = QStringView(SettingsFile::thisFolder).toString(); // Textcd (E)
 };
 
+// What the main window's controls take from the settings file: the activation copies these onto
+// its controls. A default-constructed record holds what the activation's reset leaves.
+struct MainWindowValues
+{
+    std::optional<QString> filePattern; // Filepa (the last J); Filepa keeps its text without one
+    bool copyMode = true;               // Op1 "Copy" on (C1), else Op2 "Rename/Move"
+    int sortKey = 3;                    // 1 Ops1 file name, 2 Ops2 time stamp, 3 Ops3 Exif date
+    QStringList fileFormats;            // list1 (F), in file order
+    QStringList folderFormats;          // Combocf behind its entry 0 (M), in file order
+    QString initialFolder;              // the last D
+    QString defaultFolderFormat;        // the last E: the folder format to select
+};
+
 namespace SettingsFile {
 
 // File names in the program folder.
@@ -65,6 +79,10 @@ Result<QStringList> readFields(FileSystem &fs, const QString &path);
 // failure when the file cannot be read, as readFields() gives it.
 Result<QList<SettingsItem>> readMainItems(FileSystem &fs, const QString &path);
 
+// The main window's reader: applies `items` to viewer, selectall, exiffallback and showdetail of
+// `state` and gives the values for the controls.
+MainWindowValues applyMainItems(const QList<SettingsItem> &items, MainState &state);
+
 // The settings window's reader of the current settings file, over values already at their
 // load values. A D item only sets initialFolder: the window tests that the folder exists. Applies
 // the default folder format of `homeFolder` when no M item was read, then selects the
@@ -77,18 +95,25 @@ Result<void> readIntoSettingsWindow(FileSystem &fs, const QString &path, const Q
 Result<void> importLegacyData(FileSystem &fs, const QString &path, const QString &homeFolder,
                               SettingsWindowValues &values);
 
-// The text the register button writes, every line ended by CR LF.
-QString settingsText(const SettingsWindowValues &values);
+// The text the register button writes, every line ended by CR LF. A value holding a line break
+// is refused (BadValue, with the key of its item, "D", "J", "V", "F", "M" or "E", as reason).
+Result<QString> settingsText(const SettingsWindowValues &values);
 
 // The default settings file's nine lines, with `currentFolder` in its D line.
 QString defaultsText(const QString &currentFolder);
 
 // Writes the settings file (CP932, or UTF-8 with a byte order mark when CP932 cannot hold it).
-// A failure names the settings file; the old file is left as it was.
+// On failure the reason names the file, and the item whose value holds a line break; the old
+// file is left as it was.
 Result<void> write(FileSystem &fs, const QString &apppath, const SettingsWindowValues &values);
 
-// Writes the default settings file.
+// Writes the default settings file. A current folder whose name holds a line break is written
+// as the program folder.
 Result<void> writedefaults(FileSystem &fs, const QString &apppath, const QString &currentFolder);
+
+// The path of the legacy file `name` ("wsq4.v3d", "wsq4.ddd") in the program folder, its name
+// compared without regard to letter case ("WSQ4.V3D" too), as the file system spells it.
+std::optional<QString> findLegacyFile(FileSystem &fs, const QString &apppath, QStringView name);
 
 // Takes the legacy settings file "wsq4.v3d" over as the settings file when there is no settings
 // file yet. With both present the settings file is used and the legacy file is left alone.

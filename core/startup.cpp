@@ -16,10 +16,25 @@ QString caption(const Version &version)
         .arg(version.revision);
 }
 
+namespace {
+
+// The folders a package installs programs into. They are writable for root, but the settings of
+// one user must not land there.
+bool isSystemFolder(const QString &folder)
+{
+    for (const QStringView prefix : {u"/usr/", u"/opt/"}) {
+        if (folder.startsWith(prefix))
+            return true;
+    }
+    return folder == u"/bin" || folder == u"/sbin" || folder == u"/usr";
+}
+
+} // namespace
+
 QString resolveAppPath(FileSystem &fs, const QString &programFolder, const QString &configFolder)
 {
     const QString folder = folderWithoutSeparator(programFolder);
-    if (fs.isWritableFolder(folder))
+    if (!isSystemFolder(folder) && fs.isWritableFolder(folder))
         return folder;
     if (configFolder.isEmpty() || !FileActions::makePath(fs, configFolder))
         return folder;
@@ -30,8 +45,9 @@ qint16 firstRunCode(FileSystem &fs, const QString &apppath)
 {
     if (fs.entryInfo(SettingsFile::path(apppath)))
         return FirstRun::normal;
-    const QString legacyData = joinPath(apppath, QString::fromUtf16(SettingsFile::legacyDataName));
-    return fs.entryInfo(legacyData) ? FirstRun::legacyData : FirstRun::noLegacyData;
+    return SettingsFile::findLegacyFile(fs, apppath, SettingsFile::legacyDataName)
+               ? FirstRun::legacyData
+               : FirstRun::noLegacyData;
 }
 
 } // namespace pilo::Startup

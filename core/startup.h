@@ -12,10 +12,12 @@ QString caption(const Version &version);
 
 // The folder that holds the settings file, the legacy files and the default report: the
 // program's folder, or the per-user configuration folder `configFolder` (made when missing) when
-// the program's folder is not writable (an installed program). Held without trailing separator.
+// the program's folder is not writable or is a system folder such as /usr/bin (an installed
+// program). Held without trailing separator.
 QString resolveAppPath(FileSystem &fs, const QString &programFolder, const QString &configFolder);
 
-// 0 when the settings file exists; else 1 with the legacy data file "wsq4.ddd", 99 without it.
+// 0 when the settings file exists; else 1 with the legacy data file "wsq4.ddd" (in any letter
+// case), 99 without it.
 qint16 firstRunCode(FileSystem &fs, const QString &apppath);
 
 } // namespace pilo::Startup

@@ -178,7 +178,8 @@ ScanResult scanFormat(QStringView fo, const DateTexts &date, Expansion expansion
 
 } // namespace
 
-void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceBoxes &boxes)
+void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceBoxes &boxes,
+            const WrittenForm &form)
 {
     const ScanResult scan = scanFormat(
         fo, {state.dtyear, state.dtmonth, state.dtday, state.dthour, state.dtmin, state.dtsec},
@@ -198,7 +199,7 @@ void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceB
     for (qsizetype q = state.newname.indexOf(u"@N"_s); q >= 0; q = state.newname.indexOf(u"@N"_s)) {
         state.namehead = state.newname.left(q);
         state.nametail = state.newname.mid(q + 3);
-        toushino(state, fs, qint16(scan.width), boxes);
+        toushino(state, fs, qint16(scan.width), boxes, form);
     }
 }
 

@@ -11,7 +11,8 @@ namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
 
-void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes &boxes)
+void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes &boxes,
+              const WrittenForm &form)
 {
     const int digits = qBound(1, int(max), 4);
     int limit = 1;
@@ -30,7 +31,7 @@ void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes 
         n += step;
         if (n >= limit)
             break; // the digits ran out: the name stands and the transfer reports the clash
-        if (!nameTaken(fs, state.destdir, candidate))
+        if (!nameTaken(fs, state.destdir, form.apply(candidate)))
             break;
         // Without a step the same name would come back for ever, and below the 16-bit range the
         // count cannot go on: either way the name stands as when the digits run out.

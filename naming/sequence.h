@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainstate.h"
+#include "writtenform.h"
 
 #include <QString>
 
@@ -17,7 +18,9 @@ struct SequenceBoxes
 
 // Fills the number placeholder between `namehead` and `nametail` with the first number of `max`
 // digits (1 to 4), counted from the start by the step, whose name is free in `destdir`; sets
-// `seqtext` and `newname`.
-void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes &boxes);
+// `seqtext` and `newname`. Each candidate is looked up in the form `form` writes it; `newname`
+// keeps the spelling of the format.
+void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes &boxes,
+              const WrittenForm &form = {});
 
 } // namespace pilo

@@ -55,9 +55,9 @@ Version CoreSystem::version() const
     return {PILO_VERSION_MAJOR, PILO_VERSION_MINOR, PILO_VERSION_PATCH};
 }
 
-QSize CoreSystem::screenSize() const
+QRect CoreSystem::availableScreen() const
 {
-    return {1024, 768};
+    return QRect(0, 0, 1024, 768);
 }
 
 qreal CoreSystem::logicalDpi() const

@@ -17,7 +17,7 @@ public:
     QString currentFolder() const override;
     QString configFolder() const override;
     Version version() const override;
-    QSize screenSize() const override;
+    QRect availableScreen() const override;
     qreal logicalDpi() const override;
 };
 

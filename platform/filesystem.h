@@ -26,6 +26,7 @@ struct EntryInfo
     // False when the stored name is not valid in the file-name encoding, so that `name` cannot
     // reach the file again: such a file can be listed, but not renamed into a garbled name.
     bool exactName = true;
+    bool executable = false; // a file the user may run
     qint64 size = 0;
     QDateTime modified; // last modification, local time, to the millisecond
 };

@@ -86,6 +86,7 @@ void describe(EntryInfo &info, const struct stat &own, const struct stat *target
                 : S_ISDIR(s->st_mode) ? EntryInfo::Type::Folder
                                       : EntryInfo::Type::Other;
     info.size = s->st_size;
+    info.executable = (s->st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
     info.modified = fromTimespec(s->st_mtim);
 }
 

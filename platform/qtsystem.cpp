@@ -5,10 +5,10 @@
 
 namespace pilo {
 
-QSize QtSystem::screenSize() const
+QRect QtSystem::availableScreen() const
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry().size() : CoreSystem::screenSize();
+    return screen ? screen->availableGeometry() : CoreSystem::availableScreen();
 }
 
 qreal QtSystem::logicalDpi() const

@@ -9,7 +9,7 @@ namespace pilo {
 class QtSystem : public CoreSystem
 {
 public:
-    QSize screenSize() const override;
+    QRect availableScreen() const override;
     qreal logicalDpi() const override;
 };
 

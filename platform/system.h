@@ -3,7 +3,7 @@
 #include "result.h"
 
 #include <QDateTime>
-#include <QSize>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -40,8 +40,9 @@ public:
     // installed program); it need not exist yet.
     virtual QString configFolder() const = 0;
     virtual Version version() const = 0;
-    // Size of the screen the main window is shown on, in device-independent pixels.
-    virtual QSize screenSize() const = 0;
+    // The available area (without panels and docks) of the screen the main window is shown on,
+    // in device-independent pixels; it need not start at 0,0.
+    virtual QRect availableScreen() const = 0;
     virtual qreal logicalDpi() const = 0;
 };
 

@@ -1,28 +1,22 @@
 #pragma once
 
 #include "filepatternlist.h"
+#include "filesystem.h"
 #include "mainstate.h"
 #include "platform.h"
+#include "startcontrols.h"
+#include "twipslayout.h"
+#include "windowset.h"
 
 #include <QWidget>
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-
 namespace pilo {
 
-class DriveList;
-class FolderList;
+struct MainWindowValues;
 
-// The main window `start`. Its controls carry the names of the window layout (object names
-// too, so tests find them); its handlers forward to the program's procedures.
+// The main window `start`: its handlers, in the order the window's events are wired, forward
+// to the program's procedures. The controls are built from the window's layout table
+// (startcontrols.h); tests find them by their layout names, which are their object names.
 class StartWindow : public QWidget
 {
     Q_OBJECT
@@ -40,91 +34,37 @@ public:
     MainState &state() { return m_state; }
     ProgramState &program() { return m_program; }
     const FilePatternList &fileList() const { return m_file1; }
-
-    // The controls, by their layout names.
-    DriveList *Drive1 = nullptr;
-    FolderList *Dir1 = nullptr;
-    QLabel *FilePattern = nullptr;
-    QLineEdit *Filepa = nullptr;
-    QFrame *Picture1 = nullptr;
-    QLabel *Label4 = nullptr;
-    QRadioButton *Ops2 = nullptr;
-    QRadioButton *Ops1 = nullptr;
-    QRadioButton *Ops3 = nullptr;
-    QPushButton *Czen = nullptr;
-    QPushButton *Chan = nullptr;
-    QPushButton *Ckai = nullptr;
-    QListWidget *Lfile = nullptr;
-    QLabel *Label2 = nullptr;
-    QLineEdit *Text1 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLineEdit *Text3 = nullptr;
-    QLineEdit *Text2 = nullptr;
-    QLabel *Label7 = nullptr;
-    QRadioButton *Op1 = nullptr;
-    QRadioButton *Op2 = nullptr;
-    QLabel *Label8 = nullptr;
-    QComboBox *Combocf = nullptr;
-    QLabel *Label1 = nullptr;
-    QComboBox *list1 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLineEdit *Tno = nullptr;
-    QLabel *Label6 = nullptr;
-    QLineEdit *Tnoz = nullptr;
-    QFrame *P2 = nullptr;
-    QLabel *Label11 = nullptr;
-    QRadioButton *OpM1 = nullptr;
-    QRadioButton *OpM2 = nullptr;
-    QRadioButton *OpM3 = nullptr;
-    QCheckBox *ChTime = nullptr;
-    QCheckBox *Cpmp = nullptr;
-    QPushButton *Command3 = nullptr;
-    QPushButton *Command2 = nullptr;
-    QPushButton *Command1 = nullptr;
-    QFrame *Line1 = nullptr;
-    QFrame *Pic2 = nullptr;
-    QListWidget *pic2List1 = nullptr;
-    QLineEdit *pic2Text1 = nullptr;
-    QPushButton *pic2Command4 = nullptr;
-    QPushButton *pic2Command5 = nullptr;
-    QFrame *Pftu = nullptr;
-    QLabel *Label10 = nullptr;
-    QLineEdit *Ttf = nullptr;
-    QPushButton *Ctft1 = nullptr;
-    QPushButton *Ctft2 = nullptr;
+    // The settings and viewer registration windows.
+    WindowSet &windows() { return m_windows; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void buildControls();
     void connectHandlers();
-    void place(QWidget *widget, int left, int top, int width, int height) const;
-    void fitTexts();
-    int px(int twips) const;
+    // Activation step 6: the settings file's values onto the controls and the state.
+    void applySettings(const MainWindowValues &values);
 
     // Handlers of the controls' events.
     void drive1Change(const QString &root);
     void dir1Change(const QString &path);
     void filepaChange(const QString &pattern);
     void opsClick();
-    void list1Click(int index);
-    void combocfClick(int index);
     void zensen();
     void chanClick();
     void ckaiClick();
+    void list1Click(int index);
+    void combocfClick(int index);
+    void command3Click();
     void endProgram();
 
-    void applySettingsItems();
-
     Platform &m_platform;
+    TwipsLayout m_layout;
+    StartControls m_c;
     MainState m_state;
     ProgramState m_program;
     FilePatternList m_file1;
-    qreal m_scale = 1.0;
-    QString m_initialFolder;
-    QString m_defaultFolderFormat;
-    QButtonGroup *m_modeGroup = nullptr;
+    WindowSet m_windows;
 };
 
 } // namespace pilo

@@ -46,7 +46,8 @@ void tst_SettingsCommand::printsMainItems()
     QTemporaryDir dir;
     writeBytes(dir.filePath(u"Pilo.v1d"_s),
                TextCodec::encodeFile(u"[Pilo Ver.1 Data]\r\nD/home/taro\r\nF@年2\r\nC2\r\n"
-                                     "Z2\r\nZ1\r\nj*\r\nE\r\n"_s));
+                                     "Z2\r\nZ1\r\nj*\r\nE\r\n"_s)
+                   .value());
     const CliRun run = runCli(QStringList{u"settings"_s} + arguments, dir.path());
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, out);

@@ -5,6 +5,7 @@
 #include "testfiles.h"
 
 #include "failuretext.h"
+#include "missingconverter.h"
 #include "posixfilesystem.h"
 #include "textcodec.h"
 
@@ -29,7 +30,7 @@ QString defaultFormat()
 
 QByteArray cp932(const QString &text)
 {
-    return TextCodec::encodeFile(text);
+    return TextCodec::encodeFile(text).value();
 }
 
 // The items as "key<TAB>value" lines, so that a difference shows the item that differs.
@@ -86,8 +87,13 @@ private slots:
     void importsLegacyData();
     void failedWriteLeavesOldFile_data();
     void failedWriteLeavesOldFile();
+    void refusesLineBreaksInValues_data();
+    void refusesLineBreaksInValues();
+    void defaultsOfAFolderWithALineBreak();
+    void withoutConverterNothingIsWrittenOrReadAsEmpty();
     void migratesLegacySettings_data();
     void migratesLegacySettings();
+    void unlistableFolderHoldsNoLegacyFile();
     void placesFilesInProgramFolder();
 };
 
@@ -279,7 +285,7 @@ void tst_SettingsFile::writesRegisterButtonLines()
 {
     QFETCH(SettingsWindowValues, values);
     QFETCH(QString, text);
-    QCOMPARE(SettingsFile::settingsText(values), text);
+    QCOMPARE(SettingsFile::settingsText(values).value(), text);
 }
 
 void tst_SettingsFile::roundTripsThroughTheFile_data()
@@ -341,6 +347,18 @@ void tst_SettingsFile::roundTripsThroughTheFile_data()
     SettingsWindowValues wideRead = wide;
     wideRead.folderFormatIndex = 0;
     QTest::newRow("characters CP932 lacks are kept through UTF-8") << wide << wideRead << true;
+
+    SettingsWindowValues oneWay;
+    oneWay.initialFolder = u"/home/taro/写真〜2020"_s;
+    oneWay.filePattern = u"*.JPG;‖"_s;
+    oneWay.viewer = u"view −@F"_s;
+    oneWay.fileFormats = {u"¥@N2"_s, u"¢£‾"_s};
+    oneWay.folderFormats = {u"/data/〜@y2"_s};
+    oneWay.defaultFolderFormat = u"/data/〜@y2"_s;
+    SettingsWindowValues oneWayRead = oneWay;
+    oneWayRead.folderFormatIndex = 0;
+    QTest::newRow("characters CP932 would change on the way come back through UTF-8")
+        << oneWay << oneWayRead << true;
 }
 
 void tst_SettingsFile::roundTripsThroughTheFile()
@@ -408,7 +426,7 @@ void tst_SettingsFile::defaultFileReadsBackAsDefaults()
 
     // Registering these values writes every kind of line, the M line the default folder format.
     QCOMPARE(
-        SettingsFile::settingsText(values),
+        SettingsFile::settingsText(values).value(),
         u"[Pilo Ver.1 Data]\r\nD/home/taro\r\nJ*.JPG;*.pmp\r\nC1\r\nS1\r\nZ2\r\nH1\r\nT1\r\nF"_s
             + defaultFormats.join(u"\r\nF"_s) + u"\r\nM"_s + defaultFormat()
             + u"\r\nEこのフォルダ\r\n"_s);
@@ -600,6 +618,92 @@ void tst_SettingsFile::failedWriteLeavesOldFile()
              folder.isEmpty() ? QStringList{u"Pilo.v1d"_s} : QStringList());
 }
 
+void tst_SettingsFile::refusesLineBreaksInValues_data()
+{
+    QTest::addColumn<SettingsWindowValues>("values");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("item");
+    SettingsWindowValues v;
+    v.initialFolder = u"/home/a\nFevil"_s;
+    QTest::newRow("a line feed in the initial folder") << v << u"D"_s << u"初期フォルダ"_s;
+    v = {};
+    v.filePattern = u"*.JPG\r"_s;
+    QTest::newRow("a carriage return in the file pattern") << v << u"J"_s << u"FilePattern"_s;
+    v = {};
+    v.viewer = u"view @F\r\nVrm"_s;
+    QTest::newRow("CR LF in the viewer") << v << u"V"_s << u"呼び出しプログラム"_s;
+    v = {};
+    v.fileFormats = {u"@Y2"_s, u"@M2\n@D2"_s};
+    QTest::newRow("a line feed in a file-name format")
+        << v << u"F"_s << u"ファイル名変換フォーマット"_s;
+    v = {};
+    v.folderFormats = {u"/data\r/@y2"_s};
+    QTest::newRow("a carriage return in a folder format")
+        << v << u"M"_s << u"Copy先フォルダ名フォーマット"_s;
+    v = {};
+    v.defaultFolderFormat = u"\n"_s;
+    QTest::newRow("a line feed in the default folder format")
+        << v << u"E"_s << u"Copy先フォルダのデフォルト値"_s;
+}
+
+void tst_SettingsFile::refusesLineBreaksInValues()
+{
+    QFETCH(SettingsWindowValues, values);
+    QFETCH(QString, key);
+    QFETCH(QString, item);
+    const Result<QString> text = SettingsFile::settingsText(values);
+    QVERIFY(!text);
+    QCOMPARE(text.failure().kind, FailureKind::BadValue);
+    QCOMPARE(text.failure().reason, key);
+
+    QTemporaryDir dir;
+    const QString file = SettingsFile::path(dir.path());
+    const QByteArray old("[Pilo Ver.1 Data]\r\nJ*.OLD\r\n");
+    writeBytes(file, old);
+    FaultyFileSystem files(disk);
+    const Result<void> r = SettingsFile::write(files, dir.path(), values);
+    QVERIFY(!r);
+    const QString message = failureText(FailedAction::saveSettings, r.failure());
+    QVERIFY2(message.contains(u"「"_s + item + u"」"_s) && message.contains(u"改行"_s),
+             qPrintable(message));
+    QCOMPARE(readBytes(file), old);
+    QVERIFY(files.log.isEmpty());
+}
+
+void tst_SettingsFile::defaultsOfAFolderWithALineBreak()
+{
+    QTemporaryDir dir;
+    QVERIFY(SettingsFile::writedefaults(disk, dir.path(), u"/home/a\nFevil"_s));
+    const QByteArray bytes = readBytes(SettingsFile::path(dir.path()));
+    QVERIFY2(bytes.startsWith("D" + dir.path().toUtf8() + "\r\nF@"), bytes.constData());
+    QVERIFY(!bytes.contains("evil"));
+}
+
+void tst_SettingsFile::withoutConverterNothingIsWrittenOrReadAsEmpty()
+{
+    QTemporaryDir dir;
+    const QString file = SettingsFile::path(dir.path());
+    const QByteArray old("[Pilo Ver.1 Data]\r\nJ*.OLD\r\n");
+    writeBytes(file, old);
+    const MissingConverter missing;
+    FaultyFileSystem files(disk);
+    for (const Result<void> &r : {SettingsFile::write(files, dir.path(), SettingsWindowValues()),
+                                  SettingsFile::writedefaults(files, dir.path(), u"/home"_s)}) {
+        QVERIFY(!r);
+        const QString message = failureText(FailedAction::saveSettings, r.failure());
+        QVERIFY2(message.contains(file) && message.contains(u"CP932"_s), qPrintable(message));
+    }
+    QVERIFY(files.log.isEmpty());
+    QCOMPARE(readBytes(file), old);
+
+    const Result<QStringList> fields = SettingsFile::readFields(disk, file);
+    QVERIFY(!fields);
+    const QString message = failureText(FailedAction::readFile, fields.failure());
+    QVERIFY2(message.contains(file) && message.contains(u"CP932"_s), qPrintable(message));
+    SettingsWindowValues values;
+    QVERIFY(!SettingsFile::readIntoSettingsWindow(disk, file, home, values));
+}
+
 void tst_SettingsFile::migratesLegacySettings_data()
 {
     QTest::addColumn<QStringList>("present");
@@ -614,6 +718,12 @@ void tst_SettingsFile::migratesLegacySettings_data()
         << QStringList() << false << QByteArray() << false;
     QTest::newRow("a failed rename is reported and changes nothing")
         << QStringList{u"wsq4.v3d"_s} << true << QByteArray() << true;
+    QTest::newRow("a legacy name in upper case is found")
+        << QStringList{u"WSQ4.V3D"_s} << false << QByteArray("legacy") << false;
+    QTest::newRow("a legacy name in mixed case is found")
+        << QStringList{u"Wsq4.v3D"_s} << false << QByteArray("legacy") << false;
+    QTest::newRow("of two spellings the exact one is taken, the other left")
+        << QStringList{u"WSQ4.V3D"_s, u"wsq4.v3d"_s} << false << QByteArray("legacy") << true;
 }
 
 void tst_SettingsFile::migratesLegacySettings()
@@ -623,10 +733,8 @@ void tst_SettingsFile::migratesLegacySettings()
     QFETCH(QByteArray, settings);
     QFETCH(bool, legacyLeft);
     QTemporaryDir dir;
-    if (present.contains(u"wsq4.v3d"_s))
-        writeBytes(dir.filePath(u"wsq4.v3d"_s), "legacy");
-    if (present.contains(u"Pilo.v1d"_s))
-        writeBytes(dir.filePath(u"Pilo.v1d"_s), "current");
+    for (const QString &name : present)
+        writeBytes(dir.filePath(name), name == u"Pilo.v1d"_s ? "current" : "legacy");
     FaultyFileSystem files(disk);
     if (renameFails)
         files.fail(FaultyFileSystem::Op::Rename);
@@ -638,7 +746,20 @@ void tst_SettingsFile::migratesLegacySettings()
                     .contains(dir.filePath(u"wsq4.v3d"_s)));
     }
     QCOMPARE(readBytes(dir.filePath(u"Pilo.v1d"_s)), settings);
-    QCOMPARE(folderNames(dir.path()).contains(u"wsq4.v3d"_s), legacyLeft);
+    const QString legacyName = present.value(0, u"wsq4.v3d"_s);
+    QCOMPARE(folderNames(dir.path()).contains(legacyName), legacyLeft);
+}
+
+void tst_SettingsFile::unlistableFolderHoldsNoLegacyFile()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"wsq4.v3d"_s), "legacy");
+    FaultyFileSystem fileSystem(disk);
+    fileSystem.fail(FaultyFileSystem::Op::ListFolder, 0, FailureKind::Denied);
+    QCOMPARE(SettingsFile::findLegacyFile(fileSystem, dir.path(), u"wsq4.v3d"), std::nullopt);
+    QVERIFY(SettingsFile::migrateLegacySettings(fileSystem, dir.path()).ok());
+    QVERIFY(!fileSystem.log.join(u'\n').contains(u"rename"_s));
+    QVERIFY(folderNames(dir.path()).contains(u"wsq4.v3d"_s));
 }
 
 void tst_SettingsFile::placesFilesInProgramFolder()

@@ -4,6 +4,7 @@
 
 #include "posixfilesystem.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,8 @@ private slots:
     void firstRunCode();
     void appPathOfWritableFolder();
     void appPathFallsBackToConfigFolder();
+    void appPathOfAnInstalledProgramIsTheConfigFolder_data();
+    void appPathOfAnInstalledProgramIsTheConfigFolder();
 
 private:
 };
@@ -64,6 +67,10 @@ void tst_Startup::firstRunCode_data()
     QTest::newRow("legacy data alone") << QStringList{u"wsq4.ddd"_s} << 1;
     QTest::newRow("nothing at all") << QStringList{} << 99;
     QTest::newRow("other files do not count") << QStringList{u"kekka.txt"_s} << 99;
+    QTest::newRow("legacy data named in upper case") << QStringList{u"WSQ4.DDD"_s} << 1;
+    QTest::newRow("legacy data with an upper-case extension") << QStringList{u"wsq4.DDD"_s} << 1;
+    QTest::newRow("a folder of the legacy name does not count")
+        << QStringList{u"wsq4.ddd/"_s} << 99;
 }
 
 void tst_Startup::firstRunCode()
@@ -71,8 +78,12 @@ void tst_Startup::firstRunCode()
     QFETCH(QStringList, files);
     QFETCH(int, code);
     QTemporaryDir dir;
-    for (const QString &name : files)
-        writeBytes(dir.filePath(name), "x");
+    for (const QString &name : files) {
+        if (name.endsWith(u'/'))
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        else
+            writeBytes(dir.filePath(name), "x");
+    }
     QCOMPARE(int(Startup::firstRunCode(disk, dir.path())), code);
 }
 
@@ -91,6 +102,23 @@ void tst_Startup::appPathFallsBackToConfigFolder()
     const QString path = Startup::resolveAppPath(disk, missing, config);
     QCOMPARE(path, config);
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void tst_Startup::appPathOfAnInstalledProgramIsTheConfigFolder_data()
+{
+    QTest::addColumn<QString>("programFolder");
+    QTest::newRow("a program in /usr/bin") << u"/usr/bin"_s;
+    QTest::newRow("a program in /usr/local/bin") << u"/usr/local/bin"_s;
+    QTest::newRow("a program in /opt") << u"/opt/pilo/bin"_s;
+}
+
+void tst_Startup::appPathOfAnInstalledProgramIsTheConfigFolder()
+{
+    // Also when the folder can be written, as it can for root: the settings stay per user.
+    QFETCH(QString, programFolder);
+    QTemporaryDir dir;
+    const QString config = dir.filePath(u"home/.config/Pilo"_s);
+    QCOMPARE(Startup::resolveAppPath(disk, programFolder, config), config);
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)

@@ -1,6 +1,7 @@
 #include "nameformat.h"
 #include "workedexamples.h"
 
+#include "posixfilesystem.h"
 #include "testfiles.h"
 
 #include "posixfilesystem.h"

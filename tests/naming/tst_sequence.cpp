@@ -2,6 +2,7 @@
 #include "sequence.h"
 #include "workedexamples.h"
 
+#include "posixfilesystem.h"
 #include "testfiles.h"
 
 #include "posixfilesystem.h"

@@ -26,8 +26,8 @@ public:
     QString currentFolder() const override { return current; }
     QString configFolder() const override { return config; }
     Version version() const override { return programVersion; }
-    QSize screenSize() const override { return screen; }
-    qreal logicalDpi() const override { return 96.0; }
+    QRect availableScreen() const override { return screen; }
+    qreal logicalDpi() const override { return dpi; }
 
     int yields = 0;
     QDateTime clock = QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0));
@@ -36,7 +36,8 @@ public:
     QString current = QStringLiteral("/home/taro");
     QString config = QStringLiteral("/home/taro/.config/Pilo");
     Version programVersion{0, 1, 0};
-    QSize screen{1920, 1080};
+    QRect screen{0, 0, 1920, 1080};
+    qreal dpi = 96.0;
     bool startSucceeds = true;
     QList<QPair<QString, QStringList>> started;
 };

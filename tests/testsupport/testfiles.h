@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -48,6 +49,14 @@ inline QStringList folderNames(const QString &path)
 {
     return QDir(path).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Sets the last modification time of a fixture file, failing the test when it cannot.
+inline void setModified(const QString &path, const QDateTime &modified)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::ReadWrite), qPrintable(path));
+    QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
 } // namespace pilo::test

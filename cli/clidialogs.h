@@ -1,0 +1,29 @@
+#pragma once
+
+#include "dialogs.h"
+
+namespace pilo::cli {
+
+// The run's message boxes without a window: each is written to standard error and answered as
+// the command line's options say. A box with OK and Cancel is answered OK to go on (skip the
+// file) or Cancel to stop: a name clash as `onClash` says, an unreadable date or a failure as
+// `onError` says, and the confirmation of a move OK.
+class CliDialogs : public Dialogs
+{
+public:
+    enum class Answer { Skip, Stop };
+
+    CliDialogs(Answer onClash, Answer onError)
+        : m_onClash(onClash)
+        , m_onError(onError)
+    {}
+
+    MessageAnswer message(const QString &text, const QString &title,
+                          MessageButtons buttons) override;
+
+private:
+    Answer m_onClash;
+    Answer m_onError;
+};
+
+} // namespace pilo::cli

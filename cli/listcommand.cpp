@@ -1,0 +1,57 @@
+#include "commands.h"
+#include "output.h"
+
+#include "failuretext.h"
+#include "filelist.h"
+#include "mainstate.h"
+#include "platformterms.h"
+
+namespace pilo::cli {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString listUsage = u"使い方: pilo-cli list <フォルダ> <パターン> <name|time|exif>"_s;
+
+} // namespace
+
+int runList(CliPlatform &platform, const QStringList &arguments)
+{
+    if (arguments.size() != 3) {
+        printError(listUsage);
+        return 2;
+    }
+    const QString &order = arguments[2];
+    SortOrder sortOrder = SortOrder::Name;
+    if (order == u"time"_s) {
+        sortOrder = SortOrder::Time;
+    } else if (order == u"exif"_s) {
+        sortOrder = SortOrder::Exif;
+    } else if (order != u"name"_s) {
+        printError(u"並べ方は name、time、exif のどれかです: "_s + order);
+        printError(listUsage);
+        return 2;
+    }
+    const QString folder = absolutePath(platform.system.currentFolder(), arguments[0]);
+
+    // As the window builds the list: the folder, then the pattern, each rebuilding the list.
+    FileSystem &fs = platform.files;
+    MainState ms;
+    FileList list;
+    if (Result<void> read = list.dir1Change(ms, fs, folder, sortOrder); !read) {
+        printError(u"フォルダを読めません: %1 (%2)"_s.arg(folder, failureReason(read.failure())));
+        return 2;
+    }
+    if (Result<void> taken = list.filepaChange(ms, fs, arguments[1], folder, sortOrder); !taken) {
+        printError(u"このパターンは使えません: %1 (%2)"_s.arg(arguments[1],
+                                                              failureReason(taken.failure())));
+        return 2;
+    }
+    const ListContent &lfile = list.lfile();
+    for (qsizetype i = 0; i < lfile.entries.size(); ++i)
+        printLine(lfile.entries[i] + u'\t' + lfile.keys[i]);
+    return 0;
+}
+
+} // namespace pilo::cli

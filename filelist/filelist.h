@@ -1,0 +1,70 @@
+#pragma once
+
+#include "folderfiles.h"
+#include "mainstate.h"
+#include "result.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace pilo {
+
+class FileSystem;
+
+// The order options under "ソート方法": `Ops1` "ファイル名", `Ops2` "タイムスタンプ", `Ops3`
+// "Exif情報".
+enum class SortOrder { Name, Time, Exif };
+
+// What the visible list `Lfile` shows, as the window copies it onto the control: the entries in
+// list order, whether each is selected, and the key each was ordered by ("ZZZ" for a file
+// without a date).
+struct ListContent
+{
+    QStringList entries;
+    QList<bool> selected;
+    QStringList keys;
+};
+
+// The file list of the main window: the hidden list `File1`, the visible list `Lfile` built from
+// it, and the handlers that rebuild it. A folder or pattern that cannot be taken leaves both
+// lists as they were, and the handler reports why.
+class FileList
+{
+public:
+    const FolderFiles &file1() const { return m_file1; }
+    const ListContent &lfile() const { return m_lfile; }
+
+    // `Drive1` Change: the folder `Dir1` is to move to, the root `root` of the chosen drive;
+    // "" when `Dir1` is on that drive already. A root that cannot be read gives its failure.
+    static Result<QString> drive1Change(FileSystem &fs, const QString &dir1Path,
+                                        const QString &root);
+    // `Dir1` Change: `File1` reads the folder `path`, then DFKIME.
+    Result<void> dir1Change(MainState &ms, FileSystem &fs, const QString &path, SortOrder order);
+    // `Filepa` Change: `File1` takes the pattern, then DFKIME.
+    Result<void> filepaChange(MainState &ms, FileSystem &fs, const QString &pattern,
+                              const QString &dir1Path, SortOrder order);
+    // After a run: `File1` reads its folder again, then DFKIME.
+    Result<void> refresh(MainState &ms, FileSystem &fs, const QString &dir1Path, SortOrder order);
+
+    // `Ops1` to `Ops3` Click, and every rebuild: `curdir` from `Dir1`'s path, then lfilehyo.
+    void DFKIME(MainState &ms, FileSystem &fs, const QString &dir1Path, SortOrder order);
+    // Rebuilds `Lfile` from `File1` in the order's stable ascending order of keys, compared by
+    // UTF-16 code unit; with `selectall` 1 every entry is selected.
+    void lfilehyo(MainState &ms, FileSystem &fs, SortOrder order);
+
+    // "全選択": selects every entry.
+    void zensen();
+    // "全解除": unselects every entry.
+    void ckaiClick();
+    // "反　転": inverts the selection of every entry.
+    void chanClick();
+    // The user's own change of one entry's selection, taken over from the control.
+    void setSelected(qsizetype index, bool selected);
+
+private:
+    FolderFiles m_file1;
+    ListContent m_lfile;
+};
+
+} // namespace pilo

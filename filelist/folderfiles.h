@@ -1,0 +1,39 @@
+#pragma once
+
+#include "result.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace pilo {
+
+class FileSystem;
+
+// The hidden file list `File1`: the names of the files of one folder that match a pattern, in
+// name order ignoring letter case. Folders, hidden files (a name starting with ".") and the
+// program's temporary files are never listed. It reads its folder when the folder or the pattern
+// is set, and again on refresh(); a folder or a pattern it cannot take leaves it as it was.
+class FolderFiles
+{
+public:
+    // The folder as `curdir` holds it (no trailing separator; "" for the root).
+    QString folder() const { return m_folder; }
+    QString pattern() const { return m_pattern; }
+    const QStringList &names() const { return m_names; }
+    qsizetype count() const { return m_names.size(); }
+
+    Result<void> setFolder(FileSystem &fs, const QString &folder);
+    // BadValue for a pattern that names a folder (holds "/") or holds a control character.
+    Result<void> setPattern(FileSystem &fs, const QString &pattern);
+    // Reads the folder again, as after a run that renamed files.
+    Result<void> refresh(FileSystem &fs);
+
+private:
+    Result<void> read(FileSystem &fs, const QString &folder, const QString &pattern);
+
+    QString m_folder;
+    QString m_pattern = QStringLiteral("*.*");
+    QStringList m_names;
+};
+
+} // namespace pilo

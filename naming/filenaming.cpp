@@ -1,0 +1,161 @@
+#include "filenaming.h"
+
+#include "filedate.h"
+#include "filesystem.h"
+#include "nameformat.h"
+#include "platformterms.h"
+
+namespace pilo {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The form every time-stamp text takes: zero-padded from the year down to the second.
+const QString timeTextFormat = u"yyyy/MM/dd HH:mm:ss"_s;
+
+// The last modification of `srcpath` (local time); invalid when it cannot be read.
+QDateTime modifiedTime(const MainState &ms, FileSystem &fs, DateMemo *memo)
+{
+    if (memo && memo->modified)
+        return *memo->modified;
+    const Result<EntryInfo> info = fs.entryInfo(ms.srcpath);
+    const QDateTime modified = info ? info->modified : QDateTime();
+    if (memo)
+        memo->modified = modified;
+    return modified;
+}
+
+// The date dispatch on `srcpath`, or what it gave for this file before.
+void readDate(MainState &ms, FileSystem &fs, DateMemo *memo)
+{
+    if (memo && memo->dispatch) {
+        ms.datesrc = memo->dispatch->datesrc;
+        ms.readerr = memo->dispatch->readerr;
+        ms.dtstamp = memo->dispatch->dtstamp;
+        return;
+    }
+    readFileDate(ms, fs, ms.srcpath);
+    if (memo)
+        memo->dispatch = DateMemo::Read{ms.datesrc, ms.readerr, ms.dtstamp};
+}
+
+// Takes the date parts from the file's last modification (local time) and expands the format
+// again. A time stamp that cannot be read leaves the file without a date.
+void takeTimeStamp(MainState &ms, FileSystem &fs, const NamingControls &controls, QString &text2,
+                   DateMemo *memo)
+{
+    const QDateTime t = modifiedTime(ms, fs, memo);
+    if (!t.isValid()) {
+        ms.datesrc = 2;
+        ms.readerr = 20; // not "no Exif information": the file itself could not be dated
+        return;
+    }
+    ms.dtyear = QString::number(t.date().year()).rightJustified(4, u'0');
+    const auto two = [](int value) {
+        return QString::number(value).rightJustified(2, u'0');
+    };
+    ms.dtmonth = two(t.date().month());
+    ms.dtday = two(t.date().day());
+    ms.dthour = two(t.time().hour());
+    ms.dtmin = two(t.time().minute());
+    ms.dtsec = two(t.time().second());
+    fnkime(ms, fs, controls.format, controls.boxes, controls.form);
+    text2 = u"Time情報 = "_s + t.toString(timeTextFormat);
+    ms.datesrc = 3;
+}
+
+// True when a file of exactly `name`, letter case included, is in `folder`. A volume that ignores
+// letter case finds a name that differs only in case too; that is no clash, so the folder is
+// asked how it spells what it found.
+bool holdsExactly(FileSystem &fs, const QString &folder, const QString &name)
+{
+    if (!fs.entryInfo(folder + name))
+        return false;
+    const Result<QList<EntryInfo>> entries = fs.listFolder(folder);
+    if (!entries)
+        return true;
+    for (const EntryInfo &entry : *entries) {
+        if (entry.name == name)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingControls &controls,
+              QString &text2, DateMemo *memo)
+{
+    ms.srcpath = joinPath(ms.curdir, entry);
+    ms.curname = entry;
+    if (memo && memo->path != ms.srcpath)
+        *memo = DateMemo{ms.srcpath, {}, {}};
+    ms.datesrc = 1;
+    // The first expansion, with the date parts the previous file left, tells whether the format
+    // holds the time-stamp token.
+    fnkime(ms, fs, controls.format, controls.boxes, controls.form);
+    text2 = u" "_s;
+    if (ms.stampmark == 99) {
+        takeTimeStamp(ms, fs, controls, text2, memo);
+        return;
+    }
+    readDate(ms, fs, memo);
+    if (ms.readerr == 0) {
+        ms.setDateParts(ms.dtstamp);
+        fnkime(ms, fs, controls.format, controls.boxes, controls.form);
+        const QString prefix = ms.datesrc == 4   ? u"pmp 情報 = "_s
+                               : ms.datesrc == 5 ? u"jpg 情報 = "_s
+                                                 : u"Exif情報 = "_s;
+        text2 = prefix + ms.dtstamp;
+    }
+    if (ms.datesrc == 2 && ms.exiffallback == 1)
+        takeTimeStamp(ms, fs, controls, text2, memo);
+}
+
+void setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls)
+{
+    ms.destdir = folderWithSeparator(ms.curdir);
+    if (!controls.folderFormat)
+        return;
+    const QString kept = ms.newname;
+    ms.dirmode = 1;
+    fnkime(ms, fs, *controls.folderFormat, controls.boxes);
+    QString folder = ms.newname;
+    if (!folder.startsWith(pathSeparator))
+        folder = joinPath(ms.curdir, folder);
+    ms.destdir = folder.endsWith(pathSeparator) ? folder : folder + pathSeparator;
+    ms.newname = kept;
+    ms.dirmode = 0;
+}
+
+void flclick(MainState &ms, FileSystem &fs, const std::optional<QString> &currentEntry,
+             const NamingControls &controls, PreviewTexts &texts)
+{
+    if (!currentEntry)
+        return;
+    // The number must be free in the folder the file goes to, which may depend on the file's
+    // date: name it in the current folder first, then again once the folder is known.
+    ms.destdir = folderWithSeparator(ms.curdir);
+    fileinfo(ms, fs, *currentEntry, controls, texts.text2);
+    const QString firstFolder = ms.destdir;
+    setDestdir(ms, fs, controls);
+    if (ms.destdir != firstFolder)
+        fileinfo(ms, fs, *currentEntry, controls, texts.text2);
+
+    texts.text3 = ms.destdir + ms.newname;
+    if (ms.datesrc == 2) {
+        texts.text2
+            = ms.readerr == 10 ? u"Exif情報が見つかりません"_s : u"日付情報が見つかりません"_s;
+        texts.text3 = u"Error"_s;
+    } else {
+        if (holdsExactly(fs, ms.destdir, controls.form.apply(ms.newname))) {
+            texts.text1 = u"**"_s + ms.curname;
+            texts.text3 = u"Error"_s;
+            return;
+        }
+    }
+    texts.text1 = ms.curname;
+}
+
+} // namespace pilo

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "mainstate.h"
+#include "sequence.h"
+#include "writtenform.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace pilo {
+
+class FileSystem;
+
+// What the main window's controls give the naming of one list entry.
+struct NamingControls
+{
+    QString format;                      // the selected entry of `list1`; "" when none is
+    std::optional<QString> folderFormat; // the selected entry of `Combocf`; none for entry 0
+    SequenceBoxes boxes;                 // `Tno` and `Tnoz`
+    WrittenForm form;                    // `Cpmp` and the case options, as the run writes names
+};
+
+// The texts the preview leaves in `Text1` (old name), `Text2` (date source) and `Text3` (new
+// path).
+struct PreviewTexts
+{
+    QString text1;
+    QString text2;
+    QString text3;
+};
+
+// The date of one file as its naming found it, kept so that naming the same file again (the run
+// names each file twice) reads nothing: the outcome of the date dispatch and the file's time
+// stamp, each read at most once.
+struct DateMemo
+{
+    QString path; // the file the memo is for; naming another file starts the memo afresh
+    struct Read
+    {
+        qint16 datesrc = 0;
+        qint16 readerr = 0;
+        QString dtstamp;
+    };
+    std::optional<Read> dispatch;
+    std::optional<QDateTime> modified; // invalid when the time stamp could not be read
+};
+
+// The per-file naming of the list entry `entry` of `curdir`: sets `srcpath`, `curname`, the date
+// parts and `datesrc`, and expands the selected file-name format into `newname`, numbered
+// against `destdir`. `text2` is left saying where the date came from (" " when none was found).
+// With a memo, what was read of the same file before is taken from it instead of the disk.
+void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingControls &controls,
+              QString &text2, DateMemo *memo = nullptr);
+
+// Sets `destdir`: the current folder, or the folder the folder format names, with a trailing
+// separator. A relative folder format names a folder inside the current folder. Nothing is made.
+void setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls);
+
+// The preview of the current entry of `Lfile` (none: nothing happens): names it in the folder
+// it goes to, and shows the old name, the date source and the new path, or why there is none.
+void flclick(MainState &ms, FileSystem &fs, const std::optional<QString> &currentEntry,
+             const NamingControls &controls, PreviewTexts &texts);
+
+} // namespace pilo

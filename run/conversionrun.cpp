@@ -1,0 +1,210 @@
+#include "conversionrun.h"
+
+#include "dialogs.h"
+#include "fileactions.h"
+#include "filelist.h"
+#include "mainstate.h"
+#include "platformterms.h"
+#include "resultpanel.h"
+#include "runmessages.h"
+#include "system.h"
+#include "systemreason.h"
+#include "transfer.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace pilo {
+
+namespace {
+
+enum class FileEnd { Transferred, Skipped, Failed };
+
+// `destdir` (which ends with the separator) as a folder path the file system takes.
+QString folderPath(const QString &destdir)
+{
+    return destdir.size() > 1 && destdir.endsWith(pathSeparator) ? destdir.chopped(1) : destdir;
+}
+
+class Run
+{
+public:
+    Run(MainState &ms, ResultPanel &panel, const RunOptions &options, RunPlatform platform)
+        : m_ms(ms)
+        , m_panel(panel)
+        , m_options(options)
+        , m_platform(platform)
+    {}
+
+    // Works on the entry `entry`, already shown in `Text1`.
+    FileEnd handle(const QString &entry)
+    {
+        MainState &ms = m_ms;
+        const NamingControls &naming = m_options.naming;
+        FileSystem &fs = m_platform.fs;
+
+        // The first naming gives the date parts the folder format may use; the second numbers
+        // the name free in the folder thus found. The date is read once for both.
+        QString text2;
+        DateMemo memo;
+        fileinfo(ms, fs, entry, naming, text2, &memo);
+        setDestdir(ms, fs, naming);
+        std::optional<Failure> folderFault;
+        if (naming.folderFormat) {
+            if (Result<void> made = FileActions::makePath(fs, folderPath(ms.destdir)); !made)
+                folderFault = made.failure();
+        }
+        fileinfo(ms, fs, entry, naming, text2, &memo);
+        if (m_options.feedback.showText2)
+            m_options.feedback.showText2(text2);
+
+        ms.pmpcut = naming.form.switchesPmp(ms.newname) ? 1 : 0;
+        ms.newname = naming.form.switched(ms.newname);
+
+        const bool detail = ms.showdetail == -1;
+        if (ms.datesrc == 2) {
+            if (detail)
+                m_panel.results().add(ResultList::unreadableDateLine(ms.srcpath));
+            const MessageAnswer answer
+                = m_platform.dialogs.message(ms.srcpath + RunMessages::unreadableDate,
+                                             RunMessages::ngTitle, MessageButtons::OkCancel);
+            m_stopped = answer != MessageAnswer::Ok;
+            return FileEnd::Skipped;
+        }
+
+        ms.xferstat = 0;
+        ms.newname = naming.form.cased(ms.newname);
+        const bool intoFolder = naming.folderFormat.has_value();
+        if (folderFault) {
+            if (detail)
+                m_panel.results().add(ResultList::transferLine(ResultLabels::failed, ms.srcpath,
+                                                               ms.destdir + ms.newname,
+                                                               sourceLabel(ms.datesrc)));
+            const MessageAnswer answer
+                = m_platform.dialogs.message(failureMessage(ms.srcpath, *folderFault),
+                                             RunMessages::ngTitle, MessageButtons::OkCancel);
+            ms.xferstat = answer == MessageAnswer::Ok ? 1 : 2;
+            m_stopped = ms.xferstat == 2;
+            return FileEnd::Failed;
+        }
+
+        removeStaleTemps(ms.destdir);
+        const TransferOutcome outcome = intoFolder ? FCOPY2(ms, m_options, m_panel.results(), fs,
+                                                            m_platform.dialogs, m_platform.system)
+                                                   : FCOPY(ms, m_options, m_panel.results(), fs,
+                                                           m_platform.dialogs, m_platform.system);
+        m_stopped = ms.xferstat == 2;
+        switch (outcome) {
+        case TransferOutcome::Transferred:
+            return FileEnd::Transferred;
+        case TransferOutcome::Failed:
+            return FileEnd::Failed;
+        case TransferOutcome::NothingToDo:
+        case TransferOutcome::Clash:
+            break;
+        }
+        return FileEnd::Skipped;
+    }
+
+    bool stopped() const { return m_stopped; }
+
+private:
+    // Temporary files that an interrupted earlier run left in a folder are removed before the
+    // run first writes there. What cannot be removed stays hidden and is never listed, so the
+    // run goes on; a folder that cannot be read shows its fault in the transfer itself.
+    void removeStaleTemps(const QString &destdir)
+    {
+        if (m_cleaned.contains(destdir))
+            return;
+        m_cleaned.insert(destdir);
+        static_cast<void>(FileActions::removeStaleTemps(m_platform.fs, folderPath(destdir)));
+    }
+
+    MainState &m_ms;
+    ResultPanel &m_panel;
+    const RunOptions &m_options;
+    RunPlatform m_platform;
+    QSet<QString> m_cleaned;
+    bool m_stopped = false;
+};
+
+} // namespace
+
+RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const RunOptions &options,
+                    RunPlatform platform, const RunStop &stop)
+{
+    RunSummary summary;
+    if (ms.runphase == 2) {
+        summary.end = RunSummary::End::Refused;
+        return summary;
+    }
+    ms.runphase = 2;
+
+    // The list is read entry by entry as the run reaches it: a change of the selection while the
+    // run yields counts for the entries not yet reached.
+    const ListContent &lfile = list.lfile();
+    summary.selected = int(std::count(lfile.selected.begin(), lfile.selected.end(), true));
+    if (summary.selected == 0) {
+        platform.dialogs.message(RunMessages::nothingSelected, RunMessages::confirmTitle);
+        // Back to 1, or no later run could start.
+        ms.runphase = 1;
+        summary.end = RunSummary::End::NothingSelected;
+        return summary;
+    }
+    panel.runStarted(ms.showdetail);
+
+    bool confirmed = true;
+    if (options.mode == TransferMode::RenameMove) {
+        confirmed = platform.dialogs.message(RunMessages::deleteSources, RunMessages::confirmTitle,
+                                             MessageButtons::OkCancel)
+                    == MessageAnswer::Ok;
+        if (!confirmed) {
+            platform.dialogs.message(RunMessages::cancelled, RunMessages::programTitle);
+            summary.end = RunSummary::End::Cancelled;
+        }
+    }
+
+    if (confirmed) {
+        Run run(ms, panel, options, platform);
+        int done = 0;
+        if (options.feedback.progress)
+            options.feedback.progress(done, summary.selected);
+        for (qsizetype i = 0; i < list.lfile().entries.size(); ++i) {
+            if (!list.lfile().selected.value(i))
+                continue;
+            const QString entry = list.lfile().entries[i];
+            if (options.feedback.showText1)
+                options.feedback.showText1(entry);
+            platform.system.yield();
+
+            switch (run.handle(entry)) {
+            case FileEnd::Transferred:
+                ++summary.transferred;
+                break;
+            case FileEnd::Skipped:
+                ++summary.skipped;
+                break;
+            case FileEnd::Failed:
+                ++summary.failed;
+                break;
+            }
+            ++done;
+            if (options.feedback.progress)
+                options.feedback.progress(done, std::max(done, summary.selected));
+            if (run.stopped() || stop.requested) {
+                summary.end = RunSummary::End::Stopped;
+                break;
+            }
+        }
+        // A folder that cannot be read again leaves the lists as they were.
+        static_cast<void>(list.refresh(ms, platform.fs, list.file1().folder(), options.order));
+    }
+
+    panel.runEnded(ms.showdetail);
+    ms.runphase = 1;
+    platform.dialogs.message(RunMessages::finished, RunMessages::confirmTitle);
+    return summary;
+}
+
+} // namespace pilo

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "runoptions.h"
+
+namespace pilo {
+
+class Dialogs;
+class FileList;
+class FileSystem;
+class ResultPanel;
+class System;
+struct MainState;
+
+// The platform services the run works through.
+struct RunPlatform
+{
+    FileSystem &fs;
+    Dialogs &dialogs;
+    System &system;
+};
+
+// The window's request, made while the run yields (its own close), to stop the run once the file
+// being worked on is done.
+struct RunStop
+{
+    bool requested = false;
+};
+
+// How a run ended and what became of the files selected when it began.
+struct RunSummary
+{
+    enum class End {
+        Refused,         // a run was going already; nothing happened
+        NothingSelected, // only "ファイルが選択されていません"
+        Cancelled,       // the confirmation of a move was refused; no file touched
+        Completed,       // every selected entry was reached
+        Stopped,         // a box answered Cancel, or a stop request, ended it early
+    };
+
+    End end = End::Completed;
+    int selected = 0;
+    int transferred = 0;
+    int skipped = 0; // a clash, an unreadable date or an empty name
+    int failed = 0;  // an operation on the file or its folder failed
+
+    bool everyFileHandled() const { return end != End::Refused && transferred == selected; }
+};
+
+// The conversion run `henjikou` over the selected entries of `Lfile` in `list`: names each file
+// as the preview does, makes its destination folder with every missing level, switches PMP names
+// and applies the case option, and transfers it (FCOPY or FCOPY2). Afterwards the list is rebuilt
+// and the result panel shown (`showdetail` -1), and "変換終了しました" ends every run over a
+// selection. Refused while a run is going (`runphase` 2).
+RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const RunOptions &options,
+                    RunPlatform platform, const RunStop &stop);
+
+} // namespace pilo

@@ -1,0 +1,52 @@
+#include "resultlist.h"
+
+#include "fileactions.h"
+#include "textcodec.h"
+
+namespace pilo {
+
+using namespace Qt::Literals::StringLiterals;
+
+QString ResultList::transferLine(const QString &modeLabel, const QString &source,
+                                 const QString &target, const QString &sourceLabel)
+{
+    return modeLabel + source + ResultLabels::arrow + target + u'(' + sourceLabel + u')';
+}
+
+QString ResultList::unreadableDateLine(const QString &source)
+{
+    return ResultLabels::unreadableDate + source;
+}
+
+Result<QByteArray> ResultList::reportBytes() const
+{
+    qsizetype length = 0;
+    for (const QString &line : m_lines)
+        length += line.size() + 2;
+    QString text;
+    text.reserve(length);
+    for (const QString &line : m_lines) {
+        text += line;
+        text += u"\r\n"_s;
+    }
+    return TextCodec::encodeFile(text);
+}
+
+Result<void> ResultList::writeReport(FileSystem &fs, const QString &path) const
+{
+    if (!path.startsWith(u'/'))
+        return Failure{FailureKind::BadValue,
+                       path,
+                       {},
+                       path.isEmpty() ? u"ファイル名がありません"_s
+                                      : u"フォルダから始まるパスではありません"_s};
+    const Result<QByteArray> bytes = reportBytes();
+    if (!bytes) {
+        Failure failure = bytes.failure();
+        failure.path = path;
+        return failure;
+    }
+    return FileActions::writeReplacing(fs, path, *bytes);
+}
+
+} // namespace pilo

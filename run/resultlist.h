@@ -1,0 +1,63 @@
+#pragma once
+
+#include "result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace pilo {
+
+class FileSystem;
+
+// The texts of the result lines, spelled with their blanks (ideographic spaces U+3000 included).
+namespace ResultLabels {
+inline const QString copy = QStringLiteral(u"Copy\u3000 \u3000\u3000\u3000");
+inline const QString rename = QStringLiteral(u"Rename\u3000\u3000 ");
+inline const QString move = QStringLiteral(u"Move\u3000\u3000\u3000 \u3000");
+inline const QString clash = QStringLiteral(u"Error(同名) ");
+inline const QString failed = QStringLiteral(u"Error(失敗) ");
+inline const QString unreadableDate = QStringLiteral(u"Error(Exif)\u3000");
+inline const QString arrow = QStringLiteral(u" \u2192 ");
+} // namespace ResultLabels
+
+// The per-file result lines of a run (`pic2List1`), in the order added, and the report written
+// from them.
+class ResultList
+{
+public:
+    // The line of a transfer: mode label, source, arrow, target as shown, source label in
+    // parentheses.
+    static QString transferLine(const QString &modeLabel, const QString &source,
+                                const QString &target, const QString &sourceLabel);
+    // The line of a file whose date could not be read.
+    static QString unreadableDateLine(const QString &source);
+
+    void clear() { m_lines.clear(); }
+    void add(const QString &line)
+    {
+        m_lines.append(line);
+        if (m_listener)
+            m_listener(line);
+    }
+    const QStringList &lines() const { return m_lines; }
+    // Called with every line as it is added, so that the command line can print it at once.
+    void setListener(std::function<void(const QString &line)> listener)
+    {
+        m_listener = std::move(listener);
+    }
+
+    // The report as a file holds it: every line followed by CR LF, in the settings' code page.
+    Result<QByteArray> reportBytes() const;
+    // Writes the report to `path` in place of any file there; a failure leaves that file as it
+    // was.
+    Result<void> writeReport(FileSystem &fs, const QString &path) const;
+
+private:
+    QStringList m_lines;
+    std::function<void(const QString &line)> m_listener;
+};
+
+} // namespace pilo

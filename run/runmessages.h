@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace pilo {
+
+// The titles and texts of the run's message boxes, spelled as the user reads them. The command
+// line answers the boxes by them.
+namespace RunMessages {
+inline const QString confirmTitle = QStringLiteral(u"確認");
+inline const QString programTitle = QStringLiteral(u"Pilo");
+inline const QString ngTitle = QStringLiteral(u"NG!");
+
+inline const QString nothingSelected = QStringLiteral(u"ファイルが選択されていません");
+inline const QString deleteSources = QStringLiteral(u"元ファイルを削除します");
+inline const QString cancelled = QStringLiteral(u"ｷｬﾝｾﾙします");
+inline const QString finished = QStringLiteral(u"変換終了しました");
+
+// Behind the source path: its date could not be read.
+inline const QString unreadableDate = QStringLiteral(u"(Exif情報が読めませんでした)");
+// Between the source path and the new name: the name is taken.
+inline const QString clash = QStringLiteral(u"(既に同名ファイルがあります)");
+// Between the source path and the reason: an operation on the file failed.
+inline const QString failed = QStringLiteral(u"(ファイルを変換できませんでした: ");
+} // namespace RunMessages
+
+} // namespace pilo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "filelist.h"
+#include "filenaming.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace pilo {
+
+// Copy (`Op1` "Copy") or rename/move (`Op2` "Rename/Move").
+enum class TransferMode { Copy, RenameMove };
+
+// What the run tells the window (or the command line) while it goes. Any may be left empty.
+struct RunFeedback
+{
+    // Puts a text into the file-name field `Text1`: the entry being worked on, or "start" while
+    // a PMP file is cut.
+    std::function<void(const QString &text)> showText1;
+    // Puts the date source of the file being named into `Text2`, as the naming leaves it.
+    std::function<void(const QString &text)> showText2;
+    // How far the run has come: files done of the files selected when it began.
+    std::function<void(int done, int selected)> progress;
+    // A time stamp that could not be rewritten: the file and the status text of filetimeset.
+    // The window shows nothing for it; the command line warns.
+    std::function<void(const QString &path, const QString &status)> timeStampFailed;
+};
+
+// The main window's options as they stand when a run starts, taken once so that the run reads no
+// control. `showdetail` and the rest of the working state stay in MainState.
+struct RunOptions
+{
+    TransferMode mode = TransferMode::Copy;
+    // The file-name format of `list1`, the folder format of `Combocf` (none for entry 0,
+    // "このフォルダ"), `Tno` and `Tnoz`, and the written form of `Cpmp` "PMPカット" and the case
+    // options: the naming and the numbering of the run use exactly these.
+    NamingControls naming;
+    SortOrder order = SortOrder::Name; // `Ops1` to `Ops3`, for the list rebuilt after the run
+    bool setTime = false;              // `ChTime` "ﾀｲﾑｽﾀﾝﾌﾟ変更"
+    RunFeedback feedback;
+};
+
+} // namespace pilo

@@ -1,0 +1,301 @@
+#include "filelist.h"
+
+#include "faultyfilesystem.h"
+#include "posixfilesystem.h"
+#include "readerfixtures.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pilo;
+using namespace pilo::test;
+using namespace Qt::Literals::StringLiterals;
+
+class tst_FileList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ordersAMixedFolder_data();
+    void ordersAMixedFolder();
+    void listsOnlyMatchingFilesInNameOrderIgnoringCase();
+    void anEmptyFolderGivesAnEmptyList();
+    void selectsClearsAndInverts();
+    void selectsEveryEntryAfterARebuildWhenAsked_data();
+    void selectsEveryEntryAfterARebuildWhenAsked();
+    void aPatternItCannotTakeLeavesBothLists();
+    void aFolderThatCannotBeReadLeavesBothLists();
+    void takesTheFolderWithoutItsTrailingSeparator_data();
+    void takesTheFolderWithoutItsTrailingSeparator();
+    void movesToAnotherDriveOnly();
+
+private:
+    // A folder of files of every date source: Exif, PMP, a date text, none; two share one date.
+    void makeMixedFolder(const QString &folder);
+};
+
+namespace {
+
+const QDateTime at(int y, int mo, int d, int h, int mi, int s)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+// The lines "name<TAB>key" of the list, in list order.
+QStringList listed(const FileList &list)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < list.lfile().entries.size(); ++i)
+        lines << list.lfile().entries[i] + u'\t' + list.lfile().keys[i];
+    return lines;
+}
+
+} // namespace
+
+void tst_FileList::makeMixedFolder(const QString &folder)
+{
+    const QByteArray exif2001
+        = jpegFile({exifSegment(cameraTiff(Order::Intel, "2001:02:03 04:05:06"))});
+    const struct
+    {
+        QString name;
+        QByteArray bytes;
+        QDateTime modified;
+    } files[] = {
+        {u"a.JPG"_s, jpegFile({jfifSegment()}), at(2021, 3, 4, 5, 6, 7)},
+        {u"B.JPG"_s, exif2001, at(2020, 1, 1, 0, 0, 0)},
+        {u"c.pmp"_s, pmpFile({99, 12, 31, 23, 59, 58}), at(2021, 3, 4, 5, 6, 7)},
+        {u"d.jpg"_s, jpegFile({jfifSegment(), segment(0xFE, "03/04/05 06:07:08")}),
+         at(1999, 12, 31, 23, 59, 59)},
+        {u"e.JPG"_s, exif2001, at(2022, 10, 10, 10, 10, 10)},
+        {u"f.JPG"_s, QByteArray("no image at all"), at(2020, 1, 1, 0, 0, 1)},
+    };
+    for (const auto &f : files) {
+        writeBytes(folder + u'/' + f.name, f.bytes);
+        setModified(folder + u'/' + f.name, f.modified);
+    }
+}
+
+void tst_FileList::ordersAMixedFolder_data()
+{
+    QTest::addColumn<SortOrder>("order");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("by file name upper-case letters come before lower-case ones")
+        << SortOrder::Name << QStringList{u"B.JPG\tB.JPG"_s, u"a.JPG\ta.JPG"_s, u"c.pmp\tc.pmp"_s,
+                                          u"d.jpg\td.jpg"_s, u"e.JPG\te.JPG"_s, u"f.JPG\tf.JPG"_s};
+    QTest::newRow("by time stamp the times order them and equal times keep the name order")
+        << SortOrder::Time
+        << QStringList{u"d.jpg\t1999/12/31 23:59:59"_s, u"B.JPG\t2020/01/01 00:00:00"_s,
+                       u"f.JPG\t2020/01/01 00:00:01"_s, u"a.JPG\t2021/03/04 05:06:07"_s,
+                       u"c.pmp\t2021/03/04 05:06:07"_s, u"e.JPG\t2022/10/10 10:10:10"_s};
+    QTest::newRow("by image date every source interleaves and undated files come last")
+        << SortOrder::Exif
+        << QStringList{u"c.pmp\t1999:12:31 23:59:58 "_s,
+                       u"B.JPG\t2001:02:03 04:05:06 "_s,
+                       u"e.JPG\t2001:02:03 04:05:06 "_s,
+                       u"d.jpg\t2003:04:05 06:07:08 "_s,
+                       u"a.JPG\tZZZ"_s,
+                       u"f.JPG\tZZZ"_s};
+}
+
+void tst_FileList::ordersAMixedFolder()
+{
+    QFETCH(SortOrder, order);
+    QFETCH(QStringList, lines);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    makeMixedFolder(dir.path());
+    PosixFileSystem disk;
+    MainState ms;
+    FileList list;
+    QVERIFY(list.dir1Change(ms, disk, dir.path(), order));
+    QVERIFY(list.filepaChange(ms, disk, u"*.JPG;*.pmp"_s, dir.path(), order));
+    QCOMPARE(listed(list), lines);
+    QCOMPARE(list.lfile().selected, QList<bool>(lines.size(), false));
+    QCOMPARE(ms.curdir, dir.path());
+}
+
+void tst_FileList::listsOnlyMatchingFilesInNameOrderIgnoringCase()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : {u"b.JPG"_s, u"A.jpg"_s, u"C.JPG"_s, u"notes.txt"_s, u".h.JPG"_s,
+                                u".pilo-tmp-x.JPG"_s, u"sub.jpg.txt"_s})
+        writeBytes(dir.filePath(name), {});
+    QVERIFY(QDir(dir.path()).mkdir(u"folder.JPG"_s));
+    QVERIFY(QFile::link(dir.filePath(u"gone"_s), dir.filePath(u"dangling.JPG"_s)));
+
+    PosixFileSystem disk;
+    MainState ms;
+    FileList list;
+    QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Exif));
+    QVERIFY(list.filepaChange(ms, disk, u"*.jpg"_s, dir.path(), SortOrder::Exif));
+    QCOMPARE(list.file1().names(), (QStringList{u"A.jpg"_s, u"b.JPG"_s, u"C.JPG"_s}));
+    QCOMPARE(list.lfile().entries, list.file1().names());
+}
+
+void tst_FileList::anEmptyFolderGivesAnEmptyList()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    PosixFileSystem disk;
+    MainState ms;
+    ms.selectall = 1;
+    FileList list;
+    QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Exif));
+    list.zensen();
+    QVERIFY(list.lfile().entries.isEmpty());
+    QVERIFY(list.lfile().selected.isEmpty());
+    QCOMPARE(list.file1().count(), 0);
+}
+
+void tst_FileList::selectsClearsAndInverts()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : {u"1.JPG"_s, u"2.JPG"_s, u"3.JPG"_s, u"4.JPG"_s})
+        writeBytes(dir.filePath(name), {});
+    PosixFileSystem disk;
+    MainState ms;
+    FileList list;
+    QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Name));
+
+    list.setSelected(0, true);
+    list.setSelected(2, true);
+    list.chanClick();
+    QCOMPARE(list.lfile().selected, (QList<bool>{false, true, false, true}));
+    list.zensen();
+    QCOMPARE(list.lfile().selected, QList<bool>(4, true));
+    list.ckaiClick();
+    QCOMPARE(list.lfile().selected, QList<bool>(4, false));
+    list.chanClick();
+    QCOMPARE(list.lfile().selected, QList<bool>(4, true));
+}
+
+void tst_FileList::selectsEveryEntryAfterARebuildWhenAsked_data()
+{
+    QTest::addColumn<int>("selectall");
+    QTest::newRow("with select-all every entry is selected again") << 1;
+    QTest::newRow("without it the earlier selection is gone") << 0;
+}
+
+void tst_FileList::selectsEveryEntryAfterARebuildWhenAsked()
+{
+    QFETCH(int, selectall);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : {u"1.JPG"_s, u"2.JPG"_s, u"3.JPG"_s})
+        writeBytes(dir.filePath(name), {});
+    PosixFileSystem disk;
+    MainState ms;
+    ms.selectall = qint16(selectall);
+    FileList list;
+    QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Name));
+    list.ckaiClick();
+    list.setSelected(1, true);
+    list.DFKIME(ms, disk, dir.path(), SortOrder::Time);
+    QCOMPARE(list.lfile().selected, QList<bool>(3, selectall == 1));
+}
+
+void tst_FileList::aPatternItCannotTakeLeavesBothLists()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"a.JPG"_s), {});
+    writeBytes(dir.filePath(u"b.txt"_s), {});
+    PosixFileSystem disk;
+    MainState ms;
+    FileList list;
+    QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Name));
+    QVERIFY(list.filepaChange(ms, disk, u"*.JPG"_s, dir.path(), SortOrder::Name));
+    list.zensen();
+
+    for (const QString &pattern : {u"sub/*.txt"_s, u"*.txt\n"_s}) {
+        const Result<void> taken
+            = list.filepaChange(ms, disk, pattern, dir.path(), SortOrder::Name);
+        QVERIFY(!taken);
+        QCOMPARE(taken.failure().kind, FailureKind::BadValue);
+        QCOMPARE(list.file1().pattern(), u"*.JPG"_s);
+        QCOMPARE(list.file1().names(), QStringList{u"a.JPG"_s});
+        QCOMPARE(list.lfile().entries, QStringList{u"a.JPG"_s});
+        QCOMPARE(list.lfile().selected, QList<bool>{true});
+    }
+}
+
+void tst_FileList::aFolderThatCannotBeReadLeavesBothLists()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"a.JPG"_s), {});
+    QVERIFY(QDir(dir.path()).mkdir(u"locked"_s));
+    PosixFileSystem disk;
+    FaultyFileSystem faulty(disk);
+    faulty.failOn(FaultyFileSystem::Op::ListFolder, u"/locked"_s, FailureKind::Denied);
+    MainState ms;
+    FileList list;
+    QVERIFY(list.dir1Change(ms, faulty, dir.path(), SortOrder::Name));
+
+    const QString locked = dir.filePath(u"locked"_s);
+    const Result<void> read = list.dir1Change(ms, faulty, locked, SortOrder::Name);
+    QVERIFY(!read);
+    QCOMPARE(read.failure().kind, FailureKind::Denied);
+    QCOMPARE(list.file1().folder(), dir.path());
+    QCOMPARE(list.lfile().entries, QStringList{u"a.JPG"_s});
+    QCOMPARE(ms.curdir, dir.path());
+
+    const Result<void> missing
+        = list.dir1Change(ms, disk, dir.filePath(u"missing"_s), SortOrder::Name);
+    QVERIFY(!missing);
+    QCOMPARE(missing.failure().kind, FailureKind::NotFound);
+    QCOMPARE(list.lfile().entries, QStringList{u"a.JPG"_s});
+}
+
+void tst_FileList::takesTheFolderWithoutItsTrailingSeparator_data()
+{
+    QTest::addColumn<QString>("dir1Path");
+    QTest::addColumn<QString>("curdir");
+    QTest::newRow("a folder given with a separator at its end") << u"/tmp/"_s << u"/tmp"_s;
+    QTest::newRow("the root is held as itself") << u"/"_s << u"/"_s;
+}
+
+void tst_FileList::takesTheFolderWithoutItsTrailingSeparator()
+{
+    QFETCH(QString, dir1Path);
+    QFETCH(QString, curdir);
+    PosixFileSystem disk;
+    MainState ms;
+    FileList list;
+    QVERIFY(list.dir1Change(ms, disk, dir1Path, SortOrder::Name));
+    QCOMPARE(ms.curdir, curdir);
+    QCOMPARE(list.file1().folder(), curdir);
+}
+
+void tst_FileList::movesToAnotherDriveOnly()
+{
+    PosixFileSystem disk;
+    FaultyFileSystem faulty(disk);
+    const QString here = QDir::tempPath();
+    const QString root = disk.volumeRoot(here);
+
+    const Result<QString> same = FileList::drive1Change(faulty, here, root);
+    QVERIFY(same);
+    QCOMPARE(*same, QString());
+
+    // /proc is a volume of its own wherever the test runs.
+    const Result<QString> other = FileList::drive1Change(faulty, here, u"/proc"_s);
+    QVERIFY(other);
+    QCOMPARE(*other, u"/proc"_s);
+
+    faulty.failOn(FaultyFileSystem::Op::ListFolder, u"/media/card"_s, FailureKind::NotFound);
+    const Result<QString> notReady = FileList::drive1Change(faulty, here, u"/media/card"_s);
+    QVERIFY(!notReady);
+    QCOMPARE(notReady.failure().kind, FailureKind::NotFound);
+}
+
+QTEST_GUILESS_MAIN(tst_FileList)
+#include "tst_filelist.moc"

@@ -1,0 +1,353 @@
+#include "filenaming.h"
+
+#include "faultyfilesystem.h"
+#include "posixfilesystem.h"
+#include "readerfixtures.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pilo;
+using namespace pilo::test;
+using namespace Qt::Literals::StringLiterals;
+
+// The per-file naming and the preview of one list entry.
+class tst_FileNaming : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsWhereTheDateCameFrom_data();
+    void showsWhereTheDateCameFrom();
+    void fallsBackToTheTimeStampOnlyWhenAsked_data();
+    void fallsBackToTheTimeStampOnlyWhenAsked();
+    void theTimeStampTokenNeverOpensTheImage();
+    void aTimeStampThatCannotBeReadLeavesNoDate();
+    void showsAClashOnlyForTheExactName_data();
+    void showsAClashOnlyForTheExactName();
+    void worksOutTheDestinationFolder_data();
+    void worksOutTheDestinationFolder();
+    void numbersInTheFolderTheFileGoesTo();
+    void numbersInTheFormTheRunWrites_data();
+    void numbersInTheFormTheRunWrites();
+    void withoutACurrentEntryDoesNothing();
+};
+
+namespace {
+
+const QDateTime modified(QDate(2004, 5, 6), QTime(7, 8, 9));
+
+QByteArray exifFile(const QByteArray &date)
+{
+    return jpegFile({exifSegment(cameraTiff(Order::Intel, date))});
+}
+
+// The main window as the activation leaves it, listing `folder`.
+MainState windowState(const QString &folder)
+{
+    MainState ms;
+    ms.dtyear = u"1999"_s;
+    ms.dtmonth = ms.dtday = ms.dthour = ms.dtmin = ms.dtsec = u"01"_s;
+    ms.curdir = folder;
+    return ms;
+}
+
+NamingControls controlsFor(const QString &format, const std::optional<QString> &folderFormat = {})
+{
+    NamingControls controls;
+    controls.format = format;
+    controls.folderFormat = folderFormat;
+    return controls;
+}
+
+} // namespace
+
+void tst_FileNaming::showsWhereTheDateCameFrom_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("datesrc");
+    QTest::addColumn<QString>("text2");
+    QTest::addColumn<QString>("newname"); // "" for the text "Error" in Text3
+
+    QTest::newRow("an Exif date") << u"DSC00123.JPG"_s << exifFile("1999:12:25 14:05:09") << 1
+                                  << u"Exif情報 = 1999:12:25 14:05:09 "_s << u"991225_01.JPG"_s;
+    QTest::newRow("a PMP header date")
+        << u"CAM.pmp"_s << pmpFile({98, 7, 6, 5, 4, 3}) << 4 << u"pmp 情報 = 1998:07:06 05:04:03 "_s
+        << u"980706_01.pmp"_s;
+    QTest::newRow("a date text found by the scan")
+        << u"scan.jpg"_s << jpegFile({jfifSegment(), segment(0xFE, "03/04/05 06:07:08")}) << 5
+        << u"jpg 情報 = 2003:04:05 06:07:08 "_s << u"030405_01.jpg"_s;
+    QTest::newRow("no Exif information and no date text")
+        << u"plain.JPG"_s << jpegFile({jfifSegment()}) << 2 << u"Exif情報が見つかりません"_s
+        << QString();
+    QTest::newRow("Exif information without a date tag")
+        << u"notag.JPG"_s
+        << jpegFile({exifSegment(tiffBlock(Order::Intel, {0x8769}, {{0x0132, "x"}}))}) << 2
+        << u"日付情報が見つかりません"_s << QString();
+    QTest::newRow("an Exif date with an implausible year")
+        << u"year.JPG"_s << exifFile("2525:01:01 00:00:00") << 2 << u"日付情報が見つかりません"_s
+        << QString();
+}
+
+void tst_FileNaming::showsWhereTheDateCameFrom()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, datesrc);
+    QFETCH(QString, text2);
+    QFETCH(QString, newname);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(name), bytes);
+    PosixFileSystem disk;
+    MainState ms = windowState(dir.path());
+    PreviewTexts texts;
+    flclick(ms, disk, name, controlsFor(u"@Y2@M2@D2_@N2"_s), texts);
+
+    QCOMPARE(int(ms.datesrc), datesrc);
+    QCOMPARE(ms.srcpath, dir.filePath(name));
+    QCOMPARE(ms.curname, name);
+    QCOMPARE(ms.destdir, dir.path() + u'/');
+    QCOMPARE(texts.text1, name);
+    QCOMPARE(texts.text2, text2);
+    QCOMPARE(texts.text3, newname.isEmpty() ? u"Error"_s : dir.path() + u'/' + newname);
+}
+
+void tst_FileNaming::fallsBackToTheTimeStampOnlyWhenAsked_data()
+{
+    QTest::addColumn<int>("exiffallback");
+    QTest::newRow("the fallback on takes the time stamp") << 1;
+    QTest::newRow("any other value shows the error") << 5;
+}
+
+void tst_FileNaming::fallsBackToTheTimeStampOnlyWhenAsked()
+{
+    QFETCH(int, exiffallback);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"plain.JPG"_s), jpegFile({jfifSegment()}));
+    setModified(dir.filePath(u"plain.JPG"_s), modified);
+    PosixFileSystem disk;
+    MainState ms = windowState(dir.path());
+    ms.exiffallback = qint16(exiffallback);
+    PreviewTexts texts;
+    flclick(ms, disk, u"plain.JPG"_s, controlsFor(u"@Y2@M2@D2_@N2"_s), texts);
+
+    QCOMPARE(texts.text1, u"plain.JPG"_s);
+    if (exiffallback == 1) {
+        QCOMPARE(int(ms.datesrc), 3);
+        QCOMPARE(texts.text2, u"Time情報 = 2004/05/06 07:08:09"_s);
+        QCOMPARE(texts.text3, dir.path() + u"/040506_01.JPG"_s);
+    } else {
+        QCOMPARE(int(ms.datesrc), 2);
+        QCOMPARE(texts.text2, u"Exif情報が見つかりません"_s);
+        QCOMPARE(texts.text3, u"Error"_s);
+    }
+}
+
+void tst_FileNaming::theTimeStampTokenNeverOpensTheImage()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"DSC00123.JPG"_s);
+    writeBytes(path, exifFile("1999:12:25 14:05:09"));
+    setModified(path, modified);
+    PosixFileSystem disk;
+    FaultyFileSystem logged(disk);
+    MainState ms = windowState(dir.path());
+    PreviewTexts texts;
+    flclick(ms, logged, u"DSC00123.JPG"_s, controlsFor(u"＠T＠年２＠月２＠日２_＠通２"_s), texts);
+
+    QCOMPARE(int(ms.datesrc), 3);
+    QCOMPARE(ms.dtyear + ms.dtmonth + ms.dtday + ms.dthour + ms.dtmin + ms.dtsec,
+             u"20040506070809"_s);
+    QCOMPARE(texts.text2, u"Time情報 = 2004/05/06 07:08:09"_s);
+    QCOMPARE(texts.text3, dir.path() + u"/040506_01.JPG"_s);
+    QVERIFY2(!logged.log.contains(u"openRead "_s + path), qPrintable(logged.log.join(u'\n')));
+}
+
+void tst_FileNaming::aTimeStampThatCannotBeReadLeavesNoDate()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"a.JPG"_s), {});
+    PosixFileSystem disk;
+    FaultyFileSystem faulty(disk);
+    faulty.failOn(FaultyFileSystem::Op::EntryInfo, u"/a.JPG"_s, FailureKind::Denied);
+    MainState ms = windowState(dir.path());
+    PreviewTexts texts;
+    flclick(ms, faulty, u"a.JPG"_s, controlsFor(u"@T@Y2_@N2"_s), texts);
+
+    QCOMPARE(int(ms.datesrc), 2);
+    QCOMPARE(texts.text1, u"a.JPG"_s);
+    QCOMPARE(texts.text2, u"日付情報が見つかりません"_s);
+    QCOMPARE(texts.text3, u"Error"_s);
+}
+
+void tst_FileNaming::showsAClashOnlyForTheExactName_data()
+{
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<bool>("clash");
+    QTest::newRow("a file of exactly the new name is a clash") << u"991225.JPG"_s << true;
+    QTest::newRow("a file differing only in letter case is none") << u"991225.jpg"_s << false;
+    QTest::newRow("a folder of the new name is a clash") << u"991225.JPG/"_s << true;
+}
+
+void tst_FileNaming::showsAClashOnlyForTheExactName()
+{
+    QFETCH(QString, present);
+    QFETCH(bool, clash);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"DSC00123.JPG"_s), exifFile("1999:12:25 14:05:09"));
+    if (present.endsWith(u'/'))
+        QVERIFY(QDir(dir.path()).mkdir(present.chopped(1)));
+    else
+        writeBytes(dir.filePath(present), {});
+    PosixFileSystem disk;
+    MainState ms = windowState(dir.path());
+    PreviewTexts texts;
+    flclick(ms, disk, u"DSC00123.JPG"_s, controlsFor(u"@Y2@M2@D2"_s), texts);
+
+    QCOMPARE(texts.text1, clash ? u"**DSC00123.JPG"_s : u"DSC00123.JPG"_s);
+    QCOMPARE(texts.text2, u"Exif情報 = 1999:12:25 14:05:09 "_s);
+    QCOMPARE(texts.text3, clash ? u"Error"_s : dir.path() + u"/991225.JPG"_s);
+}
+
+void tst_FileNaming::worksOutTheDestinationFolder_data()
+{
+    QTest::addColumn<std::optional<QString>>("folderFormat");
+    QTest::addColumn<QString>("destdir"); // "~" stands for the current folder
+
+    QTest::newRow("entry 0 is the current folder") << std::optional<QString>() << u"~/"_s;
+    QTest::newRow("a folder format gets a separator at its end")
+        << std::optional<QString>(u"@y4@m2"_s) << u"~/199912/"_s;
+    QTest::newRow("a folder format ending in a separator gets no second one")
+        << std::optional<QString>(u"@y4/@m2/"_s) << u"~/1999/12/"_s;
+    QTest::newRow("an absolute folder format is taken as it is")
+        << std::optional<QString>(u"/photos/@Y2@M2@D2"_s) << u"/photos/991225/"_s;
+    QTest::newRow("the text このフォルダ added as a format names a folder of that name")
+        << std::optional<QString>(u"このフォルダ"_s) << u"~/このフォルダ/"_s;
+}
+
+void tst_FileNaming::worksOutTheDestinationFolder()
+{
+    QFETCH(std::optional<QString>, folderFormat);
+    QFETCH(QString, destdir);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"DSC00123.JPG"_s), exifFile("1999:12:25 14:05:09"));
+    PosixFileSystem disk;
+    MainState ms = windowState(dir.path());
+    PreviewTexts texts;
+    flclick(ms, disk, u"DSC00123.JPG"_s, controlsFor(u"@Y2@M2@D2_@N2"_s, folderFormat), texts);
+
+    const QString expected = destdir.replace(u"~"_s, dir.path());
+    QCOMPARE(ms.destdir, expected);
+    QCOMPARE(ms.newname, u"991225_01.JPG"_s);
+    QCOMPARE(ms.dirmode, qint16(0));
+    QCOMPARE(texts.text3, expected + u"991225_01.JPG"_s);
+    QVERIFY2(!QFileInfo::exists(expected) || destdir == dir.path() + u'/',
+             "the preview makes no folder");
+}
+
+void tst_FileNaming::numbersInTheFolderTheFileGoesTo()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"NOV.JPG"_s), exifFile("1999:11:30 10:00:00"));
+    writeBytes(dir.filePath(u"DEC.JPG"_s), exifFile("1999:12:31 10:00:00"));
+    QVERIFY(QDir(dir.path()).mkdir(u"199912"_s));
+    writeBytes(dir.filePath(u"199912/991231_01.JPG"_s), {});
+    PosixFileSystem disk;
+    MainState ms = windowState(dir.path());
+    const NamingControls controls = controlsFor(u"@Y2@M2@D2_@N2"_s, u"@y4@m2"_s);
+    PreviewTexts texts;
+
+    // November first, so that the preview of December starts from November's folder.
+    flclick(ms, disk, u"NOV.JPG"_s, controls, texts);
+    QCOMPARE(texts.text3, dir.path() + u"/199911/991130_01.JPG"_s);
+    flclick(ms, disk, u"DEC.JPG"_s, controls, texts);
+    QCOMPARE(texts.text1, u"DEC.JPG"_s);
+    QCOMPARE(texts.text3, dir.path() + u"/199912/991231_02.JPG"_s);
+    flclick(ms, disk, u"NOV.JPG"_s, controls, texts);
+    QCOMPARE(texts.text1, u"NOV.JPG"_s);
+    QCOMPARE(texts.text3, dir.path() + u"/199911/991130_01.JPG"_s);
+}
+
+void tst_FileNaming::numbersInTheFormTheRunWrites_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("pmpCut");
+    QTest::addColumn<LetterCase>("letterCase");
+    QTest::addColumn<QString>("written"); // what the run made of the first file
+    QTest::addColumn<QString>("newname"); // the second file's name, as spelled
+
+    QTest::newRow("lower case: the first file went to _01 in lower case")
+        << u"B.JPG"_s << exifFile("1999:12:25 11:00:00") << false << LetterCase::Lower
+        << u"991225_01.jpg"_s << u"991225_02.JPG"_s;
+    QTest::newRow("upper case: the first file went to _01 in upper case")
+        << u"b.jpg"_s << exifFile("1999:12:25 11:00:00") << false << LetterCase::Upper
+        << u"991225_01.JPG"_s << u"991225_02.jpg"_s;
+    QTest::newRow("a PMP file cut to JPEG is numbered against JPEG names")
+        << u"B.pmp"_s << pmpFile({99, 12, 25, 11, 0, 0}) << true << LetterCase::Unchanged
+        << u"991225_01.jpg"_s << u"991225_02.pmp"_s;
+    QTest::newRow("without the cut a PMP file keeps its own numbers")
+        << u"B.pmp"_s << pmpFile({99, 12, 25, 11, 0, 0}) << false << LetterCase::Unchanged
+        << u"991225_01.jpg"_s << u"991225_01.pmp"_s;
+}
+
+void tst_FileNaming::numbersInTheFormTheRunWrites()
+{
+    QFETCH(QString, second);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, pmpCut);
+    QFETCH(LetterCase, letterCase);
+    QFETCH(QString, written);
+    QFETCH(QString, newname);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"A.JPG"_s), exifFile("1999:12:25 10:00:00"));
+    writeBytes(dir.filePath(second), bytes);
+    PosixFileSystem disk;
+    MainState ms = windowState(dir.path());
+    NamingControls controls = controlsFor(u"@Y2@M2@D2_@N2"_s);
+    controls.form = {pmpCut, letterCase};
+    PreviewTexts texts;
+
+    flclick(ms, disk, u"A.JPG"_s, controls, texts);
+    QCOMPARE(texts.text3, dir.path() + u"/991225_01.JPG"_s);
+    writeBytes(dir.filePath(written), {}); // the run occupies the name
+    flclick(ms, disk, second, controls, texts);
+    QCOMPARE(texts.text1, second);
+    QCOMPARE(texts.text3, dir.path() + u'/' + newname);
+}
+
+void tst_FileNaming::withoutACurrentEntryDoesNothing()
+{
+    PosixFileSystem disk;
+    FaultyFileSystem logged(disk);
+    MainState ms = windowState(QDir::tempPath());
+    ms.destdir = u"/kept/"_s;
+    ms.newname = u"kept.JPG"_s;
+    PreviewTexts texts{u"one"_s, u"two"_s, u"three"_s};
+    flclick(ms, logged, std::nullopt, controlsFor(u"@Y2_@N2"_s), texts);
+    QCOMPARE(texts.text1, u"one"_s);
+    QCOMPARE(texts.text2, u"two"_s);
+    QCOMPARE(texts.text3, u"three"_s);
+    QCOMPARE(ms.destdir, u"/kept/"_s);
+    QCOMPARE(ms.newname, u"kept.JPG"_s);
+    QVERIFY(logged.log.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_FileNaming)
+#include "tst_filenaming.moc"

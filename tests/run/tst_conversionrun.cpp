@@ -1,0 +1,574 @@
+#include "conversionrun.h"
+#include "fakesystem.h"
+#include "faultyfilesystem.h"
+#include "filelist.h"
+#include "mainstate.h"
+#include "posixfilesystem.h"
+#include "readerfixtures.h"
+#include "resultpanel.h"
+#include "runfixture.h"
+#include "scripteddialogs.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace pilo;
+using namespace pilo::test;
+using namespace Qt::Literals::StringLiterals;
+
+// The conversion run over the selected entries of the file list: naming, destination folders,
+// the PMP switch and the case option, the run's boxes, stopping, and the list rebuilt afterwards.
+class tst_ConversionRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tracedExampleCopiesUnderTheNewName();
+    void filesOfTwoDatesCountFromTheStartEach();
+    void filesOfOneDayGetTheNextNumberUnderACaseOption_data();
+    void filesOfOneDayGetTheNextNumberUnderACaseOption();
+    void jpegAndPmpOfOneDayAreNumberedAsTheyAreWritten();
+    void pmpSwitch_data();
+    void pmpSwitch();
+    void unreadableDate_data();
+    void unreadableDate();
+    void cancelledMoveConfirmationTouchesNothing();
+    void clashThroughAWholeRun_data();
+    void clashThroughAWholeRun();
+    void destinationFolders_data();
+    void destinationFolders();
+    void folderThatCannotBeMade_data();
+    void folderThatCannotBeMade();
+    void staleTemporaryFilesAreRemovedOncePerFolder();
+    void secondRunIsRefusedWhileOneGoes();
+    void stopRequestEndsTheRunAfterTheCurrentFile();
+    void nothingSelectedOnlySaysSo();
+};
+
+namespace {
+
+const QString copyLabel = u"Copy\u3000 \u3000\u3000\u3000"_s;
+const QString moveLabel = u"Move\u3000\u3000\u3000 \u3000"_s;
+const QString arrow = u" \u2192 "_s;
+
+// A system whose yield lets a test act as the window would while the run yields.
+class YieldingSystem : public FakeSystem
+{
+public:
+    void yield() override
+    {
+        FakeSystem::yield();
+        if (onYield)
+            onYield();
+    }
+    std::function<void()> onYield;
+};
+
+// A JPEG file with the Exif date `date` ("YYYY:MM:DD HH:MM:SS").
+QByteArray jpegOf(const char *date)
+{
+    return jpegFile({exifSegment(cameraTiff(Order::Intel, date))});
+}
+
+// A PMP file of 1999-12-25 14:05:09 around the sample JPEG.
+QByteArray pmpOfChristmas()
+{
+    return pmpFile({99, 12, 25, 14, 5, 9}, sampleJpeg());
+}
+
+// The run's world: the folder DCIM of a fresh temporary folder as the current folder, seen
+// through the fault-injecting file layer; the window's list, result panel and options; scripted
+// boxes and a system whose yields a test can use.
+struct RunWorld
+{
+    RunWorld()
+    {
+        QVERIFY(QDir(dir.path()).mkpath(u"DCIM"_s));
+        ms.runphase = 1;
+        ms.showdetail = -1;
+        ms.setDateParts(u"1999:01:01 01:01:01"_s);
+        options.naming.format = u"@Y2@M2@D2_@N2"_s;
+        options.feedback.showText1 = [this](const QString &text) {
+            text1.append(text);
+        };
+        options.feedback.progress = [this](int done, int selected) {
+            progress.append(QString::number(done) + u'/' + QString::number(selected));
+        };
+    }
+
+    QString dcim() const { return dir.path() + u"/DCIM"_s; }
+    QString at(const QString &name) const { return dcim() + u'/' + name; }
+    void add(const QString &name, const QByteArray &bytes) { writeBytes(at(name), bytes); }
+
+    // Lists DCIM as the window does and selects every entry.
+    void listAll()
+    {
+        QVERIFY(list.dir1Change(ms, fs, dcim(), SortOrder::Name));
+        QVERIFY(list.filepaChange(ms, fs, u"*.*"_s, dcim(), SortOrder::Name));
+        list.zensen();
+        ms.destdir = dcim() + u'/';
+    }
+
+    RunSummary run() { return henjikou(ms, list, panel, options, {fs, dialogs, system}, stop); }
+
+    // The files of a folder, hidden ones too, in name order.
+    static QStringList files(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    // The boxes shown, each as "title: text".
+    QStringList boxes() const
+    {
+        QStringList shown;
+        for (const ScriptedDialogs::Shown &box : dialogs.shown)
+            shown << box.title + u": "_s + box.text;
+        return shown;
+    }
+
+    QTemporaryDir dir;
+    PosixFileSystem posix;
+    FaultyFileSystem fs{posix};
+    ScriptedDialogs dialogs;
+    YieldingSystem system;
+    MainState ms;
+    FileList list;
+    ResultPanel panel;
+    RunOptions options;
+    RunStop stop;
+    QStringList text1;
+    QStringList progress;
+};
+
+} // namespace
+
+void tst_ConversionRun::tracedExampleCopiesUnderTheNewName()
+{
+    RunWorld w;
+    w.add(u"DSC00123.JPG"_s, jpegOf("1999:12:25 14:05:09"));
+    w.listAll();
+
+    const RunSummary summary = w.run();
+
+    QCOMPARE(summary.end, RunSummary::End::Completed);
+    QVERIFY(summary.everyFileHandled());
+    QCOMPARE(RunWorld::files(w.dcim()), (QStringList{u"991225_01.JPG"_s, u"DSC00123.JPG"_s}));
+    QCOMPARE(readBytes(w.at(u"991225_01.JPG"_s)), readBytes(w.at(u"DSC00123.JPG"_s)));
+    QCOMPARE(w.panel.results().lines(),
+             QStringList{copyLabel + w.at(u"DSC00123.JPG"_s) + arrow + u"991225_01.JPG(Exif)"_s});
+    QCOMPARE(w.boxes(), QStringList{u"確認: 変換終了しました"_s});
+    QCOMPARE(w.text1, QStringList{u"DSC00123.JPG"_s});
+    QCOMPARE(w.progress, (QStringList{u"0/1"_s, u"1/1"_s}));
+    QCOMPARE(w.system.yields, 2); // once for the entry, once after its transfer
+    QVERIFY(w.panel.isVisible());
+    QCOMPARE(w.ms.runphase, 1);
+    QCOMPARE(w.ms.destdir, w.dcim() + u'/');
+    // The list is rebuilt from the disk, so the copy is listed and nothing is selected.
+    QCOMPARE(w.list.lfile().entries, (QStringList{u"991225_01.JPG"_s, u"DSC00123.JPG"_s}));
+    QCOMPARE(w.list.lfile().selected, (QList<bool>{false, false}));
+}
+
+void tst_ConversionRun::filesOfTwoDatesCountFromTheStartEach()
+{
+    RunWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"B.JPG"_s, jpegOf("1999:12:26 10:00:00"));
+    w.add(u"C.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+    w.add(u"D.JPG"_s, jpegOf("1999:12:26 11:00:00"));
+    w.add(u"E.JPG"_s, jpegOf("1999:12:25 12:00:00"));
+    w.listAll();
+    w.options.mode = TransferMode::RenameMove;
+
+    const RunSummary summary = w.run();
+
+    QVERIFY(summary.everyFileHandled());
+    QCOMPARE(summary.transferred, 5);
+    QCOMPARE(RunWorld::files(w.dcim()),
+             (QStringList{u"991225_01.JPG"_s, u"991225_02.JPG"_s, u"991225_03.JPG"_s,
+                          u"991226_01.JPG"_s, u"991226_02.JPG"_s}));
+    QCOMPARE(readBytes(w.at(u"991225_02.JPG"_s)), jpegOf("1999:12:25 11:00:00"));
+    QCOMPARE(readBytes(w.at(u"991226_02.JPG"_s)), jpegOf("1999:12:26 11:00:00"));
+    QCOMPARE(w.boxes(),
+             (QStringList{u"確認: 元ファイルを削除します"_s, u"確認: 変換終了しました"_s}));
+    QCOMPARE(w.progress, (QStringList{u"0/5"_s, u"1/5"_s, u"2/5"_s, u"3/5"_s, u"4/5"_s, u"5/5"_s}));
+    QCOMPARE(w.panel.results().lines().at(3),
+             u"Rename\u3000\u3000 "_s + w.at(u"D.JPG"_s) + arrow + u"991226_02.JPG(Exif)"_s);
+}
+
+void tst_ConversionRun::filesOfOneDayGetTheNextNumberUnderACaseOption_data()
+{
+    QTest::addColumn<LetterCase>("letterCase");
+    QTest::addColumn<TransferMode>("mode");
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("copies lower-cased by 小 take _01 and _02")
+        << LetterCase::Lower << TransferMode::Copy << QStringList{u"A.JPG"_s, u"B.JPG"_s}
+        << QStringList{u"991225_01.jpg"_s, u"991225_02.jpg"_s, u"A.JPG"_s, u"B.JPG"_s};
+    QTest::newRow("copies upper-cased by 大 take _01 and _02")
+        << LetterCase::Upper << TransferMode::Copy << QStringList{u"a.jpg"_s, u"b.jpg"_s}
+        << QStringList{u"991225_01.JPG"_s, u"991225_02.JPG"_s, u"a.jpg"_s, u"b.jpg"_s};
+    QTest::newRow("renames lower-cased by 小 take _01 and _02")
+        << LetterCase::Lower << TransferMode::RenameMove << QStringList{u"A.JPG"_s, u"B.JPG"_s}
+        << QStringList{u"991225_01.jpg"_s, u"991225_02.jpg"_s};
+}
+
+void tst_ConversionRun::filesOfOneDayGetTheNextNumberUnderACaseOption()
+{
+    QFETCH(LetterCase, letterCase);
+    QFETCH(TransferMode, mode);
+    QFETCH(QStringList, sources);
+    QFETCH(QStringList, expected);
+
+    RunWorld w;
+    w.add(sources[0], jpegOf("1999:12:25 10:00:00"));
+    w.add(sources[1], jpegOf("1999:12:25 11:00:00"));
+    w.listAll();
+    w.options.mode = mode;
+    w.options.naming.form.letterCase = letterCase;
+
+    const RunSummary summary = w.run();
+
+    QVERIFY(summary.everyFileHandled());
+    QCOMPARE(RunWorld::files(w.dcim()), expected);
+    QCOMPARE(readBytes(w.at(expected[1])), jpegOf("1999:12:25 11:00:00"));
+    QVERIFY(!w.boxes().join(u'\n').contains(u"NG!"_s));
+}
+
+void tst_ConversionRun::jpegAndPmpOfOneDayAreNumberedAsTheyAreWritten()
+{
+    RunWorld w;
+    w.add(u"a.jpg"_s, sampleJpeg());
+    w.add(u"b.pmp"_s, pmpOfChristmas());
+    w.listAll();
+    w.options.naming.form.pmpCut = true;
+
+    const RunSummary summary = w.run();
+
+    QVERIFY(summary.everyFileHandled());
+    QCOMPARE(RunWorld::files(w.dcim()),
+             (QStringList{u"991225_01.jpg"_s, u"991225_02.jpg"_s, u"a.jpg"_s, u"b.pmp"_s}));
+    QCOMPARE(readBytes(w.at(u"991225_01.jpg"_s)), sampleJpeg());
+    QCOMPARE(readBytes(w.at(u"991225_02.jpg"_s)), sampleJpeg()); // the JPEG held in the PMP
+    QCOMPARE(w.panel.results().lines().at(1),
+             copyLabel + w.at(u"b.pmp"_s) + arrow + u"991225_02.jpg(pmp)"_s);
+    QCOMPARE(w.ms.pmpcut, 1);
+}
+
+void tst_ConversionRun::pmpSwitch_data()
+{
+    QTest::addColumn<bool>("pmpCut");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("cut");
+
+    QTest::newRow("with PMPカット and 大 the name ends in .JPG and the file is cut")
+        << true << u"991225_01.JPG"_s << true;
+    QTest::newRow("without PMPカット and with 大 the name keeps .PMP and the file its bytes")
+        << false << u"991225_01.PMP"_s << false;
+}
+
+void tst_ConversionRun::pmpSwitch()
+{
+    QFETCH(bool, pmpCut);
+    QFETCH(QString, expected);
+    QFETCH(bool, cut);
+
+    RunWorld w;
+    w.add(u"P0001.PMP"_s, pmpOfChristmas());
+    w.listAll();
+    w.options.naming.form = {pmpCut, LetterCase::Upper};
+
+    QVERIFY(w.run().everyFileHandled());
+
+    QCOMPARE(RunWorld::files(w.dcim()), (QStringList{expected, u"P0001.PMP"_s}));
+    QCOMPARE(readBytes(w.at(expected)), cut ? sampleJpeg() : pmpOfChristmas());
+    QCOMPARE(w.ms.pmpcut, qint16(cut ? 1 : 0));
+    QCOMPARE(w.ms.newname, expected);
+}
+
+void tst_ConversionRun::unreadableDate_data()
+{
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<RunSummary::End>("end");
+
+    QTest::newRow("OK goes on with the next entry")
+        << MessageAnswer::Ok << QStringList{u"991225_01.JPG"_s, u"A.JPG"_s, u"B.JPG"_s}
+        << RunSummary::End::Completed;
+    QTest::newRow("Cancel ends the run there")
+        << MessageAnswer::Cancel << QStringList{u"A.JPG"_s, u"B.JPG"_s} << RunSummary::End::Stopped;
+}
+
+void tst_ConversionRun::unreadableDate()
+{
+    QFETCH(MessageAnswer, answer);
+    QFETCH(QStringList, expected);
+    QFETCH(RunSummary::End, end);
+
+    RunWorld w;
+    w.add(u"A.JPG"_s, "no date in here");
+    w.add(u"B.JPG"_s, sampleJpeg());
+    w.listAll();
+    w.dialogs.answers.enqueue(answer);
+
+    const RunSummary summary = w.run();
+
+    QCOMPARE(summary.end, end);
+    QCOMPARE(summary.skipped, 1);
+    QVERIFY(!summary.everyFileHandled());
+    QCOMPARE(RunWorld::files(w.dcim()), expected);
+    QCOMPARE(w.panel.results().lines().first(), u"Error(Exif)\u3000"_s + w.at(u"A.JPG"_s));
+    QCOMPARE(w.panel.results().lines().size(), answer == MessageAnswer::Ok ? 2 : 1);
+    QCOMPARE(w.dialogs.shown.first().buttons, MessageButtons::OkCancel);
+    QCOMPARE(w.boxes().first(), u"NG!: "_s + w.at(u"A.JPG"_s) + u"(Exif情報が読めませんでした)"_s);
+    QCOMPARE(w.boxes().last(), u"確認: 変換終了しました"_s);
+    QVERIFY(w.panel.isVisible());
+    QCOMPARE(w.list.lfile().entries, expected); // rebuilt after an early end too
+}
+
+void tst_ConversionRun::cancelledMoveConfirmationTouchesNothing()
+{
+    RunWorld w;
+    w.add(u"DSC00123.JPG"_s, sampleJpeg());
+    w.listAll();
+    w.panel.results().add(u"a line of the run before"_s);
+    w.options.mode = TransferMode::RenameMove;
+    w.dialogs.answers.enqueue(MessageAnswer::Cancel);
+    w.fs.log.clear();
+
+    const RunSummary summary = w.run();
+
+    QCOMPARE(summary.end, RunSummary::End::Cancelled);
+    QVERIFY(!summary.everyFileHandled());
+    QCOMPARE(w.boxes(), (QStringList{u"確認: 元ファイルを削除します"_s, u"Pilo: ｷｬﾝｾﾙします"_s,
+                                     u"確認: 変換終了しました"_s}));
+    QCOMPARE(RunWorld::files(w.dcim()), QStringList{u"DSC00123.JPG"_s});
+    QVERIFY(w.fs.log.isEmpty()); // nothing read, written or listed again
+    QVERIFY(w.panel.isVisible());
+    QVERIFY(w.panel.results().lines().isEmpty());
+    QCOMPARE(w.list.lfile().selected, QList<bool>{true}); // the list was not rebuilt
+    QCOMPARE(w.ms.runphase, 1);
+}
+
+void tst_ConversionRun::clashThroughAWholeRun_data()
+{
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::addColumn<int>("clashBoxes");
+    QTest::addColumn<RunSummary::End>("end");
+
+    QTest::newRow("OK skips each clashing file and goes on")
+        << MessageAnswer::Ok << 2 << RunSummary::End::Completed;
+    QTest::newRow("Cancel stops at the first clash")
+        << MessageAnswer::Cancel << 1 << RunSummary::End::Stopped;
+}
+
+void tst_ConversionRun::clashThroughAWholeRun()
+{
+    QFETCH(MessageAnswer, answer);
+    QFETCH(int, clashBoxes);
+    QFETCH(RunSummary::End, end);
+
+    RunWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"B.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+    w.add(u"C.JPG"_s, jpegOf("1999:12:25 12:00:00"));
+    w.listAll();
+    w.options.naming.format = u"@Y2@M2@D2"_s; // no number: every file wants one name
+    w.options.mode = TransferMode::RenameMove;
+    w.dialogs.answers << MessageAnswer::Ok << answer << answer;
+
+    const RunSummary summary = w.run();
+
+    QCOMPARE(summary.end, end);
+    QCOMPARE(summary.transferred, 1);
+    QCOMPARE(summary.skipped, clashBoxes);
+    QCOMPARE(RunWorld::files(w.dcim()), (QStringList{u"991225.JPG"_s, u"B.JPG"_s, u"C.JPG"_s}));
+    QCOMPARE(readBytes(w.at(u"991225.JPG"_s)), jpegOf("1999:12:25 10:00:00"));
+    QCOMPARE(readBytes(w.at(u"B.JPG"_s)), jpegOf("1999:12:25 11:00:00"));
+    QCOMPARE(w.boxes().at(1),
+             u"NG!: "_s + w.at(u"B.JPG"_s) + u"(既に同名ファイルがあります)991225.JPG"_s);
+    QCOMPARE(w.dialogs.shown.size(), 2 + clashBoxes);
+    QCOMPARE(w.panel.results().lines().at(1),
+             u"Error(同名) "_s + w.at(u"B.JPG"_s) + arrow + u"991225.JPG(Exif)"_s);
+    QCOMPARE(w.panel.results().lines().size(), 1 + clashBoxes);
+    QCOMPARE(w.boxes().last(), u"確認: 変換終了しました"_s);
+}
+
+void tst_ConversionRun::destinationFolders_data()
+{
+    QTest::addColumn<QString>("folderFormat");
+    QTest::addColumn<TransferMode>("mode");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("a relative folder format lies in the current folder, every level made")
+        << u"@Y4/@M2"_s << TransferMode::Copy << u"DCIM/1999/12"_s << copyLabel;
+    QTest::newRow("an absolute folder format whose parents are missing is made whole")
+        << u"{root}/out/@Y4/@M2@D2/"_s << TransferMode::RenameMove << u"out/1999/1225"_s
+        << moveLabel;
+}
+
+void tst_ConversionRun::destinationFolders()
+{
+    QFETCH(QString, folderFormat);
+    QFETCH(TransferMode, mode);
+    QFETCH(QString, folder);
+    QFETCH(QString, label);
+
+    RunWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"B.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+    w.listAll();
+    w.options.naming.folderFormat = folderFormat.replace(u"{root}"_s, w.dir.path());
+    w.options.mode = mode;
+
+    QVERIFY(w.run().everyFileHandled());
+
+    const QString destdir = w.dir.path() + u'/' + folder + u'/';
+    QCOMPARE(w.ms.destdir, destdir);
+    QCOMPARE(RunWorld::files(destdir), (QStringList{u"991225_01.JPG"_s, u"991225_02.JPG"_s}));
+    QCOMPARE(readBytes(destdir + u"991225_02.JPG"_s), jpegOf("1999:12:25 11:00:00"));
+    QCOMPARE(w.panel.results().lines(),
+             (QStringList{label + w.at(u"A.JPG"_s) + arrow + destdir + u"991225_01.JPG(Exif)"_s,
+                          label + w.at(u"B.JPG"_s) + arrow + destdir + u"991225_02.JPG(Exif)"_s}));
+    QCOMPARE(QFileInfo::exists(w.at(u"A.JPG"_s)), mode == TransferMode::Copy);
+}
+
+void tst_ConversionRun::folderThatCannotBeMade_data()
+{
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::addColumn<int>("failed");
+
+    QTest::newRow("OK goes on with the next file") << MessageAnswer::Ok << 2;
+    QTest::newRow("Cancel stops the run") << MessageAnswer::Cancel << 1;
+}
+
+void tst_ConversionRun::folderThatCannotBeMade()
+{
+    QFETCH(MessageAnswer, answer);
+    QFETCH(int, failed);
+
+    RunWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"B.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+    w.listAll();
+    w.options.naming.folderFormat = u"@Y4/@M2"_s;
+    w.options.mode = TransferMode::RenameMove;
+    w.fs.failOn(FaultyFileSystem::Op::MakeFolder, u"/1999/12"_s, FailureKind::Denied);
+    w.dialogs.answers << MessageAnswer::Ok << answer << answer;
+
+    const RunSummary summary = w.run();
+
+    QCOMPARE(summary.failed, failed);
+    QCOMPARE(summary.transferred, 0);
+    QCOMPARE(RunWorld::files(w.dcim()), (QStringList{u"A.JPG"_s, u"B.JPG"_s}));
+    QCOMPARE(readBytes(w.at(u"A.JPG"_s)), jpegOf("1999:12:25 10:00:00"));
+    QVERIFY(RunWorld::files(w.dcim() + u"/1999"_s).isEmpty());
+    const QString target = w.dcim() + u"/1999/12/991225_01.JPG"_s;
+    QCOMPARE(w.panel.results().lines().first(),
+             u"Error(失敗) "_s + w.at(u"A.JPG"_s) + arrow + target + u"(Exif)"_s);
+    QCOMPARE(w.panel.results().lines().size(), failed);
+    QCOMPARE(w.boxes().at(1), u"NG!: "_s + w.at(u"A.JPG"_s)
+                                  + u"(ファイルを変換できませんでした: Injected failure)"_s);
+    QCOMPARE(w.dialogs.shown.size(), 2 + failed);
+}
+
+void tst_ConversionRun::staleTemporaryFilesAreRemovedOncePerFolder()
+{
+    RunWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"B.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+    w.add(u".pilo-tmp-left"_s, "half a copy");
+    QVERIFY(QDir(w.dir.path()).mkpath(u"out"_s));
+    writeBytes(w.dir.path() + u"/out/.pilo-tmp-old"_s, "half a cut");
+    writeBytes(w.dir.path() + u"/out/.hidden"_s, "the user's own");
+    w.listAll();
+
+    // First into the current folder, then into a folder format, in two runs.
+    QVERIFY(w.run().everyFileHandled());
+    QCOMPARE(RunWorld::files(w.dcim()),
+             (QStringList{u"991225_01.JPG"_s, u"991225_02.JPG"_s, u"A.JPG"_s, u"B.JPG"_s}));
+    w.list.zensen();
+    w.options.naming.folderFormat = w.dir.path() + u"/out"_s;
+    w.fs.log.clear();
+    QVERIFY(w.run().everyFileHandled());
+
+    QCOMPARE(RunWorld::files(w.dir.path() + u"/out"_s),
+             (QStringList{u".hidden"_s, u"991225_01.JPG"_s, u"991225_02.JPG"_s, u"991225_03.JPG"_s,
+                          u"991225_04.JPG"_s}));
+    QCOMPARE(w.fs.log.count(u"listFolder "_s + w.dir.path() + u"/out"_s), 1);
+}
+
+void tst_ConversionRun::secondRunIsRefusedWhileOneGoes()
+{
+    RunWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"B.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+    w.listAll();
+    QList<RunSummary::End> inner;
+    w.system.onYield = [&] {
+        inner.append(w.run().end);
+    };
+
+    const RunSummary summary = w.run();
+
+    QVERIFY(summary.everyFileHandled());
+    QCOMPARE(inner, QList<RunSummary::End>(4, RunSummary::End::Refused));
+    QCOMPARE(w.boxes(), QStringList{u"確認: 変換終了しました"_s});
+    QCOMPARE(RunWorld::files(w.dcim()),
+             (QStringList{u"991225_01.JPG"_s, u"991225_02.JPG"_s, u"A.JPG"_s, u"B.JPG"_s}));
+    QCOMPARE(w.ms.runphase, 1);
+}
+
+void tst_ConversionRun::stopRequestEndsTheRunAfterTheCurrentFile()
+{
+    RunWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"B.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+    w.add(u"C.JPG"_s, jpegOf("1999:12:25 12:00:00"));
+    w.listAll();
+    w.options.mode = TransferMode::RenameMove;
+    // The window's close comes while the first file's entry is shown.
+    w.system.onYield = [&] {
+        w.stop.requested = true;
+    };
+
+    const RunSummary summary = w.run();
+
+    QCOMPARE(summary.end, RunSummary::End::Stopped);
+    QCOMPARE(summary.transferred, 1);
+    QCOMPARE(RunWorld::files(w.dcim()), (QStringList{u"991225_01.JPG"_s, u"B.JPG"_s, u"C.JPG"_s}));
+    QCOMPARE(w.text1, QStringList{u"A.JPG"_s});
+    QCOMPARE(w.progress, (QStringList{u"0/3"_s, u"1/3"_s}));
+    QCOMPARE(w.list.lfile().entries, RunWorld::files(w.dcim()));
+    QCOMPARE(w.boxes().last(), u"確認: 変換終了しました"_s);
+    QCOMPARE(w.ms.runphase, 1);
+}
+
+void tst_ConversionRun::nothingSelectedOnlySaysSo()
+{
+    RunWorld w;
+    w.add(u"A.JPG"_s, sampleJpeg());
+    w.listAll();
+    w.list.ckaiClick();
+    w.panel.results().add(u"a line of the run before"_s);
+
+    const RunSummary summary = w.run();
+
+    QCOMPARE(summary.end, RunSummary::End::NothingSelected);
+    QCOMPARE(w.boxes(), QStringList{u"確認: ファイルが選択されていません"_s});
+    QCOMPARE(w.panel.results().lines(), QStringList{u"a line of the run before"_s});
+    QVERIFY(!w.panel.isVisible());
+    QCOMPARE(RunWorld::files(w.dcim()), QStringList{u"A.JPG"_s});
+    // A later run may start.
+    QCOMPARE(w.ms.runphase, 1);
+    w.list.zensen();
+    QVERIFY(w.run().everyFileHandled());
+}
+
+QTEST_GUILESS_MAIN(tst_ConversionRun)
+#include "tst_conversionrun.moc"

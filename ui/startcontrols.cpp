@@ -1,0 +1,131 @@
+#include "startcontrols.h"
+
+#include "controltable.h"
+#include "drivelist.h"
+#include "folderlist.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace pilo {
+
+namespace {
+
+using K = ControlKind;
+
+// The main window's layout, in twips. Later rows lie on top of earlier ones. The pattern box
+// begins a little further left than in the original layout, so that the default pattern
+// "*.JPG;*.pmp" shows whole, and the caption of the start value ends where its box begins.
+const ControlRow startRows[] = {
+    {"Drive1", K::DriveList, nullptr, {105, 105, 1905, 300}},
+    {"Dir1", K::FolderList, nullptr, {105, 525, 1905, 2340}},
+    {"FilePattern", K::Label, u"FilePattern", {105, 2940, 855, 225}},
+    {"Filepa", K::TextBox, u"*.JPG", {1065, 2940, 945, 270}},
+
+    {"Picture1", K::GreyPanel, nullptr, {105, 3255, 1800, 855}},
+    {"Label4", K::Label, u"ソート方法", {0, 0, 960, 225}, "Picture1"},
+    {"Ops2", K::Option, u"タイムスタンプ", {315, 210, 1485, 225}, "Picture1"},
+    {"Ops1", K::Option, u"ファイル名", {315, 420, 1275, 225}, "Picture1"},
+    {"Ops3", K::Option, u"Exif情報", {315, 630, 1170, 225}, "Picture1"},
+
+    {"Czen", K::Button, u"全選択", {2205, 105, 750, 330}},
+    {"Chan", K::Button, u"反\u3000転", {3045, 105, 645, 330}},
+    {"Ckai", K::Button, u"全解除", {3780, 105, 750, 330}},
+    {"Lfile", K::MultiListBox, nullptr, {2205, 525, 2325, 3570}, nullptr, 9.75},
+
+    {"Label2", K::Label, u"FileName", {4725, 210, 750, 225}},
+    {"Text1", K::TextBox, u"filename", {5565, 105, 2010, 270}},
+    {"Label3", K::Label, u"変換後FileName", {4725, 525, 1275, 225}},
+    {"Text3", K::TextBox, nullptr, {4725, 735, 2850, 270}},
+    {"Text2", K::TextBox, u"  ", {4725, 1050, 2850, 270}},
+
+    {"Label7", K::Label, u"Mode", {4725, 1470, 540, 225}, nullptr, 9.75},
+    {"Op1", K::Option, u"Copy", {5250, 1470, 855, 225}},
+    {"Op2", K::Option, u"Rename/Move", {6090, 1470, 1485, 225}},
+
+    {"Label8", K::Label, u"Copy先ﾌｫﾙﾀﾞ", {4725, 1785, 1170, 225}},
+    {"Combocf", K::ComboBox, u"Combocf", {4725, 1995, 2850, 300}},
+    {"Label1", K::Label, u"ファイル名変換フォーマット", {4725, 2415, 2325, 225}},
+    {"list1", K::ComboBox, u"list1", {4725, 2625, 2850, 300}},
+
+    {"Label5", K::Label, u"通しＮｏ\u3000\u3000開始値", {4725, 3150, 1365, 225}},
+    {"Tno", K::TextBox, u"0001", {6090, 3045, 435, 270}, nullptr, 0, false, 4},
+    {"Label6", K::Label, u"増分", {6825, 3150, 435, 225}},
+    {"Tnoz", K::TextBox, u"001", {7245, 3045, 330, 270}, nullptr, 0, false, 3},
+
+    {"P2", K::GreyPanel, nullptr, {4725, 3570, 2850, 225}},
+    {"Label11", K::Label, u"大／小文字変換", {0, 0, 1275, 225}, "P2"},
+    {"OpM1", K::Option, u"無", {1365, 0, 540, 225}, "P2", 8.25},
+    {"OpM2", K::Option, u"小", {1890, 0, 540, 225}, "P2", 8.25},
+    {"OpM3", K::Option, u"大", {2415, 0, 540, 225}, "P2", 8.25},
+
+    {"ChTime", K::CheckBox, u"ﾀｲﾑｽﾀﾝﾌﾟ変更", {4725, 3885, 1485, 225}},
+    {"Cpmp", K::CheckBox, u"PMPカット", {6510, 3885, 1065, 225}},
+
+    {"Command3", K::Button, u"設\u3000定", {210, 4305, 960, 435}, nullptr, 11.25, true},
+    {"Command2", K::Button, u"ファイル名変換開始", {1575, 4305, 4530, 435}, nullptr, 12, true},
+    {"Command1", K::Button, u"終 了", {6405, 4305, 960, 435}, nullptr, 11.25, true},
+
+    {"Line1", K::Line, nullptr, {0, 0, 7665, 15}},
+
+    // The result panel and the quick-add panel lie outside the client area until they are used.
+    {"Pic2", K::GreyPanel, nullptr, {0, 5040, 8000, 6000}, nullptr, 0, false, 0, true},
+    {"Pftu", K::FramedPanel, nullptr, {630, 6195, 7470, 4635}, nullptr, 0, false, 0, true},
+};
+
+// The result panel `Pic2`, in twips within the panel.
+const ControlRow resultPanelRows[] = {
+    {"pic2List1", K::ListBox, nullptr, {120, 120, 7335, 4020}},
+    {"pic2Text1", K::TextBox, nullptr, {120, 4320, 3855, 270}},
+    {"pic2Command4", K::Button, u"ファイル出力", {4080, 4320, 1335, 375}},
+    {"pic2Command5", K::Button, u"閉じる", {6240, 4320, 1215, 375}},
+};
+
+// The quick format-add panel `Pftu`, in twips within the panel.
+const ControlRow quickAddPanelRows[] = {
+    {"Label10", K::Label, u"Label10", {1680, 840, 4005, 330}},
+    {"Ttf", K::TextBox, u"Ttf", {1680, 1680, 3375, 330}},
+    {"Ctft1", K::Button, u"追\u3000加", {1680, 2625, 1065, 330}},
+    {"Ctft2", K::Button, u"中\u3000止", {3990, 2625, 1065, 330}},
+};
+
+} // namespace
+
+StartControls::StartControls(QWidget *window, FileSystem &fs)
+{
+    buildControls(window, startRows, fs);
+    bind(Pic2, window, "Pic2");
+    buildControls(Pic2, resultPanelRows, fs);
+    buildControls(window->findChild<QFrame *>(QStringLiteral("Pftu")), quickAddPanelRows, fs);
+
+    bind(Drive1, window, "Drive1");
+    bind(Dir1, window, "Dir1");
+    bind(Filepa, window, "Filepa");
+    bind(Ops2, window, "Ops2");
+    bind(Ops1, window, "Ops1");
+    bind(Ops3, window, "Ops3");
+    bind(Czen, window, "Czen");
+    bind(Chan, window, "Chan");
+    bind(Ckai, window, "Ckai");
+    bind(Lfile, window, "Lfile");
+    bind(Op1, window, "Op1");
+    bind(Op2, window, "Op2");
+    bind(Combocf, window, "Combocf");
+    bind(list1, window, "list1");
+    bind(OpM1, window, "OpM1");
+    bind(Command3, window, "Command3");
+    bind(Command1, window, "Command1");
+    bind(pic2Text1, window, "pic2Text1");
+    bind(pic2Command5, window, "pic2Command5");
+
+    // "設　定" stands out in the window colour (&H80000005&) among the grey buttons.
+    QPalette palette = Command3->palette();
+    palette.setColor(QPalette::Button, palette.color(QPalette::Base));
+    Command3->setPalette(palette);
+}
+
+} // namespace pilo
