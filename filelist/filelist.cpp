@@ -82,7 +82,7 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
                          ? info->modified.toString(u"yyyy/MM/dd HH:mm:ss"_s)
                          : noDateKey);
         } else {
-            readFileDate(ms, fs, ms.srcpath);
+            (void)readFileDate(ms, fs, ms.srcpath); // a file that cannot be read has no date
             keys << (ms.readerr != 0 ? noDateKey : ms.dtstamp);
         }
     }

@@ -35,7 +35,9 @@ void readDate(MainState &ms, FileSystem &fs, DateMemo *memo)
         ms.dtstamp = memo->dispatch->dtstamp;
         return;
     }
-    readFileDate(ms, fs, ms.srcpath);
+    // A file that cannot be opened or read counts as one without a date, which the naming
+    // reports as such.
+    (void)readFileDate(ms, fs, ms.srcpath);
     if (memo)
         memo->dispatch = DateMemo::Read{ms.datesrc, ms.readerr, ms.dtstamp};
 }
