@@ -32,7 +32,8 @@ Result<void> FolderFiles::refresh(FileSystem &fs)
 
 Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QString &pattern)
 {
-    const Result<QList<EntryInfo>> entries = fs.listFolder(folderWithoutSeparator(folder));
+    const Result<QList<EntryInfo>> entries
+        = fs.listFolder(folderWithoutSeparator(folder), FileSystem::ListDetail::Kinds);
     if (!entries)
         return entries.failure();
     QStringList names;

@@ -96,8 +96,16 @@ public:
     // What is known of the path itself (a final symbolic link is reported, not followed);
     // NotFound when nothing holds the name.
     virtual Result<EntryInfo> entryInfo(const QString &path) = 0;
+    // What a listing tells of each entry.
+    enum class ListDetail {
+        Full,  // kind, size and time
+        Kinds, // the kind, and size and time perhaps not (size 0, no time): a listing then
+               // looks an entry up only for a link or where the folder does not tell its kind
+    };
     // The entries of a folder, without "." and "..", in no particular order.
-    virtual Result<QList<EntryInfo>> listFolder(const QString &folder) = 0;
+    virtual Result<QList<EntryInfo>> listFolder(const QString &folder,
+                                                ListDetail detail = ListDetail::Full)
+        = 0;
     // True when a new file can be made in the folder.
     virtual bool isWritableFolder(const QString &folder) = 0;
 

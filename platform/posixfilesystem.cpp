@@ -92,8 +92,14 @@ void describe(EntryInfo &info, const struct stat &own, const struct stat *target
 
 void nameEntry(EntryInfo &info, const QByteArray &rawName)
 {
-    info.name = QFile::decodeName(rawName);
     info.hidden = rawName.startsWith('.');
+    // A name of ASCII alone, as camera files have, reads back as it is.
+    if (std::all_of(rawName.begin(), rawName.end(), [](char c) { return uchar(c) < 0x80; })) {
+        info.name = QString::fromLatin1(rawName);
+        info.exactName = true;
+        return;
+    }
+    info.name = QFile::decodeName(rawName);
     info.exactName = QFile::encodeName(info.name) == rawName;
 }
 
@@ -311,7 +317,7 @@ Result<EntryInfo> PosixFileSystem::entryInfo(const QString &path)
     return info;
 }
 
-Result<QList<EntryInfo>> PosixFileSystem::listFolder(const QString &folder)
+Result<QList<EntryInfo>> PosixFileSystem::listFolder(const QString &folder, ListDetail detail)
 {
     const int dirFd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
@@ -330,6 +336,14 @@ Result<QList<EntryInfo>> PosixFileSystem::listFolder(const QString &folder)
             continue;
         EntryInfo info;
         nameEntry(info, rawName);
+        if (detail == ListDetail::Kinds && d->d_type != DT_UNKNOWN && d->d_type != DT_LNK) {
+            info.type = d->d_type == DT_REG   ? EntryInfo::Type::File
+                        : d->d_type == DT_DIR ? EntryInfo::Type::Folder
+                                              : EntryInfo::Type::Other;
+            entries.append(std::move(info));
+            errno = 0;
+            continue;
+        }
         struct stat own;
         if (::fstatat(dirFd, d->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // gone since the folder was read

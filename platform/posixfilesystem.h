@@ -13,7 +13,8 @@ public:
     Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) override;
     Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) override;
     Result<EntryInfo> entryInfo(const QString &path) override;
-    Result<QList<EntryInfo>> listFolder(const QString &folder) override;
+    Result<QList<EntryInfo>> listFolder(const QString &folder,
+                                        ListDetail detail = ListDetail::Full) override;
     bool isWritableFolder(const QString &folder) override;
     Result<void> makeFolder(const QString &path) override;
     Result<void> renameNoReplace(const QString &from, const QString &to) override;

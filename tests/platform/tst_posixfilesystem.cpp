@@ -16,12 +16,14 @@ using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(pilo::FailureKind)
+Q_DECLARE_METATYPE(pilo::FileSystem::ListDetail)
 
 class tst_PosixFileSystem : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void listsEntriesWithTheirKind_data();
     void listsEntriesWithTheirKind();
     void aNameThatIsNoValidTextIsNotExact();
     void describesABrokenLink();
@@ -50,8 +52,17 @@ const EntryInfo *find(const QList<EntryInfo> &entries, const QString &name)
 
 } // namespace
 
+void tst_PosixFileSystem::listsEntriesWithTheirKind_data()
+{
+    QTest::addColumn<FileSystem::ListDetail>("detail");
+    QTest::newRow("in full, with sizes and times") << FileSystem::ListDetail::Full;
+    QTest::newRow("by kind alone") << FileSystem::ListDetail::Kinds;
+}
+
 void tst_PosixFileSystem::listsEntriesWithTheirKind()
 {
+    QFETCH(FileSystem::ListDetail, detail);
+    const bool full = detail == FileSystem::ListDetail::Full;
     QTemporaryDir dir;
     writeBytes(dir.filePath(u"a.jpg"_s), "12345");
     writeBytes(dir.filePath(u".hidden"_s), "x");
@@ -62,14 +73,14 @@ void tst_PosixFileSystem::listsEntriesWithTheirKind()
     PosixFileSystem fs;
     QVERIFY(fs.setFileTimes(dir.filePath(u"a.jpg"_s), when, when));
 
-    const auto entries = fs.listFolder(dir.path());
+    const auto entries = fs.listFolder(dir.path(), detail);
     QVERIFY(entries.ok());
     QCOMPARE(entries->size(), 5);
     const EntryInfo *file = find(*entries, u"a.jpg"_s);
     QVERIFY(file);
     QCOMPARE(file->type, EntryInfo::Type::File);
-    QCOMPARE(file->size, 5);
-    QCOMPARE(file->modified, when);
+    QCOMPARE(file->size, full ? 5 : 0);
+    QCOMPARE(file->modified, full ? when : QDateTime());
     QVERIFY(!file->hidden && !file->isLink && file->exactName);
     QCOMPARE(find(*entries, u"sub"_s)->type, EntryInfo::Type::Folder);
     QVERIFY(find(*entries, u".hidden"_s)->hidden);

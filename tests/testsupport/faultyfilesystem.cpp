@@ -242,11 +242,11 @@ Result<EntryInfo> FaultyFileSystem::entryInfo(const QString &path)
     return m_inner.entryInfo(path);
 }
 
-Result<QList<EntryInfo>> FaultyFileSystem::listFolder(const QString &folder)
+Result<QList<EntryInfo>> FaultyFileSystem::listFolder(const QString &folder, ListDetail detail)
 {
     if (auto *rule = check(Op::ListFolder, folder))
         return failureOf(*rule, folder);
-    return m_inner.listFolder(folder);
+    return m_inner.listFolder(folder, detail);
 }
 
 bool FaultyFileSystem::isWritableFolder(const QString &folder)
