@@ -179,7 +179,7 @@ ScanResult scanFormat(QStringView fo, const DateTexts &date, Expansion expansion
 } // namespace
 
 void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceBoxes &boxes,
-            const WrittenForm &form)
+            const WrittenForm &form, FolderNames *names)
 {
     const ScanResult scan = scanFormat(
         fo, {state.dtyear, state.dtmonth, state.dtday, state.dthour, state.dtmin, state.dtsec},
@@ -199,7 +199,7 @@ void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceB
     for (qsizetype q = state.newname.indexOf(u"@N"_s); q >= 0; q = state.newname.indexOf(u"@N"_s)) {
         state.namehead = state.newname.left(q);
         state.nametail = state.newname.mid(q + 3);
-        toushino(state, fs, qint16(scan.width), boxes, form);
+        toushino(state, fs, qint16(scan.width), boxes, form, names);
     }
 }
 

@@ -106,6 +106,9 @@ public:
     virtual Result<QList<EntryInfo>> listFolder(const QString &folder,
                                                 ListDetail detail = ListDetail::Full)
         = 0;
+    // True when the folder finds a file only under the very characters of its name: no letter
+    // case ignored, no other spelling of the same text taken for it. False when unsure.
+    virtual bool comparesNamesExactly(const QString &folder) = 0;
     // True when a new file can be made in the folder.
     virtual bool isWritableFolder(const QString &folder) = 0;
 

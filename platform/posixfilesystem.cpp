@@ -10,8 +10,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace pilo {
@@ -358,6 +361,36 @@ Result<QList<EntryInfo>> PosixFileSystem::listFolder(const QString &folder, List
     if (error != 0)
         return Failure::fromErrno(error, folder);
     return entries;
+}
+
+bool PosixFileSystem::comparesNamesExactly(const QString &folder)
+{
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct statfs volume;
+    bool exact = false;
+    if (::fstatfs(fd, &volume) == 0) {
+        // The volumes that compare names byte for byte, unless a folder asks them to fold case
+        // (ext4, f2fs and tmpfs can, folder by folder). An overlay compares as its layers, which
+        // never fold case.
+        switch (volume.f_type) {
+        case EXT4_SUPER_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC: {
+            int flags = 0;
+            exact = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || !(flags & FS_CASEFOLD_FL);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    ::close(fd);
+    return exact;
 }
 
 bool PosixFileSystem::isWritableFolder(const QString &folder)

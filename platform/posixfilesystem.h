@@ -15,6 +15,7 @@ public:
     Result<EntryInfo> entryInfo(const QString &path) override;
     Result<QList<EntryInfo>> listFolder(const QString &folder,
                                         ListDetail detail = ListDetail::Full) override;
+    bool comparesNamesExactly(const QString &folder) override;
     bool isWritableFolder(const QString &folder) override;
     Result<void> makeFolder(const QString &path) override;
     Result<void> renameNoReplace(const QString &from, const QString &to) override;

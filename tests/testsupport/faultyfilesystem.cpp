@@ -249,6 +249,11 @@ Result<QList<EntryInfo>> FaultyFileSystem::listFolder(const QString &folder, Lis
     return m_inner.listFolder(folder, detail);
 }
 
+bool FaultyFileSystem::comparesNamesExactly(const QString &folder)
+{
+    return m_inner.comparesNamesExactly(folder);
+}
+
 bool FaultyFileSystem::isWritableFolder(const QString &folder)
 {
     return !check(Op::WritableFolder, folder) && m_inner.isWritableFolder(folder);
