@@ -163,6 +163,12 @@ std::optional<bool> FolderNames::holdsFile(const QString &destdir, const QString
     return it != f.names.cend() && *it == EntryInfo::Type::File;
 }
 
+const QHash<QString, EntryInfo::Type> *FolderNames::entries(const QString &destdir)
+{
+    const Folder &f = folder(destdir);
+    return f.listed ? &f.names : nullptr;
+}
+
 void FolderNames::added(const QString &destdir, const QString &name)
 {
     // A folder not listed yet will list the name itself.

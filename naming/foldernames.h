@@ -31,6 +31,9 @@ public:
     // folder cannot be listed.
     std::optional<bool> holdsFile(const QString &destdir, const QString &name);
 
+    // What `destdir` holds, names and kinds; nothing when the folder cannot be listed.
+    const QHash<QString, EntryInfo::Type> *entries(const QString &destdir);
+
     // The run put a file named `name` into `destdir`.
     void added(const QString &destdir, const QString &name);
     // The run took the file named `name` out of `destdir`.
