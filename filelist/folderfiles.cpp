@@ -6,10 +6,27 @@
 #include "platformterms.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString asciiFolded(const QString &name)
+{
+    QString folded = name;
+    for (QChar &c : folded) {
+        if (c.unicode() >= 0x80)
+            return {};
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return folded;
+}
+
+} // namespace
 
 Result<void> FolderFiles::setFolder(FileSystem &fs, const QString &folder)
 {
@@ -36,19 +53,32 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
         = fs.listFolder(folderWithoutSeparator(folder), FileSystem::ListDetail::Kinds);
     if (!entries)
         return entries.failure();
-    QStringList names;
+    // Each name with its ASCII letters lower-cased, where it has no others: compared by code
+    // unit, such keys order as the comparison ignoring case does, at a fraction of its cost.
+    struct Keyed
+    {
+        QString name;
+        QString folded; // null when the name holds more than ASCII
+    };
+    std::vector<Keyed> keyed;
     for (const EntryInfo &entry : *entries) {
         if (entry.type == EntryInfo::Type::File && !entry.hidden
             && !FileActions::isTempName(entry.name)
             && FilePatternList::matches(pattern, entry.name))
-            names << entry.name;
+            keyed.push_back({entry.name, asciiFolded(entry.name)});
     }
     // Names that differ only in letter case, which a volume may hold side by side, stand in
     // code order, so the list is the same however the folder was read.
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        const int folded = !a.folded.isNull() && !b.folded.isNull()
+                               ? a.folded.compare(b.folded, Qt::CaseSensitive)
+                               : a.name.compare(b.name, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.name.compare(b.name, Qt::CaseSensitive) < 0;
     });
+    QStringList names;
+    names.reserve(qsizetype(keyed.size()));
+    for (Keyed &k : keyed)
+        names << std::move(k.name);
     m_folder = folder;
     m_pattern = pattern;
     m_names = names;

@@ -178,36 +178,76 @@ void FolderNames::added(const QString &destdir, const QString &name)
 
 void FolderNames::removed(const QString &destdir, const QString &name)
 {
-    ++m_departures[destdir];
+    m_departed[destdir].append(name);
     if (auto it = m_folders.find(destdir); it != m_folders.end() && it->listed)
         erase(*it, name);
 }
 
 void FolderNames::forget(const QString &destdir)
 {
-    ++m_departures[destdir];
+    m_departed[destdir].append(QString());
     m_folders.remove(destdir);
 }
 
-QString FolderNames::searchKey(const Search &search) const
+namespace {
+
+// True when the name `name` leaving the folder could free a candidate of the search `search`: it
+// is the written name with some number text (digits and a minus sign, of the digit count) in
+// place of the number; on a volume that does not compare names exactly, in any letter case.
+bool mayBeCandidate(const FolderNames::Search &search, const QString &name, bool exact)
 {
-    return search.destdir + u'\n' + search.namehead + u'\n' + search.nametail + u'\n'
-           + QString::number(search.digits) + u' ' + QString::number(search.start) + u' '
-           + QString::number(search.step) + u' ' + QString::number(search.form.pmpCut) + u' '
-           + QString::number(int(search.form.letterCase));
+    if (name.isNull() || (!exact && volumeRulesMayApply(name)))
+        return true;
+    // Where the number stands in the written name: the written form changes letters and a
+    // trailing "pmp", never digits, so the names for two numbers differ just there.
+    const QString zeros
+        = search.form.apply(search.namehead + QString(search.digits, u'0') + search.nametail);
+    const QString ones
+        = search.form.apply(search.namehead + QString(search.digits, u'1') + search.nametail);
+    if (zeros.size() != ones.size())
+        return true;
+    qsizetype first = 0;
+    while (first < zeros.size() && zeros[first] == ones[first])
+        ++first;
+    qsizetype last = zeros.size();
+    while (last > first && zeros[last - 1] == ones[last - 1])
+        --last;
+    if (last - first != search.digits)
+        return true;
+    const QString left = exact ? name : asciiLower(name);
+    const QString written = exact ? zeros : asciiLower(zeros);
+    if (left.size() != written.size()
+        || QStringView(left).first(first) != QStringView(written).first(first)
+        || QStringView(left).sliced(last) != QStringView(written).sliced(last))
+        return false;
+    for (qsizetype i = first; i < last; ++i) {
+        if (!((left[i] >= u'0' && left[i] <= u'9') || left[i] == u'-'))
+            return false;
+    }
+    return true;
 }
+
+} // namespace
 
 std::optional<int> FolderNames::resumeAt(const Search &search) const
 {
-    const auto it = m_resume.constFind(searchKey(search));
-    if (it == m_resume.cend() || it->departures != m_departures.value(search.destdir))
+    const auto it = m_resume.constFind(search);
+    if (it == m_resume.cend())
         return std::nullopt;
+    if (const auto departed = m_departed.constFind(search.destdir); departed != m_departed.cend()) {
+        const auto f = m_folders.constFind(search.destdir);
+        const bool exact = f != m_folders.cend() && f->listed && f->exact;
+        for (qsizetype i = it->departed; i < departed->size(); ++i) {
+            if (mayBeCandidate(search, departed->at(i), exact))
+                return std::nullopt;
+        }
+    }
     return it->n;
 }
 
 void FolderNames::ended(const Search &search, int n)
 {
-    m_resume.insert(searchKey(search), Resume{n, m_departures.value(search.destdir)});
+    m_resume.insert(search, Resume{n, m_departed.value(search.destdir).size()});
 }
 
 } // namespace pilo

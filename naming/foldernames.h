@@ -52,9 +52,17 @@ public:
         int start = 0;
         int step = 0;
         WrittenForm form;
+
+        bool operator==(const Search &) const = default;
+        friend size_t qHash(const Search &s, size_t seed = 0)
+        {
+            return qHashMulti(seed, s.destdir, s.namehead, s.nametail, s.digits, s.start, s.step,
+                              s.form.pmpCut, int(s.form.letterCase));
+        }
     };
     // Where the same search may go on instead of at its start: every number it passed before was
-    // taken, and since no name has left the folder, all of them still are.
+    // taken, and none of the names that left the folder since could be one of its candidates, so
+    // all of them still are.
     std::optional<int> resumeAt(const Search &search) const;
     // The search ended at the number `n`.
     void ended(const Search &search, int n);
@@ -78,18 +86,18 @@ private:
     void insert(Folder &f, const QString &name, EntryInfo::Type type);
     void erase(Folder &f, const QString &name);
     LetterCase letterCaseOf(const QString &destdir, Folder &f);
-    QString searchKey(const Search &search) const;
 
     FileSystem &m_fs;
     QHash<QString, Folder> m_folders;
-    // Counts the names that left each folder, so that a search remembered before is not resumed.
-    QHash<QString, quint64> m_departures;
+    // The names that left each folder, in order; a null name stands for any (the folder was
+    // forgotten).
+    QHash<QString, QStringList> m_departed;
     struct Resume
     {
         int n = 0;
-        quint64 departures = 0;
+        qsizetype departed = 0; // how many names had left the folder when the search ended
     };
-    QHash<QString, Resume> m_resume;
+    QHash<Search, Resume> m_resume;
 };
 
 } // namespace pilo

@@ -149,7 +149,7 @@ void tst_FolderNames::numbersAsTheDiskLookupDoes()
               + pick(random, tails);
         if (random.bounded(4) == 0)
             name = name.toUpper();
-        if (name.isEmpty() || (kind == Volume::IgnoresCase && nameTaken(*fs, destdir, name)))
+        if (name.isEmpty() || nameTaken(*fs, destdir, name))
             continue;
         if (random.bounded(8) == 0)
             makeFolders(destdir + name);
