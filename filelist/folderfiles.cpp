@@ -39,6 +39,11 @@ Result<void> FolderFiles::setPattern(FileSystem &fs, const QString &pattern)
         if (c == pathSeparator || c.unicode() < 0x20 || c.unicode() == 0x7F)
             return Failure{FailureKind::BadValue, pattern, {}, u"invalid file pattern"_s};
     }
+    // Before any folder there is nothing to read: the pattern waits for the folder.
+    if (m_folder.isNull()) {
+        m_pattern = pattern;
+        return Result<void>::success();
+    }
     return read(fs, m_folder, pattern);
 }
 

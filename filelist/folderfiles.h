@@ -23,7 +23,8 @@ public:
     qsizetype count() const { return m_names.size(); }
 
     Result<void> setFolder(FileSystem &fs, const QString &folder);
-    // BadValue for a pattern that names a folder (holds "/") or holds a control character.
+    // BadValue for a pattern that names a folder (holds "/") or holds a control character. Set
+    // before any folder, it is kept for the folder and nothing is read.
     Result<void> setPattern(FileSystem &fs, const QString &pattern);
     // Reads the folder again, as after a run that renamed files.
     Result<void> refresh(FileSystem &fs);
