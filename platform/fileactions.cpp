@@ -47,10 +47,11 @@ Result<TempFile> createTemp(FileSystem &fs, const QString &target)
     return last;
 }
 
-// Writes, flushes and closes the temporary file through `fill`, then puts it in place with
-// `finish`. On any failure the temporary file is removed.
+// Writes, flushes (unless `flush` is false) and closes the temporary file through `fill`, then
+// puts it in place with `finish`. On any failure the temporary file is removed.
 template<typename Fill, typename Finish>
-Result<void> throughTemp(FileSystem &fs, const QString &target, Fill fill, Finish finish)
+Result<void> throughTemp(FileSystem &fs, const QString &target, Fill fill, Finish finish,
+                         bool flush = true)
 {
     auto temp = createTemp(fs, target);
     if (!temp)
@@ -68,8 +69,10 @@ Result<void> throughTemp(FileSystem &fs, const QString &target, Fill fill, Finis
     };
     if (Result<void> filled = fill(*temp->handle); !filled)
         return fail(filled.failure());
-    if (Result<void> flushed = temp->handle->flush(); !flushed)
-        return fail(flushed.failure());
+    if (flush) {
+        if (Result<void> flushed = temp->handle->flush(); !flushed)
+            return fail(flushed.failure());
+    }
     if (Result<void> closed = temp->handle->close(); !closed)
         return fail(closed.failure());
     temp->handle.reset();
@@ -118,7 +121,8 @@ Result<void> writeReplacing(FileSystem &fs, const QString &path, const QByteArra
         [&](const QString &temp) { return fs.replace(temp, path); });
 }
 
-Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &to)
+Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &to,
+                           Durability durability)
 {
     auto source = fs.openRead(from);
     if (!source)
@@ -137,6 +141,9 @@ Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &t
             if (Result<void> written = out.write(*block); !written)
                 return written;
             copied += block->size();
+            // A block shorter than asked for ends the file: no read is needed to learn that.
+            if (block->size() < copyBlock)
+                return Result<void>::success();
         }
     };
     auto finish = [&](const QString &temp) -> Result<void> {
@@ -149,7 +156,7 @@ Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &t
                            QStringLiteral("length changed during copy")};
         return fs.renameNoReplace(temp, to);
     };
-    return throughTemp(fs, to, fill, finish);
+    return throughTemp(fs, to, fill, finish, durability == Durability::Flushed);
 }
 
 Result<void> moveNoReplace(FileSystem &fs, const QString &from, const QString &to)

@@ -31,9 +31,17 @@ Result<void> writeNoReplace(FileSystem &fs, const QString &to, const QByteArray 
 // so that a failed write leaves the old file as it was.
 Result<void> writeReplacing(FileSystem &fs, const QString &path, const QByteArray &bytes);
 
-// Copies a file to the new name `to`, in blocks, through a flushed temporary file renamed without
-// replacing; then checks the copy's length against the source's. Exists when `to` is taken.
-Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &to);
+// Whether a copy reaches the disk before it gets its name.
+enum class Durability {
+    Flushed,     // for a copy whose source is removed next, or a file written in its place
+    AsPlainCopy, // left to the system, as a plain copy is: the source stays, nothing is lost
+};
+
+// Copies a file to the new name `to`, in blocks, through a temporary file (flushed, unless said
+// otherwise) renamed without replacing; then checks the copy's length against the source's.
+// Exists when `to` is taken.
+Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &to,
+                           Durability durability = Durability::Flushed);
 
 // Moves a file: a rename without replacing, or across volumes a copy as above, then the removal
 // of the source, only once the copy is complete. When the source cannot be removed after that,

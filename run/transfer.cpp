@@ -77,8 +77,10 @@ Result<void> carryOut(FileSystem &fs, const MainState &ms, const RunOptions &opt
             return fs.removeFile(source);
         return Result<void>::success();
     }
+    // A copy keeps its source, so like a plain copy it is not flushed file by file, which would
+    // cost a disk write each; a move across volumes flushes before it removes the source.
     if (options.mode == TransferMode::Copy)
-        return FileActions::copyNoReplace(fs, source, target);
+        return FileActions::copyNoReplace(fs, source, target, FileActions::Durability::AsPlainCopy);
     return FileActions::moveNoReplace(fs, source, target);
 }
 

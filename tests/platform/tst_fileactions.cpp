@@ -27,6 +27,8 @@ class tst_FileActions : public QObject
 
 private slots:
     void copiesWithoutReplacing();
+    void aPlainCopyIsNotFlushed_data();
+    void aPlainCopyIsNotFlushed();
     void failedCopyLeavesNoTargetAndNoTemp_data();
     void failedCopyLeavesNoTargetAndNoTemp();
     void targetTakenMeanwhileGivesExists_data();
@@ -44,6 +46,8 @@ private slots:
     void moveKeepsTheCopyWhenTheSourceCannotBeRemoved();
     void removesStaleTemps();
 };
+
+Q_DECLARE_METATYPE(pilo::FileActions::Durability)
 
 namespace {
 
@@ -83,6 +87,40 @@ void tst_FileActions::copiesWithoutReplacing()
     QVERIFY(FileActions::copyNoReplace(disk, a, dir.filePath(u"c.jpg"_s)));
     QCOMPARE(readBytes(dir.filePath(u"c.jpg"_s)), big);
     QCOMPARE(folderNames(dir.path()), (QStringList{u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}));
+}
+
+void tst_FileActions::aPlainCopyIsNotFlushed_data()
+{
+    QTest::addColumn<FileActions::Durability>("durability");
+    QTest::addColumn<bool>("flushed");
+    QTest::newRow("a copy whose source goes next is flushed")
+        << FileActions::Durability::Flushed << true;
+    QTest::newRow("a plain copy is left to the system")
+        << FileActions::Durability::AsPlainCopy << false;
+}
+
+// Read in blocks up to the short one that ends the file, written, put in place; flushed only
+// where asked.
+void tst_FileActions::aPlainCopyIsNotFlushed()
+{
+    QFETCH(FileActions::Durability, durability);
+    QFETCH(bool, flushed);
+    QTemporaryDir dir;
+    const QString from = dir.filePath(u"a.jpg"_s), to = dir.filePath(u"b.jpg"_s);
+    const QByteArray bytes = patterned(1024 * 1024 + 3);
+    writeBytes(from, bytes);
+    FaultyFileSystem fs(disk);
+    QVERIFY(FileActions::copyNoReplace(fs, from, to, durability));
+    QCOMPARE(readBytes(to), bytes);
+    QStringList calls;
+    for (const QString &call : fs.log)
+        calls << call.section(u' ', 0, 0);
+    QStringList expected{u"openRead"_s, u"createNew"_s, u"read"_s,
+                         u"write"_s,    u"read"_s,      u"write"_s};
+    if (flushed)
+        expected << u"flush"_s;
+    expected << u"close"_s << u"entryInfo"_s << u"rename"_s;
+    QCOMPARE(calls, expected);
 }
 
 void tst_FileActions::failedCopyLeavesNoTargetAndNoTemp_data()

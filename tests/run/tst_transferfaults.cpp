@@ -26,7 +26,8 @@ using Op = FaultyFileSystem::Op;
 enum class Fault {
     ReadFailsHalfWay,
     DiskFull,
-    FlushFails,
+    CloseFails,
+    FlushFailsOnAnotherVolume,
     RenameRefused,
     DiskFullOnAnotherVolume,
     SourceRemovalRefusedOnAnotherVolume,
@@ -66,8 +67,11 @@ void tst_TransferFaults::faultIsShownAndLosesNothing_data()
         << Fault::DiskFull << copy << false << true << ok << false << Target::Absent;
     QTest::newRow("a copy onto a full disk answered Cancel stops the run")
         << Fault::DiskFull << copy << false << false << cancel << false << Target::Absent;
-    QTest::newRow("a copy that cannot be flushed leaves no copy")
-        << Fault::FlushFails << copy << false << false << ok << false << Target::Absent;
+    QTest::newRow("a copy that cannot be closed leaves no copy")
+        << Fault::CloseFails << copy << false << false << ok << false << Target::Absent;
+    QTest::newRow("a move to another volume whose copy cannot be flushed keeps the source")
+        << Fault::FlushFailsOnAnotherVolume << move << false << true << ok << false
+        << Target::Absent;
     QTest::newRow("a refused rename keeps the file under its old name")
         << Fault::RenameRefused << move << false << false << ok << false << Target::Absent;
     QTest::newRow("a move to another volume that fills its disk keeps the source")
@@ -123,7 +127,11 @@ void tst_TransferFaults::faultIsShownAndLosesNothing()
     case Fault::DiskFull:
         f.fs.failWriteAfter(1, 1000);
         break;
-    case Fault::FlushFails:
+    case Fault::CloseFails:
+        f.fs.fail(Op::Close, 1);
+        break;
+    case Fault::FlushFailsOnAnotherVolume:
+        f.fs.fail(Op::Rename, 1, FailureKind::CrossVolume);
         f.fs.fail(Op::Flush, 1);
         break;
     case Fault::RenameRefused:
