@@ -55,7 +55,8 @@ Result<void> FolderFiles::refresh(FileSystem &fs)
 Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QString &pattern)
 {
     const Result<QList<EntryInfo>> entries
-        = fs.listFolder(folderWithoutSeparator(folder), FileSystem::ListDetail::Kinds);
+        = fs.listFolder(folderWithoutSeparator(folder),
+                        m_withTimes ? FileSystem::ListDetail::Full : FileSystem::ListDetail::Kinds);
     if (!entries)
         return entries.failure();
     // Each name with its ASCII letters lower-cased, where it has no others: compared by code
@@ -64,13 +65,14 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
     {
         QString name;
         QString folded; // null when the name holds more than ASCII
+        const EntryInfo *entry;
     };
     std::vector<Keyed> keyed;
     for (const EntryInfo &entry : *entries) {
         if (entry.type == EntryInfo::Type::File && !entry.hidden
             && !FileActions::isTempName(entry.name)
             && FilePatternList::matches(pattern, entry.name))
-            keyed.push_back({entry.name, asciiFolded(entry.name)});
+            keyed.push_back({entry.name, asciiFolded(entry.name), &entry});
     }
     // Names that differ only in letter case, which a volume may hold side by side, stand in
     // code order, so the list is the same however the folder was read.
@@ -81,12 +83,17 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
         return folded != 0 ? folded < 0 : a.name.compare(b.name, Qt::CaseSensitive) < 0;
     });
     QStringList names;
+    QList<EntryInfo> infos;
     names.reserve(qsizetype(keyed.size()));
-    for (Keyed &k : keyed)
+    for (Keyed &k : keyed) {
         names << std::move(k.name);
+        if (m_withTimes)
+            infos << *k.entry;
+    }
     m_folder = folder;
     m_pattern = pattern;
     m_names = names;
+    m_entries = infos;
     return Result<void>::success();
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "filesystem.h"
 #include "result.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace pilo {
-
-class FileSystem;
 
 // The hidden file list `File1`: the names of the files of one folder that match a pattern, in
 // name order ignoring letter case. Folders, hidden files (a name starting with ".") and the
@@ -20,6 +20,10 @@ public:
     QString folder() const { return m_folder; }
     QString pattern() const { return m_pattern; }
     const QStringList &names() const { return m_names; }
+    // With times kept, the entry of each name, in the order of names(), with its size and time.
+    const QList<EntryInfo> &entries() const { return m_entries; }
+    // Whether a reading keeps each file's size and time (it costs a lookup per entry).
+    void keepTimes(bool keep) { m_withTimes = keep; }
     qsizetype count() const { return m_names.size(); }
 
     Result<void> setFolder(FileSystem &fs, const QString &folder);
@@ -35,6 +39,8 @@ private:
     QString m_folder;
     QString m_pattern = QStringLiteral("*.*");
     QStringList m_names;
+    QList<EntryInfo> m_entries;
+    bool m_withTimes = false;
 };
 
 } // namespace pilo

@@ -39,6 +39,11 @@ void tst_FilePatternList::matches_data()
     QTest::newRow("blanks around a pattern are dropped") << u"*.gif; *.jpg"_s << u"x.jpg"_s << true;
     QTest::newRow("an empty pattern matches nothing") << QString() << u"x.jpg"_s << false;
     QTest::newRow("full-width letters fold too") << u"*.ＪＰＧ"_s << u"a.ｊｐｇ"_s << true;
+    QTest::newRow("a letter beyond ASCII that folds to an ASCII one matches it")
+        << u"*.Kpg"_s << u"a.kpg"_s << true;
+    QTest::newRow("an empty pattern between two is skipped")
+        << u"*.gif;;*.jpg"_s << u"x.jpg"_s << true;
+    QTest::newRow("a trailing separator adds no pattern") << u"*.gif;"_s << u"x.jpg"_s << false;
 }
 
 void tst_FilePatternList::matches()
