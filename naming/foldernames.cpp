@@ -55,24 +55,32 @@ QString folderPath(const QString &destdir)
 
 FolderNames::Folder &FolderNames::folder(const QString &destdir)
 {
+    // The searches of one file ask about one folder again and again.
+    if (m_last && (destdir.isSharedWith(m_lastDestdir) || destdir == m_lastDestdir))
+        return *m_last;
     auto it = m_folders.find(destdir);
-    if (it != m_folders.end())
+    if (it != m_folders.end()) {
+        m_lastDestdir = destdir;
+        m_last = &*it;
         return *it;
+    }
     Folder f;
     const QString path = folderPath(destdir);
     const Result<QList<EntryInfo>> entries = m_fs.listFolder(path, FileSystem::ListDetail::Kinds);
     if (entries) {
         f.listed = true;
+        f.exact = m_fs.comparesNamesExactly(path);
         f.names.reserve(entries->size());
         for (const EntryInfo &entry : *entries)
             insert(f, entry.name, entry.type);
-        f.exact = m_fs.comparesNamesExactly(path);
     } else if (entries.failure().kind == FailureKind::NotFound) {
         // A folder that is not there yet holds nothing; the run makes it before it puts a file
         // there, and says what it puts.
         f.listed = true;
     }
-    return *m_folders.insert(destdir, f);
+    m_lastDestdir = destdir;
+    m_last = &*m_folders.insert(destdir, f);
+    return *m_last;
 }
 
 void FolderNames::insert(Folder &f, const QString &name, EntryInfo::Type type)
@@ -82,6 +90,9 @@ void FolderNames::insert(Folder &f, const QString &name, EntryInfo::Type type)
         return;
     }
     f.names.insert(name, type);
+    // A volume that compares names exactly needs no other spelling of them.
+    if (f.exact)
+        return;
     if (isAscii(name))
         ++f.folded[asciiLower(name)];
     else
@@ -90,7 +101,7 @@ void FolderNames::insert(Folder &f, const QString &name, EntryInfo::Type type)
 
 void FolderNames::erase(Folder &f, const QString &name)
 {
-    if (!f.names.remove(name))
+    if (!f.names.remove(name) || f.exact)
         return;
     if (isAscii(name)) {
         const QString lower = asciiLower(name);
@@ -187,38 +198,52 @@ void FolderNames::forget(const QString &destdir)
 {
     m_departed[destdir].append(QString());
     m_folders.remove(destdir);
+    m_last = nullptr;
 }
 
 namespace {
 
-// True when the name `name` leaving the folder could free a candidate of the search `search`: it
-// is the written name with some number text (digits and a minus sign, of the digit count) in
-// place of the number; on a volume that does not compare names exactly, in any letter case.
-bool mayBeCandidate(const FolderNames::Search &search, const QString &name, bool exact)
+// Where the number stands in the names a search writes: the written form changes letters and a
+// trailing "pmp", never digits, so the written names of two numbers differ just there. Nothing
+// when they differ otherwise.
+std::optional<std::pair<qsizetype, qsizetype>> numberWindow(const FolderNames::Search &search,
+                                                            QString &written)
+{
+    written = search.form.apply(search.namehead + QString(search.digits, u'0') + search.nametail);
+    const QString ones
+        = search.form.apply(search.namehead + QString(search.digits, u'1') + search.nametail);
+    if (written.size() != ones.size())
+        return std::nullopt;
+    qsizetype first = 0;
+    while (first < written.size() && written[first] == ones[first])
+        ++first;
+    qsizetype last = written.size();
+    while (last > first && written[last - 1] == ones[last - 1])
+        --last;
+    if (last - first != search.digits)
+        return std::nullopt;
+    return std::pair{first, last};
+}
+
+} // namespace
+
+bool FolderNames::Resume::mayBeCandidate(const QString &name, bool exact)
 {
     if (name.isNull() || (!exact && volumeRulesMayApply(name)))
         return true;
-    // Where the number stands in the written name: the written form changes letters and a
-    // trailing "pmp", never digits, so the names for two numbers differ just there.
-    const QString zeros
-        = search.form.apply(search.namehead + QString(search.digits, u'0') + search.nametail);
-    const QString ones
-        = search.form.apply(search.namehead + QString(search.digits, u'1') + search.nametail);
-    if (zeros.size() != ones.size())
-        return true;
-    qsizetype first = 0;
-    while (first < zeros.size() && zeros[first] == ones[first])
-        ++first;
-    qsizetype last = zeros.size();
-    while (last > first && zeros[last - 1] == ones[last - 1])
-        --last;
-    if (last - first != search.digits)
+    if (!window) {
+        window = numberWindow(search, written);
+        if (!window)
+            window = std::pair<qsizetype, qsizetype>{-1, -1};
+    }
+    const auto [first, last] = *window;
+    if (first < 0)
         return true;
     const QString left = exact ? name : asciiLower(name);
-    const QString written = exact ? zeros : asciiLower(zeros);
-    if (left.size() != written.size()
-        || QStringView(left).first(first) != QStringView(written).first(first)
-        || QStringView(left).sliced(last) != QStringView(written).sliced(last))
+    const QString model = exact ? written : asciiLower(written);
+    if (left.size() != model.size()
+        || QStringView(left).first(first) != QStringView(model).first(first)
+        || QStringView(left).sliced(last) != QStringView(model).sliced(last))
         return false;
     for (qsizetype i = first; i < last; ++i) {
         if (!((left[i] >= u'0' && left[i] <= u'9') || left[i] == u'-'))
@@ -227,27 +252,37 @@ bool mayBeCandidate(const FolderNames::Search &search, const QString &name, bool
     return true;
 }
 
-} // namespace
-
-std::optional<int> FolderNames::resumeAt(const Search &search) const
+FolderNames::Resume &FolderNames::memo(const Search &search)
 {
-    const auto it = m_resume.constFind(search);
-    if (it == m_resume.cend())
+    auto it = m_resume.find(search);
+    if (it == m_resume.end()) {
+        Resume fresh;
+        fresh.search = search;
+        it = m_resume.insert(search, fresh);
+    }
+    return *it;
+}
+
+std::optional<int> FolderNames::resumeAt(Resume &memo)
+{
+    if (!memo.n)
         return std::nullopt;
-    if (const auto departed = m_departed.constFind(search.destdir); departed != m_departed.cend()) {
-        const auto f = m_folders.constFind(search.destdir);
+    if (const auto departed = m_departed.constFind(memo.search.destdir);
+        departed != m_departed.cend()) {
+        const auto f = m_folders.constFind(memo.search.destdir);
         const bool exact = f != m_folders.cend() && f->listed && f->exact;
-        for (qsizetype i = it->departed; i < departed->size(); ++i) {
-            if (mayBeCandidate(search, departed->at(i), exact))
+        for (qsizetype i = memo.departed; i < departed->size(); ++i) {
+            if (memo.mayBeCandidate(departed->at(i), exact))
                 return std::nullopt;
         }
     }
-    return it->n;
+    return memo.n;
 }
 
-void FolderNames::ended(const Search &search, int n)
+void FolderNames::ended(Resume &memo, int n)
 {
-    m_resume.insert(search, Resume{n, m_departed.value(search.destdir).size()});
+    memo.n = n;
+    memo.departed = m_departed.value(memo.search.destdir).size();
 }
 
 } // namespace pilo

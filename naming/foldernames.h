@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace pilo {
 
@@ -60,12 +61,29 @@ public:
                               s.form.pmpCut, int(s.form.letterCase));
         }
     };
-    // Where the same search may go on instead of at its start: every number it passed before was
+    // What is known of one search: where it ended last, and how many names had left its folder
+    // by then.
+    struct Resume
+    {
+        Search search;
+        std::optional<int> n;
+        qsizetype departed = 0;
+        // Whether the name `name` leaving the folder could free a candidate of the search: the
+        // written name with some number text (digits and a minus sign, of the digit count) in
+        // place of the number; on a volume that does not compare names exactly, in any case.
+        bool mayBeCandidate(const QString &name, bool exact);
+        // Where the number stands in the written names, found once.
+        std::optional<std::pair<qsizetype, qsizetype>> window;
+        QString written;
+    };
+    // The memo of the search `search`, kept for the run.
+    Resume &memo(const Search &search);
+    // Where the search may go on instead of at its start: every number it passed before was
     // taken, and none of the names that left the folder since could be one of its candidates, so
     // all of them still are.
-    std::optional<int> resumeAt(const Search &search) const;
+    std::optional<int> resumeAt(Resume &memo);
     // The search ended at the number `n`.
-    void ended(const Search &search, int n);
+    void ended(Resume &memo, int n);
 
 private:
     enum class LetterCase { Unknown, Kept, Ignored };
@@ -89,14 +107,13 @@ private:
 
     FileSystem &m_fs;
     QHash<QString, Folder> m_folders;
+    // The folder asked about last; a new folder in the hash may move the others, so it is set
+    // again on every insertion.
+    QString m_lastDestdir;
+    Folder *m_last = nullptr;
     // The names that left each folder, in order; a null name stands for any (the folder was
     // forgotten).
     QHash<QString, QStringList> m_departed;
-    struct Resume
-    {
-        int n = 0;
-        qsizetype departed = 0; // how many names had left the folder when the search ended
-    };
     QHash<Search, Resume> m_resume;
 };
 

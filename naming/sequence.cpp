@@ -11,7 +11,27 @@
 
 namespace pilo {
 
-using namespace Qt::Literals::StringLiterals;
+namespace {
+
+// The number `n` as "0000" followed by its decimal text, cut to the last `digits` characters: a
+// minus sign stays inside the cut (-5 with two digits is "-5").
+QString numberText(int n, int digits)
+{
+    char16_t text[16];
+    qsizetype end = 16, at = end;
+    unsigned magnitude = n < 0 ? 0u - unsigned(n) : unsigned(n);
+    do {
+        text[--at] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (n < 0)
+        text[--at] = u'-';
+    for (int i = 0; i < 4; ++i)
+        text[--at] = u'0';
+    return QString(reinterpret_cast<const QChar *>(text + end - digits), digits);
+}
+
+} // namespace
 
 void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes &boxes,
               const WrittenForm &form, FolderNames *names)
@@ -25,19 +45,20 @@ void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes 
     int n = numberValue(boxes.tno);
     if (n > limit - 1)
         n = 1; // a start that does not fit the digits counts from 1, not from 0
-    std::optional<FolderNames::Search> search;
+    FolderNames::Resume *memo = nullptr;
     if (names) {
-        search = FolderNames::Search{state.destdir, state.namehead, state.nametail, digits, n, step,
-                                     form};
-        if (const std::optional<int> resume = names->resumeAt(*search))
+        memo = &names->memo({state.destdir, state.namehead, state.nametail, digits, n, step, form});
+        if (const std::optional<int> resume = names->resumeAt(*memo))
             n = *resume;
     }
     QString candidate;
     int reached = n;
     for (;;) {
         // Zero-filled on the left and cut to the digit count; a minus sign stays inside the cut.
-        state.seqtext = (u"0000"_s + QString::number(n)).right(digits);
-        candidate = state.namehead + state.seqtext + state.nametail;
+        state.seqtext = numberText(n, digits);
+        candidate.resize(0);
+        candidate.reserve(state.namehead.size() + digits + state.nametail.size());
+        candidate.append(state.namehead).append(state.seqtext).append(state.nametail);
         reached = n;
         n += step;
         if (n >= limit)
@@ -50,8 +71,8 @@ void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes 
         if (step == 0 || n < std::numeric_limits<qint16>::min())
             break;
     }
-    if (search)
-        names->ended(*search, reached);
+    if (memo)
+        names->ended(*memo, reached);
     state.newname = candidate;
 }
 
