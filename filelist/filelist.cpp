@@ -21,8 +21,7 @@ const QString noDateKey = u"ZZZ"_s;
 // Compares by UTF-16 code unit, not by any collation: "B.JPG" comes before "a.JPG".
 bool codeUnitLess(const QString &a, const QString &b)
 {
-    return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(),
-                                        b.utf16() + b.size());
+    return a.compare(b, Qt::CaseSensitive) < 0;
 }
 
 } // namespace
@@ -89,8 +88,8 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
             keys << name;
             continue;
         }
-        ms.srcpath = joinPath(ms.curdir, name);
         if (order == SortOrder::Time) {
+            ms.srcpath = joinPath(ms.curdir, name);
             const Result<EntryInfo> info = fs.entryInfo(ms.srcpath);
             keys << (info && info->modified.isValid()
                          ? info->modified.toString(u"yyyy/MM/dd HH:mm:ss"_s)
@@ -107,7 +106,7 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
                 // A file that cannot be read has no date.
                 (void)readFileDate(ms, *folder->value(), name);
             } else {
-                (void)readFileDate(ms, fs, ms.srcpath);
+                (void)readFileDate(ms, fs, joinPath(ms.curdir, name));
             }
             if (entry)
                 m_dates.insert(name,
@@ -117,6 +116,9 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
     }
     folder.reset();
     m_datesFolder = ms.curdir;
+    // `srcpath` names the file looked at last, as when every file sets it in turn.
+    if (order == SortOrder::Exif && !names.isEmpty())
+        ms.srcpath = joinPath(ms.curdir, names.last());
 
     QList<qsizetype> position(names.size());
     std::iota(position.begin(), position.end(), 0);

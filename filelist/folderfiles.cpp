@@ -14,25 +14,25 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool isAscii(const QString &name)
+// The name with its ASCII letters lower-cased, when it holds no other characters; null else.
+// Compared by code unit, such keys order as the comparison ignoring case does, at a fraction of
+// its cost.
+QString asciiFolded(const QString &name)
 {
-    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-// The comparison ignoring letter case, for two names of ASCII alone: as QString::compare with
-// Qt::CaseInsensitive gives it, without its tables.
-int compareAsciiIgnoringCase(const QString &a, const QString &b)
-{
-    const auto lower = [](char16_t c) {
-        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-    };
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = lower(a[i].unicode()), y = lower(b[i].unicode());
-        if (x != y)
-            return x < y ? -1 : 1;
+    bool upper = false;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return {};
+        upper = upper || (c >= u'A' && c <= u'Z');
     }
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+    if (!upper)
+        return name;
+    QString folded = name;
+    for (QChar &c : folded) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return folded;
 }
 
 } // namespace
@@ -68,11 +68,10 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
                         m_withTimes ? FileSystem::ListDetail::Full : FileSystem::ListDetail::Kinds);
     if (!entries)
         return entries.failure();
-    // Names of ASCII alone compare ignoring case at a fraction of the cost of the tables.
     struct Keyed
     {
         QString name;
-        bool ascii;
+        QString folded;
         const EntryInfo *entry;
     };
     std::vector<Keyed> keyed;
@@ -80,13 +79,14 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
         if (entry.type == EntryInfo::Type::File && !entry.hidden
             && !FileActions::isTempName(entry.name)
             && FilePatternList::matches(pattern, entry.name))
-            keyed.push_back({entry.name, isAscii(entry.name), &entry});
+            keyed.push_back({entry.name, asciiFolded(entry.name), &entry});
     }
     // Names that differ only in letter case, which a volume may hold side by side, stand in
     // code order, so the list is the same however the folder was read.
     std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        const int folded = a.ascii && b.ascii ? compareAsciiIgnoringCase(a.name, b.name)
-                                              : a.name.compare(b.name, Qt::CaseInsensitive);
+        const int folded = !a.folded.isNull() && !b.folded.isNull()
+                               ? a.folded.compare(b.folded, Qt::CaseSensitive)
+                               : a.name.compare(b.name, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a.name.compare(b.name, Qt::CaseSensitive) < 0;
     });
     QStringList names;
