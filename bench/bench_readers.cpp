@@ -60,8 +60,7 @@ qint64 timeReaders(FileSystem &fs, const QStringList &paths, int &failures)
     timer.start();
     MainState ms;
     for (const QString &path : paths) {
-        readFileDate(ms, fs, path);
-        if (ms.readerr != ReadErr::ok || ms.datesrc != DateSrc::exif)
+        if (!readFileDate(ms, fs, path) || ms.readerr != ReadErr::ok || ms.datesrc != DateSrc::exif)
             ++failures;
     }
     return timer.nsecsElapsed();

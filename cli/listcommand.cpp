@@ -35,15 +35,18 @@ int runList(CliPlatform &platform, const QStringList &arguments)
     }
     const QString folder = absolutePath(platform.system.currentFolder(), arguments[0]);
 
-    // As the window builds the list: the folder, then the pattern, each rebuilding the list.
+    // As the window builds the list from its folder and pattern, but with the pattern set first,
+    // so that the folder is read and its files dated once; a folder that cannot be read is still
+    // the first fault told.
     FileSystem &fs = platform.files;
     MainState ms;
     FileList list;
+    const Result<void> taken = list.filepaChange(ms, fs, arguments[1], folder, sortOrder);
     if (Result<void> read = list.dir1Change(ms, fs, folder, sortOrder); !read) {
         printError(u"フォルダを読めません: %1 (%2)"_s.arg(folder, failureReason(read.failure())));
         return 2;
     }
-    if (Result<void> taken = list.filepaChange(ms, fs, arguments[1], folder, sortOrder); !taken) {
+    if (!taken) {
         printError(u"このパターンは使えません: %1 (%2)"_s.arg(arguments[1],
                                                               failureReason(taken.failure())));
         return 2;

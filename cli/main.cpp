@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
@@ -41,6 +42,22 @@ const Command commands[] = {
      pilo::cli::runRun},
 };
 
+// The command line as texts, in the file-name encoding as QCoreApplication::arguments() reads
+// it; an argument of ASCII alone (the usual file name) takes the short way, which counts with
+// tens of thousands of file names.
+QStringList argumentTexts(int argc, char *argv[])
+{
+    QStringList texts;
+    texts.reserve(argc);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView arg(argv[i]);
+        const bool ascii
+            = std::all_of(arg.begin(), arg.end(), [](char c) { return uchar(c) < 0x80; });
+        texts.append(ascii ? QString::fromLatin1(arg) : QString::fromLocal8Bit(arg));
+    }
+    return texts;
+}
+
 int usage()
 {
     pilo::cli::printError(u"使い方: pilo-cli <コマンド> [引数...]"_s);
@@ -54,7 +71,7 @@ int usage()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QStringList arguments = argumentTexts(argc, argv);
     if (arguments.isEmpty())
         return usage();
     const QString name = arguments.takeFirst();

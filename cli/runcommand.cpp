@@ -154,13 +154,14 @@ int runRun(CliPlatform &platform, const QStringList &arguments)
     ms.setDateParts(u"1999:01:01 01:01:01"_s);
     ms.exiffallback = request.fallback ? 1 : 0;
     ms.destdir = folderWithSeparator(folderWithoutSeparator(folder));
+    // The pattern first, so that the folder is read once (see the list command).
     FileList list;
+    const Result<void> taken = list.filepaChange(ms, fs, request.pattern, folder, request.order);
     if (Result<void> read = list.dir1Change(ms, fs, folder, request.order); !read) {
         printError(u"フォルダを読めません: %1 (%2)"_s.arg(folder, failureReason(read.failure())));
         return 2;
     }
-    if (Result<void> taken = list.filepaChange(ms, fs, request.pattern, folder, request.order);
-        !taken) {
+    if (!taken) {
         printError(u"このパターンは使えません: %1 (%2)"_s.arg(request.pattern,
                                                               failureReason(taken.failure())));
         return 2;

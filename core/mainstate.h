@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace pilo {
 
 // The values of the status codes of MainState, named so that every use can be found.
@@ -107,7 +109,13 @@ struct MainState
     // blanks, longer ones cut after 20 characters.
     void setDtstamp(const QString &text)
     {
-        dtstamp = text.left(dtstampLength).leftJustified(dtstampLength, u' ');
+        // Written into the text held, so that dating a file takes no new text.
+        const qsizetype kept = qMin(text.size(), dtstampLength);
+        const QString source = text; // `text` may be dtstamp itself
+        dtstamp.resize(dtstampLength);
+        QChar *out = dtstamp.data();
+        std::copy_n(source.constData(), kept, out);
+        std::fill(out + kept, out + dtstampLength, u' ');
     }
 
     // Cuts a date text in the layout of dtstamp into the date parts, from fixed positions: the

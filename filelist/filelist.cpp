@@ -5,7 +5,9 @@
 #include "platformterms.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
+#include <optional>
 
 namespace pilo {
 
@@ -19,8 +21,7 @@ const QString noDateKey = u"ZZZ"_s;
 // Compares by UTF-16 code unit, not by any collation: "B.JPG" comes before "a.JPG".
 bool codeUnitLess(const QString &a, const QString &b)
 {
-    return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(),
-                                        b.utf16() + b.size());
+    return a.compare(b, Qt::CaseSensitive) < 0;
 }
 
 } // namespace
@@ -70,22 +71,54 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
     const QStringList &names = m_file1.names();
     QStringList keys;
     keys.reserve(names.size());
-    for (const QString &name : names) {
+    // The dates are read through the folder held open, each file by its name alone; where the
+    // folder cannot be held, by the whole path.
+    std::optional<Result<std::unique_ptr<FolderHandle>>> folder;
+    if (order == SortOrder::Exif && !names.isEmpty())
+        folder.emplace(fs.openFolder(ms.curdir));
+    // The dates kept from the last rebuild, for the files still listed.
+    const bool reuse = m_reuseDates && order == SortOrder::Exif;
+    QHash<QString, KnownDate> known;
+    if (reuse && m_datesFolder == ms.curdir)
+        known.swap(m_dates);
+    m_dates.clear();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString &name = names[i];
         if (order == SortOrder::Name) {
             keys << name;
             continue;
         }
-        ms.srcpath = joinPath(ms.curdir, name);
         if (order == SortOrder::Time) {
+            ms.srcpath = joinPath(ms.curdir, name);
             const Result<EntryInfo> info = fs.entryInfo(ms.srcpath);
             keys << (info && info->modified.isValid()
                          ? info->modified.toString(u"yyyy/MM/dd HH:mm:ss"_s)
                          : noDateKey);
         } else {
-            readFileDate(ms, fs, ms.srcpath);
+            const EntryInfo *entry = reuse ? &m_file1.entries()[i] : nullptr;
+            const auto same = entry ? known.constFind(name) : known.cend();
+            if (same != known.cend() && entry->modified.isValid() && same->size == entry->size
+                && same->modified == entry->modified) {
+                ms.datesrc = same->datesrc;
+                ms.readerr = same->readerr;
+                ms.dtstamp = same->dtstamp;
+            } else if (*folder) {
+                // A file that cannot be read has no date.
+                (void)readFileDate(ms, *folder->value(), name);
+            } else {
+                (void)readFileDate(ms, fs, joinPath(ms.curdir, name));
+            }
+            if (entry)
+                m_dates.insert(name,
+                               {entry->size, entry->modified, ms.datesrc, ms.readerr, ms.dtstamp});
             keys << (ms.readerr != 0 ? noDateKey : ms.dtstamp);
         }
     }
+    folder.reset();
+    m_datesFolder = ms.curdir;
+    // `srcpath` names the file looked at last, as when every file sets it in turn.
+    if (order == SortOrder::Exif && !names.isEmpty())
+        ms.srcpath = joinPath(ms.curdir, names.last());
 
     QList<qsizetype> position(names.size());
     std::iota(position.begin(), position.end(), 0);

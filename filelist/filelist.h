@@ -4,6 +4,8 @@
 #include "mainstate.h"
 #include "result.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,6 +55,12 @@ public:
     // UTF-16 code unit; with `selectall` 1 every entry is selected.
     void lfilehyo(MainState &ms, FileSystem &fs, SortOrder order);
 
+    // Keeps the date of each file read for the "Exif情報" order, and takes it again at the next
+    // rebuild while the file's size and time stamp are as they were: the list is rebuilt at
+    // every change of the pattern, and reading thousands of files each time is what takes long.
+    // Each rebuild then looks every file up once.
+    void reuseDates(bool reuse) { m_file1.keepTimes(m_reuseDates = reuse); }
+
     // "全選択": selects every entry.
     void zensen();
     // "全解除": unselects every entry.
@@ -63,8 +71,21 @@ public:
     void setSelected(qsizetype index, bool selected);
 
 private:
+    // The date a file gave, and the size and time stamp it had then.
+    struct KnownDate
+    {
+        qint64 size = 0;
+        QDateTime modified;
+        qint16 datesrc = 0;
+        qint16 readerr = 0;
+        QString dtstamp;
+    };
+
     FolderFiles m_file1;
     ListContent m_lfile;
+    bool m_reuseDates = false;
+    QString m_datesFolder;
+    QHash<QString, KnownDate> m_dates;
 };
 
 } // namespace pilo

@@ -6,10 +6,36 @@
 #include "platformterms.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The name with its ASCII letters lower-cased, when it holds no other characters; null else.
+// Compared by code unit, such keys order as the comparison ignoring case does, at a fraction of
+// its cost.
+QString asciiFolded(const QString &name)
+{
+    bool upper = false;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return {};
+        upper = upper || (c >= u'A' && c <= u'Z');
+    }
+    if (!upper)
+        return name;
+    QString folded = name;
+    for (QChar &c : folded) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return folded;
+}
+
+} // namespace
 
 Result<void> FolderFiles::setFolder(FileSystem &fs, const QString &folder)
 {
@@ -21,6 +47,11 @@ Result<void> FolderFiles::setPattern(FileSystem &fs, const QString &pattern)
     for (const QChar c : pattern) {
         if (c == pathSeparator || c.unicode() < 0x20 || c.unicode() == 0x7F)
             return Failure{FailureKind::BadValue, pattern, {}, u"invalid file pattern"_s};
+    }
+    // Before any folder there is nothing to read: the pattern waits for the folder.
+    if (m_folder.isNull()) {
+        m_pattern = pattern;
+        return Result<void>::success();
     }
     return read(fs, m_folder, pattern);
 }
@@ -37,16 +68,24 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
         m_pattern = pattern;
         return Result<void>::success();
     }
-    const Result<QList<EntryInfo>> entries = fs.listFolder(folderWithoutSeparator(folder));
+    const Result<QList<EntryInfo>> entries
+        = fs.listFolder(folderWithoutSeparator(folder),
+                        m_withTimes ? FileSystem::ListDetail::Full : FileSystem::ListDetail::Kinds);
     if (!entries)
         return entries.failure();
-    QStringList names;
+    struct Keyed
+    {
+        QString name;
+        QString folded;
+        const EntryInfo *entry;
+    };
+    std::vector<Keyed> keyed;
     QSet<QString> inexact;
     for (const EntryInfo &entry : *entries) {
         if (entry.type == EntryInfo::Type::File && !entry.hidden
             && !FileActions::isTempName(entry.name)
             && FilePatternList::matches(pattern, entry.name)) {
-            names << entry.name;
+            keyed.push_back({entry.name, asciiFolded(entry.name), &entry});
             // Listed all the same, so that the user sees the file and the run can say why it
             // leaves it alone.
             if (!entry.exactName)
@@ -55,14 +94,25 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
     }
     // Names that differ only in letter case, which a volume may hold side by side, stand in
     // code order, so the list is the same however the folder was read.
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        const int folded = !a.folded.isNull() && !b.folded.isNull()
+                               ? a.folded.compare(b.folded, Qt::CaseSensitive)
+                               : a.name.compare(b.name, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.name.compare(b.name, Qt::CaseSensitive) < 0;
     });
+    QStringList names;
+    QList<EntryInfo> infos;
+    names.reserve(qsizetype(keyed.size()));
+    for (Keyed &k : keyed) {
+        names << std::move(k.name);
+        if (m_withTimes)
+            infos << *k.entry;
+    }
     m_folder = folder;
     m_pattern = pattern;
     m_names = names;
     m_inexactNames = inexact;
+    m_entries = infos;
     return Result<void>::success();
 }
 

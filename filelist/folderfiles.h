@@ -1,14 +1,14 @@
 #pragma once
 
+#include "filesystem.h"
 #include "result.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 namespace pilo {
-
-class FileSystem;
 
 // The hidden file list `File1`: the names of the files of one folder that match a pattern, in
 // name order ignoring letter case. Folders, hidden files (a name starting with ".") and the
@@ -23,13 +23,18 @@ public:
     QString folder() const { return m_folder; }
     QString pattern() const { return m_pattern; }
     const QStringList &names() const { return m_names; }
+    // With times kept, the entry of each name, in the order of names(), with its size and time.
+    const QList<EntryInfo> &entries() const { return m_entries; }
+    // Whether a reading keeps each file's size and time (it costs a lookup per entry).
+    void keepTimes(bool keep) { m_withTimes = keep; }
     qsizetype count() const { return m_names.size(); }
     // False for a listed name that does not spell the file's stored name: its bytes are not
     // valid in the file-name encoding, so the name shown cannot reach the file again.
     bool isExactName(const QString &name) const { return !m_inexactNames.contains(name); }
 
     Result<void> setFolder(FileSystem &fs, const QString &folder);
-    // BadValue for a pattern that names a folder (holds "/") or holds a control character.
+    // BadValue for a pattern that names a folder (holds "/") or holds a control character. Set
+    // before any folder, it is kept for the folder and nothing is read.
     Result<void> setPattern(FileSystem &fs, const QString &pattern);
     // Reads the folder again, as after a run that renamed files.
     Result<void> refresh(FileSystem &fs);
@@ -41,6 +46,8 @@ private:
     QString m_pattern = QStringLiteral("*.*");
     QStringList m_names;
     QSet<QString> m_inexactNames;
+    QList<EntryInfo> m_entries;
+    bool m_withTimes = false;
 };
 
 } // namespace pilo

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         static PosixFileSystem fs;
         writeScratch(fs, scratchFile(), bytes);
         MainState fromPath;
-        readFileDate(fromPath, fs, scratchFile());
+        if (!readFileDate(fromPath, fs, scratchFile()))
+            fail("the scratch file cannot be read");
         check(fromPath);
         if (fromPath.readerr != fromBytes.readerr || fromPath.datesrc != fromBytes.datesrc
             || fromPath.dtstamp != fromBytes.dtstamp)

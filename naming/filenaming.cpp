@@ -35,7 +35,9 @@ void readDate(MainState &ms, FileSystem &fs, DateMemo *memo)
         ms.dtstamp = memo->dispatch->dtstamp;
         return;
     }
-    readFileDate(ms, fs, ms.srcpath);
+    // A file that cannot be opened or read counts as one without a date, which the naming
+    // reports as such.
+    (void)readFileDate(ms, fs, ms.srcpath);
     if (memo)
         memo->dispatch = DateMemo::Read{ms.datesrc, ms.readerr, ms.dtstamp};
 }
@@ -43,7 +45,7 @@ void readDate(MainState &ms, FileSystem &fs, DateMemo *memo)
 // Takes the date parts from the file's last modification (local time) and expands the format
 // again. A time stamp that cannot be read leaves the file without a date.
 void takeTimeStamp(MainState &ms, FileSystem &fs, const NamingControls &controls, QString &text2,
-                   DateMemo *memo)
+                   DateMemo *memo, FolderNames *names)
 {
     const QDateTime t = modifiedTime(ms, fs, memo);
     if (!t.isValid()) {
@@ -60,7 +62,7 @@ void takeTimeStamp(MainState &ms, FileSystem &fs, const NamingControls &controls
     ms.dthour = two(t.time().hour());
     ms.dtmin = two(t.time().minute());
     ms.dtsec = two(t.time().second());
-    fnkime(ms, fs, controls.format, controls.boxes, controls.form);
+    fnkime(ms, fs, controls.format, controls.boxes, controls.form, names);
     text2 = u"Time情報 = "_s + t.toString(timeTextFormat);
     ms.datesrc = 3;
 }
@@ -85,7 +87,7 @@ bool holdsExactly(FileSystem &fs, const QString &folder, const QString &name)
 } // namespace
 
 void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingControls &controls,
-              QString &text2, DateMemo *memo)
+              QString &text2, DateMemo *memo, FolderNames *names)
 {
     ms.srcpath = joinPath(ms.curdir, entry);
     ms.curname = entry;
@@ -94,33 +96,33 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
     ms.datesrc = 1;
     // The first expansion, with the date parts the previous file left, tells whether the format
     // holds the time-stamp token.
-    fnkime(ms, fs, controls.format, controls.boxes, controls.form);
+    fnkime(ms, fs, controls.format, controls.boxes, controls.form, names);
     text2 = u" "_s;
     if (ms.stampmark == 99) {
-        takeTimeStamp(ms, fs, controls, text2, memo);
+        takeTimeStamp(ms, fs, controls, text2, memo, names);
         return;
     }
     readDate(ms, fs, memo);
     if (ms.readerr == 0) {
         ms.setDateParts(ms.dtstamp);
-        fnkime(ms, fs, controls.format, controls.boxes, controls.form);
+        fnkime(ms, fs, controls.format, controls.boxes, controls.form, names);
         const QString prefix = ms.datesrc == 4   ? u"pmp 情報 = "_s
                                : ms.datesrc == 5 ? u"jpg 情報 = "_s
                                                  : u"Exif情報 = "_s;
         text2 = prefix + ms.dtstamp;
     }
     if (ms.datesrc == 2 && ms.exiffallback == 1)
-        takeTimeStamp(ms, fs, controls, text2, memo);
+        takeTimeStamp(ms, fs, controls, text2, memo, names);
 }
 
-void setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls)
+void setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls, FolderNames *names)
 {
     ms.destdir = folderWithSeparator(ms.curdir);
     if (!controls.folderFormat)
         return;
     const QString kept = ms.newname;
     ms.dirmode = 1;
-    fnkime(ms, fs, *controls.folderFormat, controls.boxes);
+    fnkime(ms, fs, *controls.folderFormat, controls.boxes, {}, names);
     QString folder = ms.newname;
     if (!folder.startsWith(pathSeparator))
         folder = joinPath(ms.curdir, folder);

@@ -12,6 +12,7 @@
 namespace pilo {
 
 class FileSystem;
+class FolderNames;
 
 // What the main window's controls give the naming of one list entry.
 struct NamingControls
@@ -50,13 +51,15 @@ struct DateMemo
 // The per-file naming of the list entry `entry` of `curdir`: sets `srcpath`, `curname`, the date
 // parts and `datesrc`, and expands the selected file-name format into `newname`, numbered
 // against `destdir`. `text2` is left saying where the date came from (" " when none was found).
-// With a memo, what was read of the same file before is taken from it instead of the disk.
+// With a memo, what was read of the same file before is taken from it instead of the disk; with
+// `names`, the numbering looks names up there.
 void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingControls &controls,
-              QString &text2, DateMemo *memo = nullptr);
+              QString &text2, DateMemo *memo = nullptr, FolderNames *names = nullptr);
 
 // Sets `destdir`: the current folder, or the folder the folder format names, with a trailing
 // separator. A relative folder format names a folder inside the current folder. Nothing is made.
-void setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls);
+void setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls,
+                FolderNames *names = nullptr);
 
 // The preview of the current entry of `Lfile` (none: nothing happens): names it in the folder
 // it goes to, and shows the old name, the date source and the new path, or why there is none.

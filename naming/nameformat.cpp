@@ -179,7 +179,7 @@ ScanResult scanFormat(QStringView fo, const DateTexts &date, Expansion expansion
 } // namespace
 
 void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceBoxes &boxes,
-            const WrittenForm &form)
+            const WrittenForm &form, FolderNames *names)
 {
     const ScanResult scan = scanFormat(
         fo, {state.dtyear, state.dtmonth, state.dtday, state.dthour, state.dtmin, state.dtsec},
@@ -201,7 +201,7 @@ void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceB
          q = state.newname.indexOf(u"@N"_s, q + state.seqtext.size())) {
         state.namehead = state.newname.left(q);
         state.nametail = state.newname.mid(q + 3);
-        toushino(state, fs, qint16(scan.width), boxes, form);
+        toushino(state, fs, qint16(scan.width), boxes, form, names);
     }
 }
 

@@ -22,9 +22,9 @@ struct SampleDate
 // Expands the name format `fo` with the date parts and `curname` of `state` into `newname`, with
 // the old extension unless `dirmode` is set and every number placeholder numbered by `toushino`
 // against `destdir`, in the form `form` writes the name; sets `stampmark`, and `namehead` and
-// `nametail` when `fo` holds a number.
+// `nametail` when `fo` holds a number. With `names`, the numbering looks names up there.
 void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceBoxes &boxes,
-            const WrittenForm &form = {});
+            const WrittenForm &form = {}, FolderNames *names = nullptr);
 
 // The settings window's test expansion of `fo` with a sample date: its `testresult`, with "*" for
 // each number digit, no extension, no old name and no file looked at.

@@ -8,6 +8,7 @@
 namespace pilo {
 
 class FileSystem;
+class FolderNames;
 
 // The texts of the main window's sequence boxes: the start value `Tno` and the step `Tnoz`.
 struct SequenceBoxes
@@ -19,8 +20,9 @@ struct SequenceBoxes
 // Fills the number placeholder between `namehead` and `nametail` with the first number of `max`
 // digits (1 to 4), counted from the start by the step, whose name is free in `destdir`; sets
 // `seqtext` and `newname`. Each candidate is looked up in the form `form` writes it; `newname`
-// keeps the spelling of the format.
+// keeps the spelling of the format. With `names`, the index of the destination folders answers
+// the lookups, and a search made before goes on where it ended.
 void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes &boxes,
-              const WrittenForm &form = {});
+              const WrittenForm &form = {}, FolderNames *names = nullptr);
 
 } // namespace pilo

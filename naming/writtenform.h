@@ -24,6 +24,8 @@ struct WrittenForm
     QString cased(const QString &name) const;
     // `name` as the run writes it: switched, then cased.
     QString apply(const QString &name) const { return cased(switched(name)); }
+
+    bool operator==(const WrittenForm &) const = default;
 };
 
 } // namespace pilo

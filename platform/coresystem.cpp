@@ -11,7 +11,8 @@ namespace pilo {
 
 void CoreSystem::yield()
 {
-    QCoreApplication::processEvents();
+    // Without windows there is nothing to repaint and no one to click: a run over tens of
+    // thousands of files asks the event loop nothing.
 }
 
 QDateTime CoreSystem::now() const

@@ -5,7 +5,8 @@
 namespace pilo {
 
 // The system services that need no window system (Qt Core only), as a program without windows
-// such as pilo-cli uses them. It knows no screen: it reports a plain 96 dpi screen of 1024 x 768.
+// such as pilo-cli uses them. It has no events to let through and knows no screen: it reports a
+// plain 96 dpi screen of 1024 x 768.
 class CoreSystem : public System
 {
 public:

@@ -191,7 +191,7 @@ Result<void> makePath(FileSystem &fs, const QString &path)
 
 Result<void> removeStaleTemps(FileSystem &fs, const QString &folder)
 {
-    auto entries = fs.listFolder(folder);
+    auto entries = fs.listFolder(folder, FileSystem::ListDetail::Kinds);
     if (!entries)
         return entries.failure();
     for (const EntryInfo &entry : *entries) {

@@ -6,6 +6,19 @@ namespace pilo {
 
 namespace {
 
+// Equal when letter case is ignored; between two ASCII characters without the tables (other
+// characters may fold to ASCII ones, the Kelvin sign to "k").
+bool sameIgnoringCase(QChar a, QChar b)
+{
+    if (a.unicode() < 0x80 && b.unicode() < 0x80) {
+        const auto lower = [](char16_t c) {
+            return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        };
+        return lower(a.unicode()) == lower(b.unicode());
+    }
+    return a.toCaseFolded() == b.toCaseFolded();
+}
+
 bool matchOne(QStringView pattern, QStringView name)
 {
     // Iterative wildcard match with one back-tracking point for the last "*".
@@ -16,7 +29,7 @@ bool matchOne(QStringView pattern, QStringView name)
             star = p++;
             mark = n;
         } else if (p < pattern.size()
-                   && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+                   && (pattern[p] == u'?' || sameIgnoringCase(pattern[p], name[n]))) {
             ++p;
             ++n;
         } else if (star >= 0) {
@@ -35,11 +48,17 @@ bool matchOne(QStringView pattern, QStringView name)
 
 bool FilePatternList::matches(const QString &pattern, const QString &name)
 {
-    for (QStringView one : QStringView(pattern).split(u';')) {
-        one = one.trimmed();
+    // Pattern by pattern, without making a list of them for every name.
+    const QStringView all(pattern);
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = all.indexOf(u';', start);
+        if (end < 0)
+            end = all.size();
+        const QStringView one = all.sliced(start, end - start).trimmed();
         // "*.*" matches every name, with or without a dot, as on the desktop it stands for.
         if (one == u"*.*" || (!one.isEmpty() && matchOne(one, name)))
             return true;
+        start = end + 1;
     }
     return false;
 }

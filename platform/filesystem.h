@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <memory>
 
 namespace pilo {
@@ -37,6 +38,28 @@ public:
     virtual ~ReadHandle() = default;
     // Reads up to `maxBytes` from the current position; fewer (or none) at the end of the file.
     virtual Result<QByteArray> read(qint64 maxBytes) = 0;
+    // The same into `buffer`, which holds at least `maxBytes`: how many bytes came. A handle that
+    // reads straight into the buffer spares the new block of every read.
+    virtual Result<qint64> readInto(char *buffer, qint64 maxBytes)
+    {
+        auto block = read(maxBytes);
+        if (!block)
+            return block.failure();
+        std::memcpy(buffer, block->constData(), size_t(block->size()));
+        return block->size();
+    }
+};
+
+// A folder held open while files in it are opened by name, so that each open looks up one name
+// rather than the whole path again. Closed when destroyed; held no longer than one procedure,
+// since an open folder keeps its volume from being unmounted.
+class FolderHandle
+{
+public:
+    virtual ~FolderHandle() = default;
+    // Opens the file `name` of this folder for reading, as FileSystem::openRead does the whole
+    // path; a failure names the whole path.
+    virtual Result<std::unique_ptr<ReadHandle>> openRead(const QString &name) = 0;
 };
 
 // A file opened for writing; closed when destroyed (close() first to see a failing close).
@@ -63,6 +86,9 @@ public:
 
     // Opens an existing file for reading.
     virtual Result<std::unique_ptr<ReadHandle>> openRead(const QString &path) = 0;
+    // Holds a folder open, for reading many of its files. It fails only where opening a file in
+    // it by its whole path would fail as well, and with the same kind.
+    virtual Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) = 0;
     // Creates a new file for writing; fails with Exists when the name is taken (O_EXCL), so no
     // file is ever replaced through here.
     virtual Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) = 0;
@@ -70,8 +96,19 @@ public:
     // What is known of the path itself (a final symbolic link is reported, not followed);
     // NotFound when nothing holds the name.
     virtual Result<EntryInfo> entryInfo(const QString &path) = 0;
+    // What a listing tells of each entry.
+    enum class ListDetail {
+        Full,  // kind, size and time
+        Kinds, // the kind, and size and time perhaps not (size 0, no time): a listing then
+               // looks an entry up only for a link or where the folder does not tell its kind
+    };
     // The entries of a folder, without "." and "..", in no particular order.
-    virtual Result<QList<EntryInfo>> listFolder(const QString &folder) = 0;
+    virtual Result<QList<EntryInfo>> listFolder(const QString &folder,
+                                                ListDetail detail = ListDetail::Full)
+        = 0;
+    // True when the folder finds a file only under the very characters of its name: no letter
+    // case ignored, no other spelling of the same text taken for it. False when unsure.
+    virtual bool comparesNamesExactly(const QString &folder) = 0;
     // True when a new file can be made in the folder.
     virtual bool isWritableFolder(const QString &folder) = 0;
 

@@ -24,18 +24,53 @@ QString folderWithSeparator(const QString &folder)
     return f == pathSeparator ? f : f + pathSeparator;
 }
 
+namespace {
+
+// True when `path` has the plain form already: absolute, and no part empty, "." or "..". Most
+// paths are, and are then given back without building a new text.
+bool isPlain(QStringView path)
+{
+    if (path.isEmpty() || path.front() != pathSeparator)
+        return false;
+    if (path.size() == 1)
+        return true;
+    const qsizetype n = path.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (path[i] != pathSeparator)
+            continue;
+        // The part that starts behind this separator.
+        qsizetype end = i + 1;
+        while (end < n && path[end] != pathSeparator && end - i <= 3)
+            ++end;
+        const QStringView part = path.sliced(i + 1, end - i - 1);
+        if (part.isEmpty() || part == u"." || part == u"..")
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString cleanPath(const QString &folder)
 {
-    QStringList parts;
-    for (const QString &part : folder.split(pathSeparator, Qt::SkipEmptyParts)) {
-        if (part == u"..") {
-            if (!parts.isEmpty())
-                parts.removeLast();
-        } else if (part != u".") {
-            parts.append(part);
-        }
+    if (isPlain(folder))
+        return folder;
+    QString clean;
+    clean.reserve(folder.size() + 1);
+    const QStringView path(folder);
+    qsizetype i = 0;
+    while (i < path.size()) {
+        qsizetype end = path.indexOf(pathSeparator, i);
+        if (end < 0)
+            end = path.size();
+        const QStringView part = path.sliced(i, end - i);
+        if (part == u"..")
+            clean.truncate(qMax<qsizetype>(clean.lastIndexOf(pathSeparator), 0));
+        else if (!part.isEmpty() && part != u".")
+            clean.append(pathSeparator).append(part);
+        i = end + 1;
     }
-    return pathSeparator + parts.join(pathSeparator);
+    return clean.isEmpty() ? QString(pathSeparator) : clean;
 }
 
 QString absolutePath(const QString &currentFolder, const QString &path)

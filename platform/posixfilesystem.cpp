@@ -1,14 +1,20 @@
 #include "posixfilesystem.h"
 
+#include "platformterms.h"
+
 #include <QFile>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace pilo {
@@ -19,6 +25,37 @@ QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
 }
+
+// A file name in the file-name encoding, for one call: a short name of ASCII alone (the usual
+// camera file name) is copied as it is, without a new block of memory.
+class NativeName
+{
+public:
+    explicit NativeName(const QString &name)
+    {
+        const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) {
+            return c.unicode() != 0 && c.unicode() < 0x80;
+        });
+        if (ascii && name.size() < qsizetype(sizeof m_short)) {
+            for (qsizetype i = 0; i < name.size(); ++i)
+                m_short[i] = char(name[i].unicode());
+            m_short[name.size()] = '\0';
+            m_text = m_short;
+        } else {
+            m_long = native(name);
+            m_text = m_long.constData();
+        }
+    }
+    NativeName(const NativeName &) = delete;
+    NativeName &operator=(const NativeName &) = delete;
+
+    const char *text() const { return m_text; }
+
+private:
+    char m_short[256];
+    QByteArray m_long;
+    const char *m_text;
+};
 
 timespec toTimespec(const QDateTime &t)
 {
@@ -58,37 +95,81 @@ void describe(EntryInfo &info, const struct stat &own, const struct stat *target
 
 void nameEntry(EntryInfo &info, const QByteArray &rawName)
 {
-    info.name = QFile::decodeName(rawName);
     info.hidden = rawName.startsWith('.');
+    // A name of ASCII alone, as camera files have, reads back as it is.
+    if (std::all_of(rawName.begin(), rawName.end(), [](char c) { return uchar(c) < 0x80; })) {
+        info.name = QString::fromLatin1(rawName);
+        info.exactName = true;
+        return;
+    }
+    info.name = QFile::decodeName(rawName);
     info.exactName = QFile::encodeName(info.name) == rawName;
+}
+
+// The whole path of `name` in `folder`; `folder` empty when `name` is the whole path already.
+QString wholePath(const QString &folder, const QString &name)
+{
+    return folder.isEmpty() ? name : joinPath(folder, name);
 }
 
 class PosixReadHandle : public ReadHandle
 {
 public:
-    PosixReadHandle(int fd, QString path)
+    // The path is kept in its two parts and joined only for a failure.
+    PosixReadHandle(int fd, QString folder, QString name)
         : m_fd(fd)
-        , m_path(std::move(path))
+        , m_folder(std::move(folder))
+        , m_name(std::move(name))
     {}
     ~PosixReadHandle() override { ::close(m_fd); }
 
     Result<QByteArray> read(qint64 maxBytes) override
     {
         QByteArray bytes(qMax<qint64>(maxBytes, 0), Qt::Uninitialized);
-        qint64 got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(m_fd, bytes.data() + got, size_t(bytes.size() - got));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return Failure::fromErrno(errno, m_path);
-            }
-            if (n == 0)
-                break;
-            got += n;
-        }
-        bytes.truncate(got);
+        const auto got = readInto(bytes.data(), bytes.size());
+        if (!got)
+            return got.failure();
+        bytes.truncate(*got);
         return bytes;
+    }
+
+    Result<qint64> readInto(char *buffer, qint64 maxBytes) override
+    {
+        // One read(2): a file gives fewer bytes than asked only at its end, so a second call
+        // would only learn what the first one already told.
+        ssize_t n;
+        do
+            n = ::read(m_fd, buffer, size_t(qMax<qint64>(maxBytes, 0)));
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return Failure::fromErrno(errno, wholePath(m_folder, m_name));
+        return qint64(n);
+    }
+
+private:
+    int m_fd;
+    QString m_folder;
+    QString m_name;
+};
+
+// Non-blocking, so that a FIFO without a writer reads as empty where it would hang the open.
+constexpr int readFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
+class PosixFolderHandle : public FolderHandle
+{
+public:
+    PosixFolderHandle(int fd, QString path)
+        : m_fd(fd)
+        , m_path(std::move(path))
+    {}
+    ~PosixFolderHandle() override { ::close(m_fd); }
+
+    Result<std::unique_ptr<ReadHandle>> openRead(const QString &name) override
+    {
+        const int fd = ::openat(m_fd, NativeName(name).text(), readFlags);
+        if (fd < 0)
+            return Failure::fromErrno(errno, joinPath(m_path, name));
+        return std::unique_ptr<ReadHandle>(new PosixReadHandle(fd, m_path, name));
     }
 
 private:
@@ -201,10 +282,20 @@ bool sameFile(const QByteArray &a, const QByteArray &b)
 
 Result<std::unique_ptr<ReadHandle>> PosixFileSystem::openRead(const QString &path)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(native(path).constData(), readFlags);
     if (fd < 0)
         return Failure::fromErrno(errno, path);
-    return std::unique_ptr<ReadHandle>(new PosixReadHandle(fd, path));
+    return std::unique_ptr<ReadHandle>(new PosixReadHandle(fd, {}, path));
+}
+
+Result<std::unique_ptr<FolderHandle>> PosixFileSystem::openFolder(const QString &path)
+{
+    // O_PATH needs no permission on the folder itself: opening a file in it asks for exactly
+    // what opening it by the whole path asks for.
+    const int fd = ::open(native(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Failure::fromErrno(errno, path);
+    return std::unique_ptr<FolderHandle>(new PosixFolderHandle(fd, path));
 }
 
 Result<std::unique_ptr<WriteHandle>> PosixFileSystem::createNew(const QString &path)
@@ -229,7 +320,7 @@ Result<EntryInfo> PosixFileSystem::entryInfo(const QString &path)
     return info;
 }
 
-Result<QList<EntryInfo>> PosixFileSystem::listFolder(const QString &folder)
+Result<QList<EntryInfo>> PosixFileSystem::listFolder(const QString &folder, ListDetail detail)
 {
     const int dirFd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
@@ -253,6 +344,14 @@ Result<QList<EntryInfo>> PosixFileSystem::listFolder(const QString &folder)
             continue;
         EntryInfo info;
         nameEntry(info, rawName);
+        if (detail == ListDetail::Kinds && d->d_type != DT_UNKNOWN && d->d_type != DT_LNK) {
+            info.type = d->d_type == DT_REG   ? EntryInfo::Type::File
+                        : d->d_type == DT_DIR ? EntryInfo::Type::Folder
+                                              : EntryInfo::Type::Other;
+            entries.append(std::move(info));
+            errno = 0;
+            continue;
+        }
         struct stat own;
         if (::fstatat(dirFd, d->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // gone since the folder was read
@@ -266,6 +365,36 @@ Result<QList<EntryInfo>> PosixFileSystem::listFolder(const QString &folder)
     if (error != 0)
         return Failure::fromErrno(error, folder);
     return entries;
+}
+
+bool PosixFileSystem::comparesNamesExactly(const QString &folder)
+{
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct statfs volume;
+    bool exact = false;
+    if (::fstatfs(fd, &volume) == 0) {
+        // The volumes that compare names byte for byte, unless a folder asks them to fold case
+        // (ext4, f2fs and tmpfs can, folder by folder). An overlay compares as its layers, which
+        // never fold case.
+        switch (volume.f_type) {
+        case EXT4_SUPER_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC: {
+            int flags = 0;
+            exact = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || !(flags & FS_CASEFOLD_FL);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    ::close(fd);
+    return exact;
 }
 
 bool PosixFileSystem::isWritableFolder(const QString &folder)

@@ -10,9 +10,12 @@ class PosixFileSystem : public FileSystem
 {
 public:
     Result<std::unique_ptr<ReadHandle>> openRead(const QString &path) override;
+    Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) override;
     Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) override;
     Result<EntryInfo> entryInfo(const QString &path) override;
-    Result<QList<EntryInfo>> listFolder(const QString &folder) override;
+    Result<QList<EntryInfo>> listFolder(const QString &folder,
+                                        ListDetail detail = ListDetail::Full) override;
+    bool comparesNamesExactly(const QString &folder) override;
     bool isWritableFolder(const QString &folder) override;
     Result<void> makeFolder(const QString &path) override;
     Result<void> renameNoReplace(const QString &from, const QString &to) override;

@@ -1,9 +1,15 @@
 #include "qtsystem.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace pilo {
+
+void QtSystem::yield()
+{
+    QCoreApplication::processEvents();
+}
 
 QRect QtSystem::availableScreen() const
 {

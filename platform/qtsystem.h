@@ -4,11 +4,12 @@
 
 namespace pilo {
 
-// The system services of the desktop program: those of CoreSystem, and the screen the window
-// system reports.
+// The system services of the desktop program: those of CoreSystem, the window system's events
+// let through while a long loop runs, and the screen the window system reports.
 class QtSystem : public CoreSystem
 {
 public:
+    void yield() override;
     QRect availableScreen() const override;
     qreal logicalDpi() const override;
 };

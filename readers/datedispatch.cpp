@@ -12,6 +12,9 @@
 
 namespace pilo {
 
+// The usual file is dated from its first read alone, held in place.
+static_assert(firstReadSize <= ImageBytes::heldInPlace);
+
 namespace {
 
 bool startsWith(const ImageBytes &bytes, std::initializer_list<uchar> signature)
@@ -63,14 +66,22 @@ void exifyomi(MainState &ms, const ImageBytes &bytes)
     }
 }
 
-void exifyomi(MainState &ms, FileSystem &fs, const QString &FN)
+Result<void> exifyomi(MainState &ms, FileSystem &fs, const QString &FN)
 {
-    auto file = fs.openRead(FN);
+    return exifyomi(ms, fs.openRead(FN));
+}
+
+Result<void> exifyomi(MainState &ms, Result<std::unique_ptr<ReadHandle>> file)
+{
     if (!file) {
         ms.readerr = ReadErr::noDate;
-        return;
+        return file.failure();
     }
-    exifyomi(ms, ImageBytes(*file.value(), firstReadSize));
+    const ImageBytes bytes(*file.value(), firstReadSize);
+    exifyomi(ms, bytes);
+    if (bytes.firstReadFailure())
+        return *bytes.firstReadFailure();
+    return Result<void>::success();
 }
 
 } // namespace pilo

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "result.h"
+
 #include <QString>
+
+#include <memory>
 
 namespace pilo {
 
 class FileSystem;
 class ImageBytes;
+class ReadHandle;
 struct MainState;
 
 // How much of a file the dispatch reads at first: enough for the PMP header, the date scan's
@@ -18,8 +23,12 @@ inline constexpr qint64 firstReadSize = 4096;
 // datesrc (4 for the PMP header, 5 for a date text; unchanged on the Exif paths).
 void exifyomi(MainState &ms, const ImageBytes &bytes);
 
-// The same for the file at the path `FN`, which is opened once and read no further than its
-// date needs. A file that cannot be opened counts as one without a date (readerr 10).
-void exifyomi(MainState &ms, FileSystem &fs, const QString &FN);
+// The same for a file the caller has opened, or failed to open, which is read no further than
+// its date needs. A file that cannot be opened or read counts as one without a date (readerr
+// 10); the failure then says why.
+Result<void> exifyomi(MainState &ms, Result<std::unique_ptr<ReadHandle>> file);
+
+// The same for the file at the path `FN`.
+Result<void> exifyomi(MainState &ms, FileSystem &fs, const QString &FN);
 
 } // namespace pilo

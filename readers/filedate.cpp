@@ -1,6 +1,7 @@
 #include "filedate.h"
 
 #include "datedispatch.h"
+#include "filesystem.h"
 #include "mainstate.h"
 
 namespace pilo {
@@ -19,9 +20,18 @@ void dateAsNaming(MainState &ms, Dispatch dispatch)
 
 } // namespace
 
-void readFileDate(MainState &ms, FileSystem &fs, const QString &path)
+Result<void> readFileDate(MainState &ms, FileSystem &fs, const QString &path)
 {
-    dateAsNaming(ms, [&] { exifyomi(ms, fs, path); });
+    Result<void> outcome;
+    dateAsNaming(ms, [&] { outcome = exifyomi(ms, fs, path); });
+    return outcome;
+}
+
+Result<void> readFileDate(MainState &ms, FolderHandle &folder, const QString &name)
+{
+    Result<void> outcome;
+    dateAsNaming(ms, [&] { outcome = exifyomi(ms, folder.openRead(name)); });
+    return outcome;
 }
 
 void readFileDate(MainState &ms, const ImageBytes &bytes)

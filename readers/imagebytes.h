@@ -1,7 +1,12 @@
 #pragma once
 
+#include "result.h"
+
 #include <QByteArray>
 #include <QtGlobal>
+
+#include <array>
+#include <optional>
 
 namespace pilo {
 
@@ -16,6 +21,9 @@ public:
     // Every offset the readers follow lies in here: a JPEG file's Exif block is in its first
     // 64 KiB.
     static constexpr qint64 windowSize = 64 * 1024;
+    // A first read of up to this many bytes is held inside the object itself, so that dating a
+    // file whose date lies in them takes no memory block of its own.
+    static constexpr qint64 heldInPlace = 4096;
 
     // Bytes already in memory, taken as the file's bytes from offset 0.
     explicit ImageBytes(QByteArray bytes);
@@ -23,12 +31,15 @@ public:
     // reader asks for a byte beyond them. The file must stay open while this object is in use.
     // A read that fails counts as the end of the file.
     ImageBytes(ReadHandle &file, qint64 firstRead);
+    // The bytes may be held in place: a copy would point into the original.
+    ImageBytes(const ImageBytes &) = delete;
+    ImageBytes &operator=(const ImageBytes &) = delete;
 
     // The byte at `offset`; zero beyond the window and beyond the end of the file.
     uchar at(qint64 offset) const
     {
         if (offset >= 0 && offset < m_held)
-            return static_cast<uchar>(m_bytes.constData()[offset]);
+            return static_cast<uchar>(m_data[offset]);
         return fetch(offset);
     }
 
@@ -36,13 +47,20 @@ public:
     // once its end has been met.
     qint64 length() const { return m_length; }
 
+    // Why the first read of the file failed: a folder, or a file the system cannot read.
+    const std::optional<Failure> &firstReadFailure() const { return m_firstReadFailure; }
+
 private:
     uchar fetch(qint64 offset) const;
 
-    mutable QByteArray m_bytes;
+    // The bytes read so far: in m_inPlace or in m_bytes.
+    mutable const char *m_data = nullptr;
     mutable qint64 m_held = 0;
     mutable qint64 m_length = 0;
+    mutable QByteArray m_bytes;
     mutable ReadHandle *m_file = nullptr;
+    std::optional<Failure> m_firstReadFailure;
+    std::array<char, heldInPlace> m_inPlace;
 };
 
 } // namespace pilo

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "fileactions.h"
 #include "filelist.h"
+#include "foldernames.h"
 #include "mainstate.h"
 #include "platformterms.h"
 #include "resultpanel.h"
@@ -58,14 +59,12 @@ public:
         // the name free in the folder thus found. The date is read once for both.
         QString text2;
         DateMemo memo;
-        fileinfo(ms, fs, entry, naming, text2, &memo);
-        setDestdir(ms, fs, naming);
+        fileinfo(ms, fs, entry, naming, text2, &memo, &m_names);
+        setDestdir(ms, fs, naming, &m_names);
         std::optional<Failure> folderFault;
-        if (naming.folderFormat) {
-            if (Result<void> made = FileActions::makePath(fs, folderPath(ms.destdir)); !made)
-                folderFault = made.failure();
-        }
-        fileinfo(ms, fs, entry, naming, text2, &memo);
+        if (naming.folderFormat)
+            folderFault = makeFolder(ms.destdir);
+        fileinfo(ms, fs, entry, naming, text2, &memo, &m_names);
         if (m_options.feedback.showText2)
             m_options.feedback.showText2(text2);
 
@@ -97,10 +96,11 @@ public:
         }
 
         removeStaleTemps(ms.destdir);
-        const TransferOutcome outcome = intoFolder ? FCOPY2(ms, m_options, m_panel.results(), fs,
-                                                            m_platform.dialogs, m_platform.system)
-                                                   : FCOPY(ms, m_options, m_panel.results(), fs,
-                                                           m_platform.dialogs, m_platform.system);
+        const TransferOutcome outcome
+            = intoFolder ? FCOPY2(ms, m_options, m_panel.results(), fs, m_platform.dialogs,
+                                  m_platform.system, &m_names)
+                         : FCOPY(ms, m_options, m_panel.results(), fs, m_platform.dialogs,
+                                 m_platform.system, &m_names);
         m_stopped = ms.xferstat == 2;
         switch (outcome) {
         case TransferOutcome::Transferred:
@@ -130,15 +130,41 @@ private:
         return FileEnd::Failed;
     }
 
+    // Makes the destination folder with every missing level, once for the run: a folder made or
+    // found is taken to stay, and a transfer into one that went meanwhile reports that.
+    std::optional<Failure> makeFolder(const QString &destdir)
+    {
+        if (m_folders.contains(destdir))
+            return std::nullopt;
+        if (Result<void> made = FileActions::makePath(m_platform.fs, folderPath(destdir)); !made)
+            return made.failure();
+        m_folders.insert(destdir);
+        // Listed afresh now that it is there, with the way its volume compares names.
+        m_names.forget(destdir);
+        return std::nullopt;
+    }
+
     // Temporary files that an interrupted earlier run left in a folder are removed before the
-    // run first writes there. What cannot be removed stays hidden and is never listed, so the
-    // run goes on; a folder that cannot be read shows its fault in the transfer itself.
+    // run first writes there; the folder's names come from the index, which lists it once. What
+    // cannot be removed stays hidden and is never listed, so the run goes on; a folder that
+    // cannot be read shows its fault in the transfer itself.
     void removeStaleTemps(const QString &destdir)
     {
         if (m_cleaned.contains(destdir))
             return;
         m_cleaned.insert(destdir);
-        static_cast<void>(FileActions::removeStaleTemps(m_platform.fs, folderPath(destdir)));
+        const QHash<QString, EntryInfo::Type> *entries = m_names.entries(destdir);
+        if (!entries)
+            return;
+        QStringList stale;
+        for (auto it = entries->cbegin(); it != entries->cend(); ++it) {
+            if (*it == EntryInfo::Type::File && FileActions::isTempName(it.key()))
+                stale << it.key();
+        }
+        for (const QString &name : stale) {
+            if (m_platform.fs.removeFile(destdir + name))
+                m_names.removed(destdir, name);
+        }
     }
 
     MainState &m_ms;
@@ -146,6 +172,8 @@ private:
     const RunOptions &m_options;
     RunPlatform m_platform;
     QSet<QString> m_cleaned;
+    QSet<QString> m_folders;
+    FolderNames m_names{m_platform.fs};
     bool m_stopped = false;
 };
 

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "fileactions.h"
 #include "filesystem.h"
+#include "foldernames.h"
 #include "mainstate.h"
 #include "platformterms.h"
 #include "pmpreader.h"
@@ -74,7 +75,7 @@ Result<void> carryOut(FileSystem &fs, const MainState &ms, const RunOptions &opt
 }
 
 TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, ResultList &results,
-                         FileSystem &fs, Dialogs &dialogs, System &system)
+                         FileSystem &fs, Dialogs &dialogs, System &system, FolderNames *names)
 {
     const QString label = sourceLabel(ms.datesrc);
     if (ms.newname.isEmpty())
@@ -96,10 +97,26 @@ TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, Re
         return TransferOutcome::Clash;
     };
 
-    if (hasClash(fs, target, ms.newname))
+    const QString targetFolder = here ? folderWithSeparator(ms.curdir) : ms.destdir;
+    const std::optional<bool> held
+        = names ? names->holdsFile(targetFolder, ms.newname) : std::nullopt;
+    if (held ? *held : hasClash(fs, target, ms.newname))
         return clash();
 
-    if (Result<void> done = carryOut(fs, ms, options, ms.srcpath, target); !done) {
+    const Result<void> done = carryOut(fs, ms, options, ms.srcpath, target);
+    if (names) {
+        const QString sourceFolder = folderWithSeparator(ms.curdir);
+        if (done) {
+            if (options.mode == TransferMode::RenameMove)
+                names->removed(sourceFolder, ms.curname);
+            names->added(targetFolder, ms.newname);
+        } else {
+            // What a failing transfer left is read again from the disk.
+            names->forget(targetFolder);
+            names->forget(sourceFolder);
+        }
+    }
+    if (!done) {
         // A name taken after the test above is a clash like any other.
         if (done.failure().kind == FailureKind::Exists)
             return clash();
@@ -143,15 +160,15 @@ QString sourceLabel(qint16 datesrc)
 }
 
 TransferOutcome FCOPY(MainState &ms, const RunOptions &options, ResultList &results, FileSystem &fs,
-                      Dialogs &dialogs, System &system)
+                      Dialogs &dialogs, System &system, FolderNames *names)
 {
-    return transfer(Twin::CurrentFolder, ms, options, results, fs, dialogs, system);
+    return transfer(Twin::CurrentFolder, ms, options, results, fs, dialogs, system, names);
 }
 
 TransferOutcome FCOPY2(MainState &ms, const RunOptions &options, ResultList &results,
-                       FileSystem &fs, Dialogs &dialogs, System &system)
+                       FileSystem &fs, Dialogs &dialogs, System &system, FolderNames *names)
 {
-    return transfer(Twin::DestinationFolder, ms, options, results, fs, dialogs, system);
+    return transfer(Twin::DestinationFolder, ms, options, results, fs, dialogs, system, names);
 }
 
 } // namespace pilo

@@ -6,6 +6,7 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +21,7 @@ class tst_FileList : public QObject
 private slots:
     void ordersAMixedFolder_data();
     void ordersAMixedFolder();
+    void reusesADateWhileTheFileIsUnchanged();
     void listsOnlyMatchingFilesInNameOrderIgnoringCase();
     void anEmptyFolderGivesAnEmptyList();
     void aPatternBeforeAnyFolderReadsNothing();
@@ -137,6 +139,50 @@ void tst_FileList::aPatternBeforeAnyFolderReadsNothing()
     // The folder given later is listed with that pattern.
     QVERIFY(list.dir1Change(ms, faulty, dir.path(), SortOrder::Name));
     QCOMPARE(list.lfile().entries, QStringList{u"a.JPG"_s});
+}
+
+// The pattern box rebuilds the list at every change: in the image-date order each rebuild looks
+// every file up, and reads only those whose size or time stamp changed.
+void tst_FileList::reusesADateWhileTheFileIsUnchanged()
+{
+    QTemporaryDir dir;
+    makeMixedFolder(dir.path());
+    PosixFileSystem disk;
+    FaultyFileSystem fs(disk);
+    MainState ms;
+    FileList list;
+    list.reuseDates(true);
+    const auto reads = [&] {
+        return fs.log.filter(QRegularExpression(u"^openRead "_s)).size();
+    };
+    QVERIFY(list.dir1Change(ms, fs, dir.path(), SortOrder::Exif));
+    QCOMPARE(reads(), 6);
+    const QStringList first = listed(list);
+
+    fs.log.clear();
+    QVERIFY(list.filepaChange(ms, fs, u"*.*"_s, dir.path(), SortOrder::Exif));
+    QCOMPARE(reads(), 0);
+    QCOMPARE(listed(list), first);
+
+    // One file gets a new time stamp, another new contents of another length.
+    setModified(dir.filePath(u"B.JPG"_s), at(2020, 1, 1, 0, 0, 2));
+    writeBytes(dir.filePath(u"f.JPG"_s),
+               jpegFile({exifSegment(cameraTiff(Order::Motorola, "1998:01:01 00:00:00"))}));
+    setModified(dir.filePath(u"f.JPG"_s), at(2020, 1, 1, 0, 0, 1));
+    fs.log.clear();
+    QVERIFY(list.filepaChange(ms, fs, u"*.*"_s, dir.path(), SortOrder::Exif));
+    QCOMPARE(fs.log.filter(u"openRead "_s),
+             (QStringList{u"openRead "_s + dir.filePath(u"B.JPG"_s),
+                          u"openRead "_s + dir.filePath(u"f.JPG"_s)}));
+    QCOMPARE(listed(list).first(), u"f.JPG\t1998:01:01 00:00:00 "_s);
+
+    // Without reuse, as pilo-cli builds its one list, every rebuild reads every file.
+    FileList plain;
+    QVERIFY(plain.dir1Change(ms, fs, dir.path(), SortOrder::Exif));
+    fs.log.clear();
+    QVERIFY(plain.filepaChange(ms, fs, u"*.*"_s, dir.path(), SortOrder::Exif));
+    QCOMPARE(reads(), 6);
+    QCOMPARE(listed(plain), listed(list));
 }
 
 void tst_FileList::listsOnlyMatchingFilesInNameOrderIgnoringCase()

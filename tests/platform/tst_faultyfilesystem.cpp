@@ -25,6 +25,7 @@ private slots:
     void failsAWritePartWay();
     void letsATargetAppearMeanwhile();
     void failsARead();
+    void failsAFileOpenedThroughAFolderByItsWholePath();
     void logsEveryCall();
 };
 
@@ -62,6 +63,8 @@ bool call(FaultyFileSystem &fs, Op op, const QTemporaryDir &dir, int round)
         return fs.entryInfo(file).ok();
     case Op::ListFolder:
         return fs.listFolder(dir.path()).ok();
+    case Op::OpenFolder:
+        return fs.openFolder(dir.path()).ok();
     case Op::MakeFolder:
         return fs.makeFolder(fresh).ok();
     case Op::Rename: {
@@ -99,6 +102,7 @@ void tst_FaultyFileSystem::failsTheNthCallOfAnyOperation_data()
     QTest::newRow("close") << int(Op::Close);
     QTest::newRow("entryInfo") << int(Op::EntryInfo);
     QTest::newRow("listFolder") << int(Op::ListFolder);
+    QTest::newRow("openFolder") << int(Op::OpenFolder);
     QTest::newRow("makeFolder") << int(Op::MakeFolder);
     QTest::newRow("renameNoReplace") << int(Op::Rename);
     QTest::newRow("replace") << int(Op::Replace);
@@ -189,6 +193,31 @@ void tst_FaultyFileSystem::failsARead()
     QVERIFY(!failed.ok());
     QCOMPARE(failed.failure().path, path);
     QCOMPARE(file.value()->read(4).value(), QByteArray("4567"));
+}
+
+void tst_FaultyFileSystem::failsAFileOpenedThroughAFolderByItsWholePath()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.jpg"_s), "A");
+    writeBytes(dir.filePath(u"b.jpg"_s), "B");
+    FaultyFileSystem fs(disk);
+    fs.failOn(Op::OpenRead, u"/b.jpg"_s, FailureKind::Denied);
+    fs.fail(Op::Read, 1);
+    auto folder = fs.openFolder(dir.path());
+    QVERIFY(folder.ok());
+    auto a = folder.value()->openRead(u"a.jpg"_s);
+    QVERIFY(a.ok());
+    QVERIFY(!a.value()->read(4).ok());
+    QCOMPARE(a.value()->read(4).value(), QByteArray("A"));
+    const auto refused = folder.value()->openRead(u"b.jpg"_s);
+    QVERIFY(!refused.ok());
+    QCOMPARE(refused.failure().kind, FailureKind::Denied);
+    QCOMPARE(refused.failure().path, dir.filePath(u"b.jpg"_s));
+    QCOMPARE(
+        fs.log,
+        (QStringList{u"openFolder "_s + dir.path(), u"openRead "_s + dir.filePath(u"a.jpg"_s),
+                     u"read "_s + dir.filePath(u"a.jpg"_s), u"read "_s + dir.filePath(u"a.jpg"_s),
+                     u"openRead "_s + dir.filePath(u"b.jpg"_s)}));
 }
 
 void tst_FaultyFileSystem::logsEveryCall()

@@ -42,6 +42,11 @@ void tst_FilePatternList::matches_data()
         << QString(u"*a"_s).repeated(5000) + u'b' << QString(255, u'a') << false;
     QTest::newRow("a pattern of a hundred thousand characters")
         << QString(u"?"_s).repeated(100000) << u"x.jpg"_s << false;
+    QTest::newRow("a letter beyond ASCII that folds to an ASCII one matches it")
+        << u"*.Kpg"_s << u"a.kpg"_s << true;
+    QTest::newRow("an empty pattern between two is skipped")
+        << u"*.gif;;*.jpg"_s << u"x.jpg"_s << true;
+    QTest::newRow("a trailing separator adds no pattern") << u"*.gif;"_s << u"x.jpg"_s << false;
 }
 
 void tst_FilePatternList::matches()

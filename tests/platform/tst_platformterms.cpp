@@ -54,6 +54,13 @@ void tst_PlatformTerms::cleansPaths_data()
     QTest::newRow("doubled separators, dots and a trailing separator go")
         << u"/a//b/./c/../"_s << u"/a/b"_s << u"/a/b"_s;
     QTest::newRow("climbing above the root stays at the root") << u"/.."_s << u"/"_s << u"/"_s;
+    QTest::newRow("the root stays") << u"/"_s << u"/"_s << u"/"_s;
+    QTest::newRow("an empty path is the root, or the current folder")
+        << QString() << u"/"_s << u"/home/u"_s;
+    QTest::newRow("names that begin or end with dots are names")
+        << u"/.a/..b/c./.../d.."_s << u"/.a/..b/c./.../d.."_s << u"/.a/..b/c./.../d.."_s;
+    QTest::newRow("a dot or two dots at the end are parts") << u"/a/b/.."_s << u"/a"_s << u"/a"_s;
+    QTest::newRow("a trailing dot goes") << u"/a/b/."_s << u"/a/b"_s << u"/a/b"_s;
     QTest::newRow("a relative path starts from the current folder")
         << u"photos/../a.jpg"_s << u"/a.jpg"_s << u"/home/u/a.jpg"_s;
 }

@@ -16,18 +16,24 @@ using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
 Q_DECLARE_METATYPE(pilo::FailureKind)
+Q_DECLARE_METATYPE(pilo::FileSystem::ListDetail)
 
 class tst_PosixFileSystem : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void listsEntriesWithTheirKind_data();
     void listsEntriesWithTheirKind();
     void aNameThatIsNoValidTextIsNotExact();
     void describesABrokenLink();
     void failuresCarryTheirKind_data();
     void failuresCarryTheirKind();
     void readsInBlocks();
+    void aFifoWithoutWriterReadsAsEmpty();
+    void opensFilesThroughAHeldFolder();
+    void aHeldFolderFailsAsTheWholePathDoes_data();
+    void aHeldFolderFailsAsTheWholePathDoes();
     void renameNeverReplaces();
     void renamesToAnotherLetterCase();
     void setsTimes();
@@ -46,8 +52,17 @@ const EntryInfo *find(const QList<EntryInfo> &entries, const QString &name)
 
 } // namespace
 
+void tst_PosixFileSystem::listsEntriesWithTheirKind_data()
+{
+    QTest::addColumn<FileSystem::ListDetail>("detail");
+    QTest::newRow("in full, with sizes and times") << FileSystem::ListDetail::Full;
+    QTest::newRow("by kind alone") << FileSystem::ListDetail::Kinds;
+}
+
 void tst_PosixFileSystem::listsEntriesWithTheirKind()
 {
+    QFETCH(FileSystem::ListDetail, detail);
+    const bool full = detail == FileSystem::ListDetail::Full;
     QTemporaryDir dir;
     writeBytes(dir.filePath(u"a.jpg"_s), "12345");
     writeBytes(dir.filePath(u".hidden"_s), "x");
@@ -58,14 +73,14 @@ void tst_PosixFileSystem::listsEntriesWithTheirKind()
     PosixFileSystem fs;
     QVERIFY(fs.setFileTimes(dir.filePath(u"a.jpg"_s), when, when));
 
-    const auto entries = fs.listFolder(dir.path());
+    const auto entries = fs.listFolder(dir.path(), detail);
     QVERIFY(entries.ok());
     QCOMPARE(entries->size(), 5);
     const EntryInfo *file = find(*entries, u"a.jpg"_s);
     QVERIFY(file);
     QCOMPARE(file->type, EntryInfo::Type::File);
-    QCOMPARE(file->size, 5);
-    QCOMPARE(file->modified, when);
+    QCOMPARE(file->size, full ? 5 : 0);
+    QCOMPARE(file->modified, full ? when : QDateTime());
     QVERIFY(!file->hidden && !file->isLink && file->exactName);
     QCOMPARE(find(*entries, u"sub"_s)->type, EntryInfo::Type::Folder);
     QVERIFY(find(*entries, u".hidden"_s)->hidden);
@@ -179,6 +194,73 @@ void tst_PosixFileSystem::readsInBlocks()
     QCOMPARE(file.value()->read(4).value(), QByteArray("0123"));
     QCOMPARE(file.value()->read(100).value(), QByteArray("456789"));
     QCOMPARE(file.value()->read(100).value(), QByteArray());
+    // Straight into a buffer, as far as the file goes.
+    auto again = fs.openRead(path);
+    QVERIFY(again.ok());
+    char buffer[16] = {};
+    QCOMPARE(again.value()->readInto(buffer, 4).value(), 4);
+    QCOMPARE(again.value()->readInto(buffer + 4, 12).value(), 6);
+    QCOMPARE(QByteArray(buffer), QByteArray("0123456789"));
+    QCOMPARE(again.value()->readInto(buffer, 12).value(), 0);
+}
+
+void tst_PosixFileSystem::aFifoWithoutWriterReadsAsEmpty()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"pipe.jpg"_s);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    PosixFileSystem fs;
+    auto file = fs.openRead(path);
+    QVERIFY(file.ok());
+    QCOMPARE(file.value()->read(4096).value(), QByteArray());
+}
+
+void tst_PosixFileSystem::opensFilesThroughAHeldFolder()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.jpg"_s), "0123456789");
+    makeFolders(dir.filePath(u"sub"_s));
+    PosixFileSystem fs;
+    auto folder = fs.openFolder(dir.path());
+    QVERIFY(folder.ok());
+    auto file = folder.value()->openRead(u"a.jpg"_s);
+    QVERIFY(file.ok());
+    QCOMPARE(file.value()->read(100).value(), QByteArray("0123456789"));
+    // A folder opens as a file does by its whole path, and its read fails.
+    auto sub = folder.value()->openRead(u"sub"_s);
+    QVERIFY(sub.ok());
+    const auto read = sub.value()->read(100);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.failure().kind, FailureKind::IsAFolder);
+    QCOMPARE(read.failure().path, dir.filePath(u"sub"_s));
+}
+
+void tst_PosixFileSystem::aHeldFolderFailsAsTheWholePathDoes_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<FailureKind>("kind");
+    QTest::newRow("a file that is not there")
+        << QString() << u"none.jpg"_s << FailureKind::NotFound;
+    QTest::newRow("a folder that is not there") << u"none"_s << u"a.jpg"_s << FailureKind::NotFound;
+    QTest::newRow("a file in place of the folder")
+        << u"a.jpg"_s << u"b.jpg"_s << FailureKind::NotAFolder;
+}
+
+void tst_PosixFileSystem::aHeldFolderFailsAsTheWholePathDoes()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(FailureKind, kind);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.jpg"_s), "A");
+    const QString folderPath = folder.isEmpty() ? dir.path() : dir.filePath(folder);
+    PosixFileSystem fs;
+    QCOMPARE(fs.openRead(folderPath + u'/' + name).failure().kind, kind);
+    auto held = fs.openFolder(folderPath);
+    const Failure failure = held ? held.value()->openRead(name).failure() : held.failure();
+    QCOMPARE(failure.kind, kind);
+    QCOMPARE(failure.path, held ? folderPath + u'/' + name : folderPath);
 }
 
 void tst_PosixFileSystem::renameNeverReplaces()

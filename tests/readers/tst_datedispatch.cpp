@@ -15,6 +15,8 @@ using namespace pilo;
 using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
+Q_DECLARE_METATYPE(pilo::FailureKind)
+
 // The choice of reader by a file's first bytes, and how much of the file is read for it.
 class tst_DateDispatch : public QObject
 {
@@ -162,7 +164,7 @@ void tst_DateDispatch::picksReaderByFirstBytes()
     const QString path = dir.filePath(u"IMG_0001.JPG"_s);
     writeBytes(path, file);
     MainState fromPath = namingState();
-    exifyomi(fromPath, disk, path);
+    QVERIFY(exifyomi(fromPath, disk, path));
     QCOMPARE(fromPath.readerr, readerr);
     QCOMPARE(fromPath.datesrc, datesrc);
     QCOMPARE(fromPath.dtstamp, dtstamp);
@@ -171,19 +173,24 @@ void tst_DateDispatch::picksReaderByFirstBytes()
 void tst_DateDispatch::fileThatCannotBeReadHasNoDate_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<FailureKind>("kind");
 
-    QTest::newRow("a file that does not exist") << u"missing.jpg"_s;
-    QTest::newRow("a folder") << u"folder.jpg"_s;
+    QTest::newRow("a file that does not exist") << u"missing.jpg"_s << FailureKind::NotFound;
+    QTest::newRow("a folder") << u"folder.jpg"_s << FailureKind::IsAFolder;
 }
 
 void tst_DateDispatch::fileThatCannotBeReadHasNoDate()
 {
     QFETCH(QString, name);
+    QFETCH(FailureKind, kind);
 
     QTemporaryDir dir;
     makeFolders(dir.filePath(u"folder.jpg"_s));
     MainState ms = namingState();
-    exifyomi(ms, disk, dir.filePath(name));
+    const Result<void> read = exifyomi(ms, disk, dir.filePath(name));
+    QVERIFY(!read);
+    QCOMPARE(read.failure().kind, kind);
+    QCOMPARE(read.failure().path, dir.filePath(name));
     QCOMPARE(ms.readerr, 10);
     QCOMPARE(ms.datesrc, 1);
     QCOMPARE(ms.dtstamp, untouched);
@@ -253,7 +260,7 @@ void tst_DateDispatch::readsTheFileInAtMostTwoReads()
     writeBytes(path, file);
     FaultyFileSystem fs(disk);
     MainState ms = namingState();
-    exifyomi(ms, fs, path);
+    QVERIFY(exifyomi(ms, fs, path));
     QCOMPARE(ms.readerr, 0);
     QStringList made;
     for (const QString &call : fs.log)
@@ -269,7 +276,9 @@ void tst_DateDispatch::aFailingReadCountsAsTheEndOfTheFile()
     FaultyFileSystem fs(disk);
     fs.fail(FaultyFileSystem::Op::Read, 1, FailureKind::Other);
     MainState ms = namingState();
-    exifyomi(ms, fs, path);
+    const Result<void> read = exifyomi(ms, fs, path);
+    QVERIFY(!read);
+    QCOMPARE(read.failure().kind, FailureKind::Other);
     QCOMPARE(ms.readerr, 10);
     QCOMPARE(ms.datesrc, 1);
     QCOMPARE(ms.dtstamp, untouched);

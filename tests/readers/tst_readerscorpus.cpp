@@ -55,7 +55,7 @@ void tst_ReadersCorpus::datesEveryFile()
     QFETCH(QString, dtstamp);
 
     MainState fromPath;
-    readFileDate(fromPath, disk, path);
+    QVERIFY(readFileDate(fromPath, disk, path));
     QCOMPARE(fromPath.readerr, readerr);
     QCOMPARE(fromPath.datesrc, datesrc);
     QCOMPARE(fromPath.dtstamp, dtstamp);

@@ -1,6 +1,7 @@
 #include "faultyfilesystem.h"
 
 #include "fileactions.h"
+#include "platformterms.h"
 
 namespace pilo::test {
 
@@ -26,6 +27,8 @@ QString opName(FaultyFileSystem::Op op)
         return QStringLiteral("entryInfo");
     case Op::ListFolder:
         return QStringLiteral("listFolder");
+    case Op::OpenFolder:
+        return QStringLiteral("openFolder");
     case Op::MakeFolder:
         return QStringLiteral("makeFolder");
     case Op::Rename:
@@ -65,6 +68,33 @@ public:
 private:
     FaultyFileSystem &m_owner;
     std::unique_ptr<ReadHandle> m_inner;
+    QString m_path;
+};
+
+class FaultyFolderHandle : public FolderHandle
+{
+public:
+    FaultyFolderHandle(FaultyFileSystem &owner, std::unique_ptr<FolderHandle> inner, QString path)
+        : m_owner(owner)
+        , m_inner(std::move(inner))
+        , m_path(std::move(path))
+    {}
+
+    Result<std::unique_ptr<ReadHandle>> openRead(const QString &name) override
+    {
+        const QString path = joinPath(m_path, name);
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::OpenRead, path))
+            return FaultyFileSystem::failureOf(*rule, path);
+        auto inner = m_inner->openRead(name);
+        if (!inner)
+            return inner.failure();
+        return std::unique_ptr<ReadHandle>(
+            new FaultyReadHandle(m_owner, std::move(inner.value()), path));
+    }
+
+private:
+    FaultyFileSystem &m_owner;
+    std::unique_ptr<FolderHandle> m_inner;
     QString m_path;
 };
 
@@ -183,6 +213,17 @@ Result<std::unique_ptr<ReadHandle>> FaultyFileSystem::openRead(const QString &pa
     return std::unique_ptr<ReadHandle>(new FaultyReadHandle(*this, std::move(inner.value()), path));
 }
 
+Result<std::unique_ptr<FolderHandle>> FaultyFileSystem::openFolder(const QString &path)
+{
+    if (auto *rule = check(Op::OpenFolder, path))
+        return failureOf(*rule, path);
+    auto inner = m_inner.openFolder(path);
+    if (!inner)
+        return inner.failure();
+    return std::unique_ptr<FolderHandle>(
+        new FaultyFolderHandle(*this, std::move(inner.value()), path));
+}
+
 Result<std::unique_ptr<WriteHandle>> FaultyFileSystem::createNew(const QString &path)
 {
     if (auto *rule = check(Op::CreateNew, path))
@@ -201,11 +242,16 @@ Result<EntryInfo> FaultyFileSystem::entryInfo(const QString &path)
     return m_inner.entryInfo(path);
 }
 
-Result<QList<EntryInfo>> FaultyFileSystem::listFolder(const QString &folder)
+Result<QList<EntryInfo>> FaultyFileSystem::listFolder(const QString &folder, ListDetail detail)
 {
     if (auto *rule = check(Op::ListFolder, folder))
         return failureOf(*rule, folder);
-    return m_inner.listFolder(folder);
+    return m_inner.listFolder(folder, detail);
+}
+
+bool FaultyFileSystem::comparesNamesExactly(const QString &folder)
+{
+    return m_inner.comparesNamesExactly(folder);
 }
 
 bool FaultyFileSystem::isWritableFolder(const QString &folder)

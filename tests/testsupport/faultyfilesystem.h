@@ -14,7 +14,8 @@ namespace pilo::test {
 // A file system that passes every call to another one, except where a rule says otherwise: fail
 // the n-th call of an operation or the call on one path, fail a write after part of it reached
 // the disk, or run an action (make a target appear) just before the call goes through. Every
-// call is logged as "operation path", or "operation from to" for a rename or replace.
+// call is logged as "operation path", or "operation from to" for a rename or replace. A file
+// opened through a held folder counts, and is logged, as an openRead of its whole path.
 class FaultyFileSystem : public FileSystem
 {
 public:
@@ -27,6 +28,7 @@ public:
         Close,
         EntryInfo,
         ListFolder,
+        OpenFolder,
         MakeFolder,
         Rename,
         Replace,
@@ -75,9 +77,12 @@ public:
     QStringList log;
 
     Result<std::unique_ptr<ReadHandle>> openRead(const QString &path) override;
+    Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) override;
     Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) override;
     Result<EntryInfo> entryInfo(const QString &path) override;
-    Result<QList<EntryInfo>> listFolder(const QString &folder) override;
+    Result<QList<EntryInfo>> listFolder(const QString &folder,
+                                        ListDetail detail = ListDetail::Full) override;
+    bool comparesNamesExactly(const QString &folder) override;
     bool isWritableFolder(const QString &folder) override;
     Result<void> makeFolder(const QString &path) override;
     Result<void> renameNoReplace(const QString &from, const QString &to) override;

@@ -1,0 +1,288 @@
+#include "foldernames.h"
+
+#include "namelookup.h"
+#include "platformterms.h"
+
+#include <algorithm>
+
+namespace pilo {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool isAscii(const QString &name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// True when a volume that ignores letter case may also apply rules of its own to `name`: folding
+// beyond ASCII, dropping trailing dots and blanks, short "~" names.
+bool volumeRulesMayApply(const QString &name)
+{
+    return !isAscii(name) || name.endsWith(u'.') || name.endsWith(u' ') || name.contains(u'~');
+}
+
+QString asciiLower(const QString &name)
+{
+    QString lower = name;
+    for (QChar &c : lower) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return lower;
+}
+
+QString asciiSwappedCase(const QString &name)
+{
+    QString swapped = name;
+    for (QChar &c : swapped) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+        else if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return swapped;
+}
+
+// `destdir` (ending with the separator) as a folder path.
+QString folderPath(const QString &destdir)
+{
+    return destdir.size() > 1 && destdir.endsWith(pathSeparator) ? destdir.chopped(1) : destdir;
+}
+
+} // namespace
+
+FolderNames::Folder &FolderNames::folder(const QString &destdir)
+{
+    // The searches of one file ask about one folder again and again.
+    if (m_last && (destdir.isSharedWith(m_lastDestdir) || destdir == m_lastDestdir))
+        return *m_last;
+    auto it = m_folders.find(destdir);
+    if (it != m_folders.end()) {
+        m_lastDestdir = destdir;
+        m_last = &*it;
+        return *it;
+    }
+    Folder f;
+    const QString path = folderPath(destdir);
+    const Result<QList<EntryInfo>> entries = m_fs.listFolder(path, FileSystem::ListDetail::Kinds);
+    if (entries) {
+        f.listed = true;
+        f.exact = m_fs.comparesNamesExactly(path);
+        f.names.reserve(entries->size());
+        for (const EntryInfo &entry : *entries)
+            insert(f, entry.name, entry.type);
+    } else if (entries.failure().kind == FailureKind::NotFound) {
+        // A folder that is not there yet holds nothing; the run makes it before it puts a file
+        // there, and says what it puts.
+        f.listed = true;
+    }
+    m_lastDestdir = destdir;
+    m_last = &*m_folders.insert(destdir, f);
+    return *m_last;
+}
+
+void FolderNames::insert(Folder &f, const QString &name, EntryInfo::Type type)
+{
+    if (f.names.contains(name)) {
+        f.names[name] = type;
+        return;
+    }
+    f.names.insert(name, type);
+    // A volume that compares names exactly needs no other spelling of them.
+    if (f.exact)
+        return;
+    if (isAscii(name))
+        ++f.folded[asciiLower(name)];
+    else
+        ++f.beyondAscii;
+}
+
+void FolderNames::erase(Folder &f, const QString &name)
+{
+    if (!f.names.remove(name) || f.exact)
+        return;
+    if (isAscii(name)) {
+        const QString lower = asciiLower(name);
+        if (--f.folded[lower] == 0)
+            f.folded.remove(lower);
+    } else {
+        --f.beyondAscii;
+    }
+}
+
+FolderNames::LetterCase FolderNames::letterCaseOf(const QString &destdir, Folder &f)
+{
+    if (f.letterCase != LetterCase::Unknown)
+        return f.letterCase;
+    // Any name with a letter tells: looked up in the other case, it is either not there or the
+    // very same entry. Two names of the folder that differ only in case tell at once.
+    for (auto it = f.names.cbegin(); it != f.names.cend(); ++it) {
+        const QString &name = it.key();
+        if (volumeRulesMayApply(name))
+            continue;
+        const QString swapped = asciiSwappedCase(name);
+        if (swapped == name)
+            continue;
+        if (f.names.contains(swapped)) {
+            f.letterCase = LetterCase::Kept;
+            break;
+        }
+        const Result<EntryInfo> other = m_fs.entryInfo(destdir + swapped);
+        if (other)
+            f.letterCase = LetterCase::Ignored;
+        else if (other.failure().kind == FailureKind::NotFound)
+            f.letterCase = LetterCase::Kept;
+        break;
+    }
+    return f.letterCase;
+}
+
+bool FolderNames::taken(const QString &destdir, const QString &name)
+{
+    Folder &f = folder(destdir);
+    if (!f.listed)
+        return nameTaken(m_fs, destdir, name);
+    if (f.names.contains(name))
+        return true;
+    if (f.exact)
+        return false;
+    // A volume with rules of its own: only between names of ASCII alone is it known that they
+    // can meet only by letter case.
+    if (volumeRulesMayApply(name) || f.beyondAscii > 0)
+        return nameTaken(m_fs, destdir, name);
+    if (!f.folded.contains(asciiLower(name)))
+        return false;
+    switch (letterCaseOf(destdir, f)) {
+    case LetterCase::Kept:
+        return false;
+    case LetterCase::Ignored:
+        return true;
+    case LetterCase::Unknown:
+        break;
+    }
+    return nameTaken(m_fs, destdir, name);
+}
+
+std::optional<bool> FolderNames::holdsFile(const QString &destdir, const QString &name)
+{
+    const Folder &f = folder(destdir);
+    if (!f.listed)
+        return std::nullopt;
+    const auto it = f.names.constFind(name);
+    return it != f.names.cend() && *it == EntryInfo::Type::File;
+}
+
+const QHash<QString, EntryInfo::Type> *FolderNames::entries(const QString &destdir)
+{
+    const Folder &f = folder(destdir);
+    return f.listed ? &f.names : nullptr;
+}
+
+void FolderNames::added(const QString &destdir, const QString &name)
+{
+    // A folder not listed yet will list the name itself.
+    if (auto it = m_folders.find(destdir); it != m_folders.end() && it->listed)
+        insert(*it, name, EntryInfo::Type::File);
+}
+
+void FolderNames::removed(const QString &destdir, const QString &name)
+{
+    m_departed[destdir].append(name);
+    if (auto it = m_folders.find(destdir); it != m_folders.end() && it->listed)
+        erase(*it, name);
+}
+
+void FolderNames::forget(const QString &destdir)
+{
+    m_departed[destdir].append(QString());
+    m_folders.remove(destdir);
+    m_last = nullptr;
+}
+
+namespace {
+
+// Where the number stands in the names a search writes: the written form changes letters and a
+// trailing "pmp", never digits, so the written names of two numbers differ just there. Nothing
+// when they differ otherwise.
+std::optional<std::pair<qsizetype, qsizetype>> numberWindow(const FolderNames::Search &search,
+                                                            QString &written)
+{
+    written = search.form.apply(search.namehead + QString(search.digits, u'0') + search.nametail);
+    const QString ones
+        = search.form.apply(search.namehead + QString(search.digits, u'1') + search.nametail);
+    if (written.size() != ones.size())
+        return std::nullopt;
+    qsizetype first = 0;
+    while (first < written.size() && written[first] == ones[first])
+        ++first;
+    qsizetype last = written.size();
+    while (last > first && written[last - 1] == ones[last - 1])
+        --last;
+    if (last - first != search.digits)
+        return std::nullopt;
+    return std::pair{first, last};
+}
+
+} // namespace
+
+bool FolderNames::Resume::mayBeCandidate(const QString &name, bool exact)
+{
+    if (name.isNull() || (!exact && volumeRulesMayApply(name)))
+        return true;
+    if (!window) {
+        window = numberWindow(search, written);
+        if (!window)
+            window = std::pair<qsizetype, qsizetype>{-1, -1};
+    }
+    const auto [first, last] = *window;
+    if (first < 0)
+        return true;
+    const QString left = exact ? name : asciiLower(name);
+    const QString model = exact ? written : asciiLower(written);
+    if (left.size() != model.size()
+        || QStringView(left).first(first) != QStringView(model).first(first)
+        || QStringView(left).sliced(last) != QStringView(model).sliced(last))
+        return false;
+    for (qsizetype i = first; i < last; ++i) {
+        if (!((left[i] >= u'0' && left[i] <= u'9') || left[i] == u'-'))
+            return false;
+    }
+    return true;
+}
+
+FolderNames::Resume &FolderNames::memo(const Search &search)
+{
+    auto it = m_resume.find(search);
+    if (it == m_resume.end()) {
+        Resume fresh;
+        fresh.search = search;
+        it = m_resume.insert(search, fresh);
+    }
+    return *it;
+}
+
+std::optional<int> FolderNames::resumeAt(Resume &memo)
+{
+    if (!memo.n)
+        return std::nullopt;
+    if (const auto departed = m_departed.constFind(memo.search.destdir);
+        departed != m_departed.cend()) {
+        const auto f = m_folders.constFind(memo.search.destdir);
+        const bool exact = f != m_folders.cend() && f->listed && f->exact;
+        for (qsizetype i = memo.departed; i < departed->size(); ++i) {
+            if (memo.mayBeCandidate(departed->at(i), exact))
+                return std::nullopt;
+        }
+    }
+    return memo.n;
+}
+
+void FolderNames::ended(Resume &memo, int n)
+{
+    memo.n = n;
+    memo.departed = m_departed.value(memo.search.destdir).size();
+}
+
+} // namespace pilo
