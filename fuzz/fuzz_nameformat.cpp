@@ -55,7 +55,15 @@ public:
 
     Result<std::unique_ptr<ReadHandle>> openRead(const QString &) override { fail("openRead"); }
     Result<std::unique_ptr<WriteHandle>> createNew(const QString &) override { fail("createNew"); }
-    Result<QList<EntryInfo>> listFolder(const QString &) override { fail("listFolder"); }
+    Result<std::unique_ptr<FolderHandle>> openFolder(const QString &) override
+    {
+        fail("openFolder");
+    }
+    Result<QList<EntryInfo>> listFolder(const QString &, ListDetail) override
+    {
+        fail("listFolder");
+    }
+    bool comparesNamesExactly(const QString &) override { fail("comparesNamesExactly"); }
     bool isWritableFolder(const QString &) override { fail("isWritableFolder"); }
     Result<void> makeFolder(const QString &) override { fail("makeFolder"); }
     Result<void> renameNoReplace(const QString &, const QString &) override { fail("rename"); }
