@@ -4,8 +4,6 @@ namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
 QString kindSentence(FailureKind kind)
 {
     switch (kind) {
@@ -36,8 +34,6 @@ QString kindSentence(FailureKind kind)
     }
     return u"ファイル操作に失敗しました"_s;
 }
-
-} // namespace
 
 QString failureReason(const Failure &failure)
 {

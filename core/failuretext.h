@@ -14,6 +14,9 @@ inline constexpr char16_t saveSettings[] = u"設定ファイルを保存でき�
 inline constexpr char16_t takeOverLegacySettings[] = u"旧設定ファイルを設定ファイルにできません";
 } // namespace FailedAction
 
+// One Japanese sentence for a kind of failure, without the final "。" ("ファイルがありません").
+QString kindSentence(FailureKind kind);
+
 // Why a file operation failed, in Japanese: one sentence for the kind of failure, then the
 // system's own reason in brackets when it gave one ("ファイルがありません（No such file or
 // directory）。").
