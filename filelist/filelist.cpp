@@ -18,6 +18,10 @@ namespace {
 // The key of a file without a date: behind every date text, which begins with a digit.
 const QString noDateKey = u"ZZZ"_s;
 
+// How many files a rebuild looks up between two progress calls: often enough that a window
+// repaints within a fraction of a second even on slow media, seldom enough to cost nothing.
+constexpr qsizetype progressEvery = 32;
+
 // Compares by UTF-16 code unit, not by any collation: "B.JPG" comes before "a.JPG".
 bool codeUnitLess(const QString &a, const QString &b)
 {
@@ -88,6 +92,8 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
             keys << name;
             continue;
         }
+        if (m_progress && i % progressEvery == progressEvery - 1)
+            m_progress();
         if (order == SortOrder::Time) {
             ms.srcpath = joinPath(ms.curdir, name);
             const Result<EntryInfo> info = fs.entryInfo(ms.srcpath);

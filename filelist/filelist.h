@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace pilo {
 
 class FileSystem;
@@ -60,6 +62,10 @@ public:
     // every change of the pattern, and reading thousands of files each time is what takes long.
     // Each rebuild then looks every file up once.
     void reuseDates(bool reuse) { m_file1.keepTimes(m_reuseDates = reuse); }
+    // Called every few files while a rebuild looks the files up (the time stamp or the date
+    // orders), so that a window can repaint meanwhile: on a memory card, reading tens of
+    // thousands of files takes minutes.
+    void onProgress(std::function<void()> step) { m_progress = std::move(step); }
 
     // "全選択": selects every entry.
     void zensen();
@@ -86,6 +92,7 @@ private:
     bool m_reuseDates = false;
     QString m_datesFolder;
     QHash<QString, KnownDate> m_dates;
+    std::function<void()> m_progress;
 };
 
 } // namespace pilo

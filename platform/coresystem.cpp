@@ -15,6 +15,11 @@ void CoreSystem::yield()
     // thousands of files asks the event loop nothing.
 }
 
+void CoreSystem::repaint()
+{
+    // Nothing to paint without windows.
+}
+
 QDateTime CoreSystem::now() const
 {
     return QDateTime::currentDateTime();

@@ -11,6 +11,7 @@ class CoreSystem : public System
 {
 public:
     void yield() override;
+    void repaint() override;
     QDateTime now() const override;
     Result<void> startDetached(const QString &program, const QStringList &arguments) override;
     QString programFolder() const override;

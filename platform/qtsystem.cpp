@@ -1,6 +1,7 @@
 #include "qtsystem.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -9,6 +10,11 @@ namespace pilo {
 void QtSystem::yield()
 {
     QCoreApplication::processEvents();
+}
+
+void QtSystem::repaint()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QRect QtSystem::availableScreen() const

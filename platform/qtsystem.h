@@ -10,6 +10,7 @@ class QtSystem : public CoreSystem
 {
 public:
     void yield() override;
+    void repaint() override;
     QRect availableScreen() const override;
     qreal logicalDpi() const override;
 };

@@ -26,6 +26,10 @@ public:
 
     // Lets the window system process pending events, as a long loop does once per file.
     virtual void yield() = 0;
+    // Lets the windows repaint and answer the window system during a long step, without taking
+    // the user's input: clicks and keys wait until the step is over, so that none of them acts
+    // on a half-built state.
+    virtual void repaint() = 0;
     // The current local date and time.
     virtual QDateTime now() const = 0;
     // Starts a program without waiting for it, with its arguments passed as they are (no shell).

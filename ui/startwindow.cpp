@@ -98,6 +98,7 @@ StartWindow::StartWindow(Platform &platform, QWidget *parent)
     // The pattern box rebuilds the list at every keystroke: in the image-date order, dates of
     // files whose size and time stamp are unchanged are taken from the last rebuild.
     m_list.reuseDates(true);
+    m_list.onProgress([this] { m_platform.system.repaint(); });
     // The hidden file list starts with the pattern box's text, as the layout gives both.
     static_cast<void>(m_list.filepaChange(m_state, platform.files, m_c.Filepa->text(),
                                           m_c.Dir1->path(), sortOrder()));

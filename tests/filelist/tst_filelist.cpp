@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,8 @@ private slots:
     void ordersAMixedFolder_data();
     void ordersAMixedFolder();
     void reusesADateWhileTheFileIsUnchanged();
+    void reportsProgressWhileItLooksTheFilesUp_data();
+    void reportsProgressWhileItLooksTheFilesUp();
     void listsOnlyMatchingFilesInNameOrderIgnoringCase();
     void anEmptyFolderGivesAnEmptyList();
     void aPatternBeforeAnyFolderReadsNothing();
@@ -120,6 +123,55 @@ void tst_FileList::ordersAMixedFolder()
     QCOMPARE(listed(list), lines);
     QCOMPARE(list.lfile().selected, QList<bool>(lines.size(), false));
     QCOMPARE(ms.curdir, dir.path());
+}
+
+void tst_FileList::reportsProgressWhileItLooksTheFilesUp_data()
+{
+    QTest::addColumn<SortOrder>("order");
+    QTest::addColumn<QList<int>>("lookedUp");
+
+    // 100 files: a call after every 32nd file looked up, none at the end of the list.
+    QTest::newRow("by file name nothing is looked up and nothing reported")
+        << SortOrder::Name << QList<int>{};
+    QTest::newRow("by time stamp every file's time is looked up")
+        << SortOrder::Time << QList<int>{31, 63, 95};
+    QTest::newRow("by image date every file is read") << SortOrder::Exif << QList<int>{31, 63, 95};
+}
+
+void tst_FileList::reportsProgressWhileItLooksTheFilesUp()
+{
+    QFETCH(SortOrder, order);
+    QFETCH(QList<int>, lookedUp);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (int i = 0; i < 100; ++i)
+        writeBytes(dir.filePath(u"P%1.JPG"_s.arg(i, 3, 10, QChar(u'0'))),
+                   jpegFile({jfifSegment()}));
+    PosixFileSystem disk;
+    FaultyFileSystem files(disk);
+    MainState ms;
+    FileList list;
+    QVERIFY(list.dir1Change(ms, files, dir.path(), SortOrder::Name));
+    QList<int> seen;
+    list.onProgress([&] { seen << int(files.log.size()); });
+    files.log.clear();
+    list.DFKIME(ms, files, dir.path(), order);
+    // Each call comes while the files are looked up, after as many of them as it says.
+    const auto lookups = [&](int upTo) {
+        QSet<QString> paths;
+        for (int i = 0; i < upTo; ++i) {
+            const QString &call = files.log[i];
+            if (call.contains(u".JPG"_s))
+                paths.insert(call.section(u' ', 1));
+        }
+        return int(paths.size());
+    };
+    QList<int> lookedUpAtCalls;
+    for (const int at : seen)
+        lookedUpAtCalls << lookups(at);
+    QCOMPARE(lookedUpAtCalls, lookedUp);
+    QCOMPARE(list.lfile().entries.size(), 100);
 }
 
 void tst_FileList::aPatternBeforeAnyFolderReadsNothing()

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
+
 namespace pilo::test {
 
 // A system for tests: a fixed clock, chosen folders, and started programs recorded instead of
@@ -13,6 +15,12 @@ class FakeSystem : public System
 {
 public:
     void yield() override { ++yields; }
+    void repaint() override
+    {
+        ++repaints;
+        if (onRepaint)
+            onRepaint();
+    }
     QDateTime now() const override { return clock; }
     Result<void> startDetached(const QString &program, const QStringList &arguments) override
     {
@@ -30,6 +38,8 @@ public:
     qreal logicalDpi() const override { return dpi; }
 
     int yields = 0;
+    int repaints = 0;
+    std::function<void()> onRepaint;
     QDateTime clock = QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0));
     QString folder;
     QString home = QStringLiteral("/home/taro");

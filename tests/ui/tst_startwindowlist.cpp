@@ -47,6 +47,7 @@ private slots:
     void eachOrderOverAMixedFolder();
     void aPatternThatCannotBeTakenLeavesTheList();
     void readingDatesShowsABusyCursor();
+    void aLongRebuildRepaintsUnderTheBusyCursor();
     void selectsAllClearsAndInverts();
     void theUsersSelectionReachesTheList();
     void previewsTheClickedEntry();
@@ -206,6 +207,24 @@ void tst_StartWindowList::readingDatesShowsABusyCursor()
     // The other orders read no date and change no cursor.
     find<QRadioButton>(w, "Ops2")->click();
     QCOMPARE(shapes.size(), 1);
+}
+
+void tst_StartWindowList::aLongRebuildRepaintsUnderTheBusyCursor()
+{
+    StartFixture f;
+    for (int i = 0; i < 100; ++i)
+        writeBytes(f.photo(u"P%1.JPG"_s.arg(i, 3, 10, QChar(u'0'))),
+                   exifJpeg("2001:02:03 04:05:06"));
+    f.settings({u"S1"_s});
+    StartWindow &w = f.start();
+    QList<int> shapes;
+    f.system.onRepaint = [&shapes] {
+        const QCursor *cursor = QApplication::overrideCursor();
+        shapes << (cursor ? int(cursor->shape()) : -1);
+    };
+    find<QRadioButton>(w, "Ops3")->click();
+    QCOMPARE(shapes, QList<int>(3, int(Qt::WaitCursor)));
+    QCOMPARE(entries(find<QListWidget>(w, "Lfile")).size(), 100);
 }
 
 void tst_StartWindowList::selectsAllClearsAndInverts()
