@@ -14,7 +14,12 @@ void QtSystem::yield()
 
 void QtSystem::repaint()
 {
+    // A twentieth of a second between two looks is as smooth as the eye asks; a look at every
+    // call would cost a rebuild over a fast disk more than its reading.
+    if (m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < 50)
+        return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sinceRepaint.start();
 }
 
 QRect QtSystem::availableScreen() const

@@ -2,6 +2,8 @@
 
 #include "coresystem.h"
 
+#include <QElapsedTimer>
+
 namespace pilo {
 
 // The system services of the desktop program: those of CoreSystem, the window system's events
@@ -13,6 +15,9 @@ public:
     void repaint() override;
     QRect availableScreen() const override;
     qreal logicalDpi() const override;
+
+private:
+    QElapsedTimer m_sinceRepaint;
 };
 
 } // namespace pilo
