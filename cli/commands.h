@@ -20,7 +20,11 @@ int runVersion(CliPlatform &platform, const QStringList &arguments);
 int runSettings(CliPlatform &platform, const QStringList &arguments);
 // Expands one name format and prints the new name and the time-stamp mark.
 int runExpand(CliPlatform &platform, const QStringList &arguments);
-// Prints datesrc, readerr and dtstamp of each file as the per-file naming reads them.
+// The arguments of the date command, for its usage line.
+inline const QString dateUsage = QStringLiteral("date <ファイルまたはフォルダ>...");
+// Prints datesrc, readerr and dtstamp of each file as the per-file naming reads them; a folder
+// stands for the files of it that the file list shows, in name order. 1 when a folder named
+// could not be read.
 int runDate(CliPlatform &platform, const QStringList &arguments);
 // Prints the entries of the file list as the main window lists them: name, tab, sort key.
 int runList(CliPlatform &platform, const QStringList &arguments);

@@ -3,6 +3,7 @@
 
 #include "failuretext.h"
 #include "filedate.h"
+#include "folderfiles.h"
 #include "mainstate.h"
 #include "platformterms.h"
 
@@ -83,42 +84,73 @@ bool isPlainName(const QString &file)
     return !file.isEmpty() && !file.contains(pathSeparator) && file != u"." && file != u"..";
 }
 
+// One line: datesrc, readerr, the quoted date text and the file as the user named it, `prefix`
+// (its folder, when the user named the folder) and `name`.
+void printDate(QString &line, const MainState &ms, const QString &prefix, const QString &name)
+{
+    // One text reused for every line.
+    line.resize(0);
+    appendNumber(line, ms.datesrc);
+    line.append(u'\t');
+    appendNumber(line, ms.readerr);
+    line.append(u'\t');
+    appendQuotedStamp(line, ms.dtstamp);
+    line.append(u'\t').append(prefix).append(name);
+    printLine(line);
+}
+
 } // namespace
 
 int runDate(CliPlatform &platform, const QStringList &arguments)
 {
     if (arguments.isEmpty()) {
-        printError(u"使い方: pilo-cli date <ファイル>..."_s);
+        printError(u"使い方: pilo-cli "_s + dateUsage);
         return 2;
     }
     MainState ms;
     const QString currentFolder = platform.system.currentFolder();
     QString line;
     FolderDates dates(platform.files);
+    int status = 0;
     for (const QString &file : arguments) {
-        Result<void> read;
-        if (isPlainName(file)) {
-            read = dates.read(ms, currentFolder, file);
-        } else {
+        QString folder = currentFolder;
+        QString name = file;
+        if (!isPlainName(file)) {
             const QString path = absolutePath(currentFolder, file);
             const qsizetype slash = path.lastIndexOf(pathSeparator);
-            read = dates.read(ms, slash == 0 ? QString(pathSeparator) : path.left(slash),
-                              path.mid(slash + 1));
+            folder = slash == 0 ? QString(pathSeparator) : path.left(slash);
+            name = path.mid(slash + 1);
+        }
+        // A folder tells itself only when read as a file (the root has no name to read): each
+        // file named on the command line still costs its open, read and close alone.
+        const Result<void> read = name.isEmpty() ? Failure{FailureKind::IsAFolder, folder, {}, {}}
+                                                 : dates.read(ms, folder, name);
+        if (!read && read.failure().kind == FailureKind::IsAFolder) {
+            // Every file of the folder that the file list shows, in its name order.
+            const QString path = name.isEmpty() ? folder : joinPath(folder, name);
+            FolderFiles files;
+            if (const Result<void> listed = files.setFolder(platform.files, path); !listed) {
+                printError(
+                    u"フォルダを読めません: %1 (%2)"_s.arg(file, failureReason(listed.failure())));
+                status = 1;
+                continue;
+            }
+            // The files as the user would name them, in the folder as the user named it.
+            const QString prefix = file.endsWith(pathSeparator) ? file : file + pathSeparator;
+            for (const QString &entry : files.names()) {
+                if (!dates.read(ms, path, entry))
+                    printError(QString::fromUtf16(FailedAction::readFile) + u": "_s + prefix
+                               + entry);
+                printDate(line, ms, prefix, entry);
+            }
+            continue;
         }
         // One open and one read per file: the date read itself tells a file that cannot be read.
         if (!read)
             printError(QString::fromUtf16(FailedAction::readFile) + u": "_s + file);
-        // One text reused for every line.
-        line.resize(0);
-        appendNumber(line, ms.datesrc);
-        line.append(u'\t');
-        appendNumber(line, ms.readerr);
-        line.append(u'\t');
-        appendQuotedStamp(line, ms.dtstamp);
-        line.append(u'\t').append(file);
-        printLine(line);
+        printDate(line, ms, {}, file);
     }
-    return 0;
+    return status;
 }
 
 } // namespace pilo::cli

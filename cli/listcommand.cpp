@@ -52,8 +52,13 @@ int runList(CliPlatform &platform, const QStringList &arguments)
         return 2;
     }
     const ListContent &lfile = list.lfile();
-    for (qsizetype i = 0; i < lfile.entries.size(); ++i)
-        printLine(lfile.entries[i] + u'\t' + lfile.keys[i]);
+    // One text reused for every line.
+    QString line;
+    for (qsizetype i = 0; i < lfile.entries.size(); ++i) {
+        line.resize(0);
+        line.append(lfile.entries[i]).append(u'\t').append(lfile.keys[i]);
+        printLine(line);
+    }
     return 0;
 }
 

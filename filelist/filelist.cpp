@@ -126,15 +126,24 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
     if (order == SortOrder::Exif && !names.isEmpty())
         ms.srcpath = joinPath(ms.curdir, names.last());
 
-    QList<qsizetype> position(names.size());
-    std::iota(position.begin(), position.end(), 0);
-    std::stable_sort(position.begin(), position.end(),
-                     [&keys](qsizetype a, qsizetype b) { return codeUnitLess(keys[a], keys[b]); });
-
     m_lfile = {};
-    for (const qsizetype i : position) {
-        m_lfile.entries << names[i];
-        m_lfile.keys << keys[i];
+    // Files are mostly named in the order they were taken: keys already in order, which the
+    // stable sort would leave as they are, cost one pass.
+    if (std::is_sorted(keys.cbegin(), keys.cend(), codeUnitLess)) {
+        m_lfile.entries = names;
+        m_lfile.keys = std::move(keys);
+    } else {
+        QList<qsizetype> position(names.size());
+        std::iota(position.begin(), position.end(), 0);
+        std::stable_sort(position.begin(), position.end(), [&keys](qsizetype a, qsizetype b) {
+            return codeUnitLess(keys[a], keys[b]);
+        });
+        m_lfile.entries.reserve(names.size());
+        m_lfile.keys.reserve(names.size());
+        for (const qsizetype i : position) {
+            m_lfile.entries << names[i];
+            m_lfile.keys << keys[i];
+        }
     }
     m_lfile.selected = QList<bool>(names.size(), false);
     if (ms.selectall == 1)

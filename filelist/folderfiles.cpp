@@ -6,6 +6,7 @@
 #include "platformterms.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace pilo {
@@ -14,25 +15,42 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The name with its ASCII letters lower-cased, when it holds no other characters; null else.
-// Compared by code unit, such keys order as the comparison ignoring case does, at a fraction of
-// its cost.
-QString asciiFolded(const QString &name)
+// An ASCII capital as its small letter; every other character as it is.
+char16_t folded(QChar c)
 {
-    bool upper = false;
-    for (const QChar c : name) {
-        if (c.unicode() >= 0x80)
-            return {};
-        upper = upper || (c >= u'A' && c <= u'Z');
+    const char16_t u = c.unicode();
+    return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+}
+
+// The comparison ignoring letter case, for names of ASCII alone: letter by letter, each folded
+// on the way, with no folded copy of either name.
+int asciiFoldedCompare(const QString &a, const QString &b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = folded(a[i]);
+        const char16_t y = folded(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
     }
-    if (!upper)
-        return name;
-    QString folded = name;
-    for (QChar &c : folded) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// For a name of ASCII alone, its first eight letters folded, one byte each from the highest:
+// two such numbers order as the names' beginnings do ignoring letter case (a name shorter than
+// eight letters ends in zeros, below every letter). Camera files differ in them, so sorting
+// them seldom looks at a name itself. Null for any other name.
+std::optional<quint64> asciiPrefix(const QString &name)
+{
+    quint64 prefix = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = folded(name[i]);
+        if (c >= 0x80)
+            return std::nullopt;
+        if (i < 8)
+            prefix |= quint64(c) << (8 * (7 - i));
     }
-    return folded;
+    return prefix;
 }
 
 } // namespace
@@ -75,8 +93,9 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
         return entries.failure();
     struct Keyed
     {
+        quint64 prefix;
+        bool ascii;
         QString name;
-        QString folded;
         const EntryInfo *entry;
     };
     std::vector<Keyed> keyed;
@@ -85,7 +104,8 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
         if (entry.type == EntryInfo::Type::File && !entry.hidden
             && !FileActions::isTempName(entry.name)
             && FilePatternList::matches(pattern, entry.name)) {
-            keyed.push_back({entry.name, asciiFolded(entry.name), &entry});
+            const std::optional<quint64> prefix = asciiPrefix(entry.name);
+            keyed.push_back({prefix.value_or(0), prefix.has_value(), entry.name, &entry});
             // Listed all the same, so that the user sees the file and the run can say why it
             // leaves it alone.
             if (!entry.exactName)
@@ -95,24 +115,29 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
     // Names that differ only in letter case, which a volume may hold side by side, stand in
     // code order, so the list is the same however the folder was read.
     std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        const int folded = !a.folded.isNull() && !b.folded.isNull()
-                               ? a.folded.compare(b.folded, Qt::CaseSensitive)
-                               : a.name.compare(b.name, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a.name.compare(b.name, Qt::CaseSensitive) < 0;
+        const bool ascii = a.ascii && b.ascii;
+        if (ascii && a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const QString &x = a.name;
+        const QString &y = b.name;
+        const int folded = ascii ? asciiFoldedCompare(x, y) : x.compare(y, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : x.compare(y, Qt::CaseSensitive) < 0;
     });
     QStringList names;
     QList<EntryInfo> infos;
     names.reserve(qsizetype(keyed.size()));
+    if (m_withTimes)
+        infos.reserve(qsizetype(keyed.size()));
     for (Keyed &k : keyed) {
-        names << std::move(k.name);
         if (m_withTimes)
             infos << *k.entry;
+        names << std::move(k.name);
     }
     m_folder = folder;
     m_pattern = pattern;
-    m_names = names;
-    m_inexactNames = inexact;
-    m_entries = infos;
+    m_names = std::move(names);
+    m_inexactNames = std::move(inexact);
+    m_entries = std::move(infos);
     return Result<void>::success();
 }
 

@@ -4,6 +4,7 @@
 #include "readerfixtures.h"
 #include "testfiles.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +20,8 @@ class tst_DateCommand : public QObject
 private slots:
     void printsOneLinePerFile();
     void printsExpectedLineForEveryCorpusFile();
+    void folderStandsForItsListedFiles_data();
+    void folderStandsForItsListedFiles();
     void withoutFilesShowsUsage();
 };
 
@@ -90,6 +93,55 @@ void tst_DateCommand::printsExpectedLineForEveryCorpusFile()
         const GroundRow &r = rows[i];
         QCOMPARE(run.lines()[i],
                  u"%1\t%2\t\"%3\"\t%4"_s.arg(r.datesrc).arg(r.readerr).arg(r.dtstamp, files[i]));
+    }
+    QCOMPARE(run.err, QString());
+}
+
+void tst_DateCommand::folderStandsForItsListedFiles_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a folder by its name") << u"pics"_s << u"pics/"_s;
+    QTest::newRow("a folder named with a closing slash") << u"pics/"_s << u"pics/"_s;
+    QTest::newRow("the working folder") << u"."_s << u"./"_s;
+}
+
+void tst_DateCommand::folderStandsForItsListedFiles()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, shown);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pics = dir.path() + (argument == u"."_s ? QString() : u"/pics"_s);
+    QVERIFY(QDir().mkpath(pics + u"/inner"_s));
+    // Named out of order and in both letter cases: the list's name order ignores case.
+    writeBytes(pics + u"/b.JPG"_s, jpegFile({exifSegment(cameraTiff(Order::Intel))}));
+    writeBytes(pics + u"/A.pmp"_s, pmpFile({99, 12, 31, 23, 59, 58}));
+    writeBytes(pics + u"/c.txt"_s, "no date");
+    // Neither a hidden file nor a folder in it is listed.
+    writeBytes(pics + u"/.hidden.JPG"_s, jpegFile({exifSegment(cameraTiff(Order::Intel))}));
+    writeBytes(pics + u"/inner/d.JPG"_s, jpegFile({exifSegment(cameraTiff(Order::Intel))}));
+    const QString loose = dir.filePath(u"loose.jpg"_s);
+    writeBytes(loose, jpegFile({jfifSegment()}));
+
+    // Files and folders mix, each in its place.
+    const CliRun run = runCli({u"date"_s, loose, argument, loose}, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    const QString noDate = u"2\t10\t\"                    \"\t"_s;
+    const QStringList expected{
+        noDate + loose,
+        u"4\t0\t\"1999:12:31 23:59:58 \"\t"_s + shown + u"A.pmp"_s,
+        u"1\t0\t\"1999:12:31 23:59:58 \"\t"_s + shown + u"b.JPG"_s,
+        noDate + shown + u"c.txt"_s,
+        noDate + loose,
+    };
+    if (argument == u"."_s) {
+        QStringList withLoose = expected;
+        withLoose.insert(4, noDate + shown + u"loose.jpg"_s);
+        QCOMPARE(run.lines(), withLoose);
+    } else {
+        QCOMPARE(run.lines(), expected);
     }
     QCOMPARE(run.err, QString());
 }

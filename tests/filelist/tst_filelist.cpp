@@ -6,6 +6,7 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@ private slots:
     void reportsProgressWhileItLooksTheFilesUp_data();
     void reportsProgressWhileItLooksTheFilesUp();
     void listsOnlyMatchingFilesInNameOrderIgnoringCase();
+    void namesOrderAsTheComparisonIgnoringCaseDoes();
     void anEmptyFolderGivesAnEmptyList();
     void aPatternBeforeAnyFolderReadsNothing();
     void selectsClearsAndInverts();
@@ -256,6 +258,38 @@ void tst_FileList::listsOnlyMatchingFilesInNameOrderIgnoringCase()
     QVERIFY(list.filepaChange(ms, disk, u"*.jpg"_s, dir.path(), SortOrder::Exif));
     QCOMPARE(list.file1().names(), (QStringList{u"A.jpg"_s, u"b.JPG"_s, u"C.JPG"_s, u"d.JPG"_s}));
     QCOMPARE(list.lfile().entries, list.file1().names());
+}
+
+void tst_FileList::namesOrderAsTheComparisonIgnoringCaseDoes()
+{
+    // Names alike in their first letters, in length, in letter case alone, with the signs that
+    // lie between the capitals and the small letters, and some not of ASCII alone.
+    const QString letters = u"aAbB_[~0.9zZ\u00e9\u00c9\u65e5"_s;
+    QRandomGenerator random(12);
+    QSet<QString> names{u"DSC00001.JPG"_s, u"dsc00001.jpg"_s, u"DSC00001.JPGX"_s, u"DSC0000"_s,
+                        u"DSC00001"_s,     u"dsc000010"_s,    u"\u00e9a"_s,       u"\u00c9B"_s};
+    while (names.size() < 300) {
+        QString name = random.bounded(2) ? u"DSC0000"_s : QString();
+        const int length = 1 + random.bounded(11);
+        for (int i = 0; i < length; ++i)
+            name.append(letters[random.bounded(letters.size())]);
+        if (!name.startsWith(u'.'))
+            names.insert(name);
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : names)
+        writeBytes(dir.filePath(name), {});
+
+    QStringList expected = names.values();
+    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
+    });
+    PosixFileSystem disk;
+    FolderFiles files;
+    QVERIFY(files.setFolder(disk, dir.path()));
+    QCOMPARE(files.names(), expected);
 }
 
 void tst_FileList::anEmptyFolderGivesAnEmptyList()
