@@ -229,10 +229,10 @@ private:
                         takeBack(group, i + 1, named);
                         return false;
                     }
-                    // The files after it that went where its source stays were named as if it
-                    // had gone.
+                    // The files after it that went into the folder where its source stays were
+                    // named as if it had gone.
                     for (qsizetype j = i + 1; j < named; ++j) {
-                        if (group[j].targetFolder.startsWith(t.sourceFolder)) {
+                        if (group[j].targetFolder == t.sourceFolder) {
                             takeBack(group, j, named);
                             again = j;
                             break;
