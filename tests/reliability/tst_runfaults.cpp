@@ -215,8 +215,8 @@ void tst_RunFaults::failureIsShownAndLosesNothing_data()
           Op::SetTimes}},
         {Job::Move, {Op::Rename, Op::MakeFolder, Op::SetTimes}},
         {Job::MoveToAnotherVolume,
-         {Op::OpenRead, Op::Read, Op::Write, Op::FlushPath, Op::Rename, Op::Remove,
-          Op::MakeFolder, Op::SetTimes}},
+         {Op::OpenRead, Op::Read, Op::Write, Op::FlushPath, Op::Rename, Op::Remove, Op::MakeFolder,
+          Op::SetTimes}},
     };
     const QString jobNames[] = {u"copy"_s, u"move"_s, u"move to another volume"_s};
     for (const auto &[job, ops] : jobs) {
