@@ -36,6 +36,18 @@ bool hasClash(FileSystem &fs, const QString &path, const QString &name)
     return info && info->type == EntryInfo::Type::File && info->name == name;
 }
 
+// The folder of `path`, ending with the separator.
+QString folderOf(const QString &path)
+{
+    return path.left(path.lastIndexOf(pathSeparator) + 1);
+}
+
+// `folder` (ending with the separator) as a path the file system takes.
+QString folderPath(const QString &folder)
+{
+    return folder.size() > 1 ? folder.chopped(1) : folder;
+}
+
 // True when the file begins with the PMP signature; only such a file is cut.
 Result<bool> isPmpFile(FileSystem &fs, const QString &path)
 {
@@ -64,20 +76,16 @@ Result<void> carryOut(FileSystem &fs, const MainState &ms, const RunOptions &opt
             options.feedback.showText1(u"start"_s);
         if (Result<void> written = pmp2jpg(fs, source, target); !written)
             return written;
-        // The JPEG is complete and on the disk; only now may the PMP file go.
-        if (options.mode == TransferMode::RenameMove)
-            return fs.removeFile(source);
-        return Result<void>::success();
+        if (options.mode != TransferMode::RenameMove)
+            return Result<void>::success();
+        // The JPEG is complete and on the disk; once its name is too, the PMP file may go.
+        if (Result<void> named = fs.flushPath(folderPath(folderOf(target))); !named)
+            return named;
+        return fs.removeFile(source);
     }
     if (options.mode == TransferMode::Copy)
         return FileActions::copyNoReplace(fs, source, target);
     return FileActions::moveNoReplace(fs, source, target);
-}
-
-// The folder of `path`, ending with the separator.
-QString folderOf(const QString &path)
-{
-    return path.left(path.lastIndexOf(pathSeparator) + 1);
 }
 
 // What the group-aware part of a transfer did.
