@@ -69,6 +69,8 @@ public:
     Result<void> renameNoReplace(const QString &, const QString &) override { fail("rename"); }
     Result<void> replace(const QString &, const QString &) override { fail("replace"); }
     Result<void> removeFile(const QString &) override { fail("removeFile"); }
+    Result<void> flushPath(const QString &) override { fail("flushPath"); }
+    Result<void> flushVolume(const QString &) override { fail("flushVolume"); }
     Result<void> setFileTimes(const QString &, const QDateTime &, const QDateTime &) override
     {
         fail("setFileTimes");

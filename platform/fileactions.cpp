@@ -47,35 +47,106 @@ Result<TempFile> createTemp(FileSystem &fs, const QString &target)
     return last;
 }
 
+enum class Flush { Now, Later };
+
+// The temporary file's failure is the action's own business: the failure names the target.
+Failure namingTarget(Failure failure, const QString &temp, const QString &target)
+{
+    if (failure.path == temp) {
+        failure.path = target;
+        if (failure.otherPath == target)
+            failure.otherPath.clear();
+    }
+    return failure;
+}
+
+// Writes the temporary file beside `target` through `fill`, flushes it when asked, and closes
+// it. On any failure the temporary file is removed.
+template<typename Fill>
+Result<StagedFile> writeTemp(FileSystem &fs, const QString &target, Fill fill, Flush flush)
+{
+    auto temp = createTemp(fs, target);
+    if (!temp)
+        return temp.failure();
+    auto fail = [&](const Failure &failure) -> Result<StagedFile> {
+        temp->handle.reset();
+        (void)fs.removeFile(temp->path);
+        return namingTarget(failure, temp->path, target);
+    };
+    Result<qint64> filled = fill(*temp->handle);
+    if (!filled)
+        return fail(filled.failure());
+    if (flush == Flush::Now) {
+        if (Result<void> flushed = temp->handle->flush(); !flushed)
+            return fail(flushed.failure());
+    }
+    if (Result<void> closed = temp->handle->close(); !closed)
+        return fail(closed.failure());
+    return StagedFile{temp->path, target, *filled};
+}
+
 // Writes, flushes and closes the temporary file through `fill`, then puts it in place with
 // `finish`. On any failure the temporary file is removed.
 template<typename Fill, typename Finish>
 Result<void> throughTemp(FileSystem &fs, const QString &target, Fill fill, Finish finish)
 {
-    auto temp = createTemp(fs, target);
-    if (!temp)
-        return temp.failure();
-    auto fail = [&](Failure failure) -> Result<void> {
-        temp->handle.reset();
-        (void)fs.removeFile(temp->path);
-        // The temporary file is the action's own business: the failure names the target.
-        if (failure.path == temp->path) {
-            failure.path = target;
-            if (failure.otherPath == target)
-                failure.otherPath.clear();
-        }
-        return failure;
-    };
-    if (Result<void> filled = fill(*temp->handle); !filled)
-        return fail(filled.failure());
-    if (Result<void> flushed = temp->handle->flush(); !flushed)
-        return fail(flushed.failure());
-    if (Result<void> closed = temp->handle->close(); !closed)
-        return fail(closed.failure());
-    temp->handle.reset();
-    if (Result<void> done = finish(temp->path); !done)
-        return fail(done.failure());
+    auto staged = writeTemp(fs, target, fill, Flush::Now);
+    if (!staged)
+        return staged.failure();
+    if (Result<void> done = finish(staged->temp); !done) {
+        (void)fs.removeFile(staged->temp);
+        return namingTarget(done.failure(), staged->temp, target);
+    }
     return Result<void>::success();
+}
+
+// Fills a temporary file with `bytes`.
+auto bytesFill(const QByteArray &bytes)
+{
+    return [&bytes](WriteHandle &out) -> Result<qint64> {
+        if (Result<void> written = out.write(bytes); !written)
+            return written.failure();
+        return qint64(bytes.size());
+    };
+}
+
+// Fills a temporary file with the file `from` in blocks; its length afterwards must be what was
+// copied, since a source that changed length while it was read must not pass as copied.
+Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString &to, Flush flush)
+{
+    auto source = fs.openRead(from);
+    if (!source)
+        return source.failure();
+    auto fill = [&](WriteHandle &out) -> Result<qint64> {
+        qint64 copied = 0;
+        for (;;) {
+            auto block = source.value()->read(copyBlock);
+            if (!block) {
+                Failure failure = block.failure();
+                failure.otherPath = to;
+                return failure;
+            }
+            if (Result<void> written = out.write(*block); !written)
+                return written.failure();
+            copied += block->size();
+            // A read gives fewer bytes than asked only at the end of the file.
+            if (block->size() < copyBlock)
+                break;
+        }
+        auto length = source.value()->size();
+        if (!length)
+            return length.failure();
+        if (*length != copied)
+            return Failure{FailureKind::Other, from, to,
+                           QStringLiteral("length changed during copy")};
+        return copied;
+    };
+    return writeTemp(fs, to, fill, flush);
+}
+
+QString joined(const QString &folder, const QString &name)
+{
+    return folder == u"/" ? u'/' + name : folder + u'/' + name;
 }
 
 } // namespace
@@ -106,50 +177,22 @@ Result<QByteArray> readAll(FileSystem &fs, const QString &path, qint64 maxBytes)
 
 Result<void> writeNoReplace(FileSystem &fs, const QString &to, const QByteArray &bytes)
 {
-    return throughTemp(
-        fs, to, [&](WriteHandle &out) { return out.write(bytes); },
-        [&](const QString &temp) { return fs.renameNoReplace(temp, to); });
+    return throughTemp(fs, to, bytesFill(bytes),
+                       [&](const QString &temp) { return fs.renameNoReplace(temp, to); });
 }
 
 Result<void> writeReplacing(FileSystem &fs, const QString &path, const QByteArray &bytes)
 {
-    return throughTemp(
-        fs, path, [&](WriteHandle &out) { return out.write(bytes); },
-        [&](const QString &temp) { return fs.replace(temp, path); });
+    return throughTemp(fs, path, bytesFill(bytes),
+                       [&](const QString &temp) { return fs.replace(temp, path); });
 }
 
 Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &to)
 {
-    auto source = fs.openRead(from);
-    if (!source)
-        return source.failure();
-    qint64 copied = 0;
-    auto fill = [&](WriteHandle &out) -> Result<void> {
-        for (;;) {
-            auto block = source.value()->read(copyBlock);
-            if (!block) {
-                Failure failure = block.failure();
-                failure.otherPath = to;
-                return failure;
-            }
-            if (block->isEmpty())
-                return Result<void>::success();
-            if (Result<void> written = out.write(*block); !written)
-                return written;
-            copied += block->size();
-        }
-    };
-    auto finish = [&](const QString &temp) -> Result<void> {
-        // The source may have changed length while it was read; a short copy must not pass.
-        auto info = fs.entryInfo(from);
-        if (!info)
-            return info.failure();
-        if (info->size != copied)
-            return Failure{FailureKind::Other, from, to,
-                           QStringLiteral("length changed during copy")};
-        return fs.renameNoReplace(temp, to);
-    };
-    return throughTemp(fs, to, fill, finish);
+    auto staged = copyToTemp(fs, from, to, Flush::Now);
+    if (!staged)
+        return staged.failure();
+    return commitStaged(fs, *staged);
 }
 
 Result<void> moveNoReplace(FileSystem &fs, const QString &from, const QString &to)
@@ -159,7 +202,30 @@ Result<void> moveNoReplace(FileSystem &fs, const QString &from, const QString &t
         return renamed;
     if (Result<void> copied = copyNoReplace(fs, from, to); !copied)
         return copied;
+    // Until the copy's name is on the disk, a power failure would leave it only in a temporary
+    // file, which the next run removes: the source stays until then.
+    if (Result<void> named = fs.flushPath(folderOf(to)); !named)
+        return named;
     return fs.removeFile(from);
+}
+
+Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to)
+{
+    return copyToTemp(fs, from, to, Flush::Later);
+}
+
+Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes)
+{
+    return writeTemp(fs, to, bytesFill(bytes), Flush::Later);
+}
+
+Result<void> commitStaged(FileSystem &fs, const StagedFile &staged)
+{
+    if (Result<void> renamed = fs.renameNoReplace(staged.temp, staged.target); !renamed) {
+        (void)fs.removeFile(staged.temp);
+        return namingTarget(renamed.failure(), staged.temp, staged.target);
+    }
+    return Result<void>::success();
 }
 
 Result<void> makePath(FileSystem &fs, const QString &path)
@@ -197,7 +263,7 @@ Result<void> removeStaleTemps(FileSystem &fs, const QString &folder)
     for (const EntryInfo &entry : *entries) {
         if (entry.type != EntryInfo::Type::File || !isTempName(entry.name))
             continue;
-        const QString path = folder == u"/" ? u'/' + entry.name : folder + u'/' + entry.name;
+        const QString path = joined(folder, entry.name);
         if (Result<void> removed = fs.removeFile(path); !removed)
             return removed;
     }

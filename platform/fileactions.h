@@ -36,9 +36,29 @@ Result<void> writeReplacing(FileSystem &fs, const QString &path, const QByteArra
 Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &to);
 
 // Moves a file: a rename without replacing, or across volumes a copy as above, then the removal
-// of the source, only once the copy is complete. When the source cannot be removed after that,
-// the failure names the source and the complete copy stays: nothing is lost.
+// of the source, only once the copy is complete and its name is on the disk. When the source
+// cannot be removed after that, the failure names the source and the complete copy stays:
+// nothing is lost.
 Result<void> moveNoReplace(FileSystem &fs, const QString &from, const QString &to);
+
+// A new file written whole to its temporary file beside `target` and closed, but not yet flushed
+// nor under its name, so that many such files can be flushed at once.
+struct StagedFile
+{
+    QString temp;
+    QString target;
+    qint64 size = 0;
+};
+
+// The first half of copyNoReplace(): the copy in its temporary file, its length checked against
+// the source's. A failure leaves no temporary file.
+Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to);
+// The first half of writeNoReplace() for `bytes`.
+Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes);
+// The second half, once the staged file is flushed (FileSystem::flushVolume, or flushPath of its
+// temporary file): renames it to its target without replacing (Exists when the name was taken
+// meanwhile). A failure removes the temporary file.
+Result<void> commitStaged(FileSystem &fs, const StagedFile &staged);
 
 // Makes a folder and every missing folder above it; succeeds when it exists already.
 Result<void> makePath(FileSystem &fs, const QString &path);

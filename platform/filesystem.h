@@ -48,6 +48,8 @@ public:
         std::memcpy(buffer, block->constData(), size_t(block->size()));
         return block->size();
     }
+    // The length of the open file as it stands now, without looking its path up again.
+    virtual Result<qint64> size() { return Failure{FailureKind::Unsupported, {}, {}, {}}; }
 };
 
 // A folder held open while files in it are opened by name, so that each open looks up one name
@@ -121,6 +123,12 @@ public:
     // Renames `from` over `to`, replacing it in one step (the settings file, the report).
     virtual Result<void> replace(const QString &from, const QString &to) = 0;
     virtual Result<void> removeFile(const QString &path) = 0;
+    // Flushes the file or folder at `path` to the disk (fsync): a file's bytes, or the names a
+    // folder holds.
+    virtual Result<void> flushPath(const QString &path) = 0;
+    // Flushes everything written to the volume that holds `folder` (syncfs), in one call for any
+    // number of files; Unsupported where the volume cannot be flushed as a whole.
+    virtual Result<void> flushVolume(const QString &folder) = 0;
     // Sets the last-access and last-modification times (no settable creation time here).
     virtual Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
                                       const QDateTime &modified)

@@ -146,6 +146,14 @@ public:
         return qint64(n);
     }
 
+    Result<qint64> size() override
+    {
+        struct stat s;
+        if (::fstat(m_fd, &s) != 0)
+            return Failure::fromErrno(errno, wholePath(m_folder, m_name));
+        return qint64(s.st_size);
+    }
+
 private:
     int m_fd;
     QString m_folder;
@@ -458,6 +466,30 @@ Result<void> PosixFileSystem::removeFile(const QString &path)
 {
     if (::unlink(native(path).constData()) != 0)
         return Failure::fromErrno(errno, path);
+    return Result<void>::success();
+}
+
+Result<void> PosixFileSystem::flushPath(const QString &path)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return Failure::fromErrno(errno, path);
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (error != 0)
+        return Failure::fromErrno(error, path);
+    return Result<void>::success();
+}
+
+Result<void> PosixFileSystem::flushVolume(const QString &folder)
+{
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Failure::fromErrno(errno, folder);
+    const int error = ::syncfs(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (error != 0)
+        return Failure::fromErrno(error, folder);
     return Result<void>::success();
 }
 

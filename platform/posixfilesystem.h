@@ -21,6 +21,8 @@ public:
     Result<void> renameNoReplace(const QString &from, const QString &to) override;
     Result<void> replace(const QString &from, const QString &to) override;
     Result<void> removeFile(const QString &path) override;
+    Result<void> flushPath(const QString &path) override;
+    Result<void> flushVolume(const QString &folder) override;
     Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
                               const QDateTime &modified) override;
     QStringList mountedVolumes() override;

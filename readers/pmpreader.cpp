@@ -29,10 +29,18 @@ void cyberyomi(MainState &ms, const ImageBytes &bytes)
 
 Result<void> pmp2jpg(FileSystem &fs, const QString &mfn, const QString &sfn)
 {
+    auto image = pmpJpegImage(fs, mfn);
+    if (!image)
+        return image.failure();
+    return FileActions::writeNoReplace(fs, sfn, *image);
+}
+
+Result<QByteArray> pmpJpegImage(FileSystem &fs, const QString &mfn)
+{
     auto source = FileActions::readAll(fs, mfn, maxPmpBytes);
     if (!source)
         return source.failure();
-    return FileActions::writeNoReplace(fs, sfn, source->mid(pmpHeaderSize));
+    return source->mid(pmpHeaderSize);
 }
 
 } // namespace pilo

@@ -22,4 +22,7 @@ void cyberyomi(MainState &ms, const ImageBytes &bytes);
 // leaves no part of `sfn` behind; the caller must then keep the source.
 Result<void> pmp2jpg(FileSystem &fs, const QString &mfn, const QString &sfn);
 
+// The JPEG image the cut writes: every byte of the PMP file `mfn` from offset 124 on.
+Result<QByteArray> pmpJpegImage(FileSystem &fs, const QString &mfn);
+
 } // namespace pilo

@@ -20,13 +20,27 @@ namespace pilo {
 
 namespace {
 
-enum class FileEnd { Transferred, Skipped, Failed };
-
 // `destdir` (which ends with the separator) as a folder path the file system takes.
 QString folderPath(const QString &destdir)
 {
     return destdir.size() > 1 && destdir.endsWith(pathSeparator) ? destdir.chopped(1) : destdir;
 }
+
+// One entry of `Lfile` as the run reached it; `exactName` is false when the listed name cannot
+// reach the file (its stored name is not valid in the file-name encoding).
+struct RunEntry
+{
+    QString entry;
+    bool exactName = true;
+};
+
+// What a run did to the files it reached.
+struct RunCounts
+{
+    int transferred = 0;
+    int skipped = 0;
+    int failed = 0;
+};
 
 class Run
 {
@@ -36,23 +50,32 @@ public:
         , m_panel(panel)
         , m_options(options)
         , m_platform(platform)
-    {}
-
-    // Works on the entry `entry`, already shown in `Text1`; `exactName` is false when the listed
-    // name cannot reach the file (its stored name is not valid in the file-name encoding).
-    FileEnd handle(const QString &entry, bool exactName)
+        , m_limit(std::max(1, options.flushGroup.files))
     {
+        m_group.settle = [this] {
+            return settle();
+        };
+    }
+
+    // Works on the entry `e`, already shown in `Text1`. A copy may only be staged: it is counted
+    // when its group is put in place.
+    void handle(const RunEntry &e)
+    {
+        m_current = e;
         MainState &ms = m_ms;
         const NamingControls &naming = m_options.naming;
         FileSystem &fs = m_platform.fs;
+        const QString &entry = e.entry;
 
         // Named under a name it does not have, the file would read as having no date, and a
         // file that happens to hold the garbled name could be taken for it: it is left alone and
         // reported.
-        if (!exactName) {
+        if (!e.exactName) {
             ms.srcpath = joinPath(ms.curdir, entry);
-            return failed(ResultList::failedSourceLine(ms.srcpath),
-                          Failure{FailureKind::BadValue, ms.srcpath, {}, RunMessages::badName});
+            if (settle())
+                failed(ResultList::failedSourceLine(ms.srcpath),
+                       Failure{FailureKind::BadValue, ms.srcpath, {}, RunMessages::badName});
+            return;
         }
 
         // The first naming gives the date parts the folder format may use; the second numbers
@@ -73,61 +96,295 @@ public:
 
         const bool detail = ms.showdetail == -1;
         if (ms.datesrc == 2) {
+            if (!settle())
+                return;
             // A file gone since the list was made has no unreadable date: it is a failure.
-            if (Result<EntryInfo> source = fs.entryInfo(ms.srcpath); !source)
-                return failed(ResultList::failedSourceLine(ms.srcpath), source.failure());
+            if (Result<EntryInfo> source = fs.entryInfo(ms.srcpath); !source) {
+                failed(ResultList::failedSourceLine(ms.srcpath), source.failure());
+                return;
+            }
             if (detail)
                 m_panel.results().add(ResultList::unreadableDateLine(ms.srcpath));
             const MessageAnswer answer
                 = m_platform.dialogs.message(ms.srcpath + RunMessages::unreadableDate,
                                              RunMessages::ngTitle, MessageButtons::OkCancel);
             m_stopped = answer != MessageAnswer::Ok;
-            return FileEnd::Skipped;
+            ++m_counts.skipped;
+            return;
         }
 
         ms.xferstat = 0;
         ms.newname = naming.form.cased(ms.newname);
         const bool intoFolder = naming.folderFormat.has_value();
         if (folderFault) {
-            return failed(ResultList::transferLine(ResultLabels::failed, ms.srcpath,
-                                                   ms.destdir + ms.newname,
-                                                   sourceLabel(ms.datesrc)),
-                          *folderFault);
+            if (settle())
+                failed(ResultList::transferLine(ResultLabels::failed, ms.srcpath,
+                                                ms.destdir + ms.newname, sourceLabel(ms.datesrc)),
+                       *folderFault);
+            return;
         }
 
         removeStaleTemps(ms.destdir);
         const TransferOutcome outcome
             = intoFolder ? FCOPY2(ms, m_options, m_panel.results(), fs, m_platform.dialogs,
-                                  m_platform.system, &m_names)
+                                  m_platform.system, &m_names, &m_group)
                          : FCOPY(ms, m_options, m_panel.results(), fs, m_platform.dialogs,
-                                 m_platform.system, &m_names);
-        m_stopped = ms.xferstat == 2;
+                                 m_platform.system, &m_names, &m_group);
         switch (outcome) {
         case TransferOutcome::Transferred:
-            return FileEnd::Transferred;
+            ++m_counts.transferred;
+            break;
         case TransferOutcome::Failed:
-            return FileEnd::Failed;
+            ++m_counts.failed;
+            break;
         case TransferOutcome::NothingToDo:
         case TransferOutcome::Clash:
+            ++m_counts.skipped;
             break;
+        case TransferOutcome::Staged:
+            m_pending.append(e);
+            if (m_group.staged.size() >= m_limit || m_group.bytes >= m_options.flushGroup.bytes)
+                commit(nullptr);
+            return;
+        case TransferOutcome::Withdrawn:
+            return;
         }
-        return FileEnd::Skipped;
+        m_stopped = m_stopped || ms.xferstat == 2;
     }
 
+    // The next entry to be named again after a group's file failed; none when there is none.
+    std::optional<RunEntry> takeAgain()
+    {
+        if (m_again.isEmpty())
+            return std::nullopt;
+        return m_again.takeFirst();
+    }
+
+    bool hasStaged() const { return !m_group.staged.isEmpty(); }
+    // Puts the staged files in place (at the end of the run, or at a stop request).
+    void settleAll() { commit(nullptr); }
+
     bool stopped() const { return m_stopped; }
+    const RunCounts &counts() const { return m_counts; }
 
 private:
-    // Adds the result line `line` (when `showdetail` is -1) and shows the "NG!" box for the failure
-    // of the file `srcpath`; OK goes on with the next file, Cancel stops the run.
-    FileEnd failed(const QString &line, const Failure &failure)
+    // Puts the staged files in place before the current file changes anything else or shows
+    // anything, as they would be had each been put in place at once. False when the current
+    // file is to be named again, or the run stops.
+    bool settle()
+    {
+        if (m_group.staged.isEmpty())
+            return !m_stopped;
+        return commit(&m_current);
+    }
+
+    // Flushes the staged files, gives them their names in order with their lines and time
+    // stamps, and removes the sources of moves once those names are on the disk. A file that
+    // fails there is shown as it would have been at once; the files named after it were named
+    // as if it had not failed, so they are taken back and named again (after them `current`,
+    // which was named last), unless its box stopped the run. False when anything failed.
+    bool commit(const RunEntry *current)
+    {
+        const QList<StagedTransfer> group = std::exchange(m_group.staged, {});
+        const QList<RunEntry> entries = std::exchange(m_pending, {});
+        m_group.bytes = 0;
+        if (group.isEmpty())
+            return !m_stopped;
+        FileSystem &fs = m_platform.fs;
+        const bool detail = m_ms.showdetail == -1;
+
+        const QList<std::optional<Failure>> unflushed = flushData(group);
+        qsizetype named = 0;
+        std::optional<Failure> fault;
+        for (; named < group.size(); ++named) {
+            const StagedTransfer &t = group[named];
+            Result<void> renamed = unflushed[named]
+                                       ? Result<void>(*unflushed[named])
+                                       : fs.renameNoReplace(t.file.temp, t.file.target);
+            if (!renamed) {
+                fault = renamed.failure();
+                break;
+            }
+        }
+        for (qsizetype i = named; i < group.size(); ++i)
+            (void)fs.removeFile(group[i].file.temp);
+
+        const QHash<QString, Failure> unnamed = flushNames(group, named);
+        qsizetype again = group.size(); // entries from here are named again
+        bool clean = fault == std::nullopt;
+        for (qsizetype i = 0; i < named && i < again; ++i) {
+            const StagedTransfer &t = group[i];
+            if (t.removeSource) {
+                const auto folderFault = unnamed.constFind(t.targetFolder);
+                const Result<void> removed = folderFault != unnamed.cend()
+                                                 ? Result<void>(*folderFault)
+                                                 : fs.removeFile(t.source);
+                if (!removed) {
+                    clean = false;
+                    forgetFolders(t);
+                    ++m_counts.failed;
+                    if (!askToGoOn(ResultList::transferLine(ResultLabels::failed, t.source, t.shown,
+                                                            t.sourceLabel),
+                                   failureMessage(t.source, removed.failure()))) {
+                        takeBack(group, i + 1, named);
+                        return false;
+                    }
+                    // The files after it that went into the folder where its source stays were
+                    // named as if it had gone.
+                    for (qsizetype j = i + 1; j < named; ++j) {
+                        if (group[j].targetFolder == t.sourceFolder) {
+                            takeBack(group, j, named);
+                            again = j;
+                            break;
+                        }
+                    }
+                    continue;
+                }
+            }
+            finishStaged(t, detail, m_options, m_panel.results(), fs);
+            ++m_counts.transferred;
+        }
+
+        m_lastNamed.clear();
+        for (qsizetype i = 0; i < std::min(named, again); ++i)
+            m_lastNamed.append(group[i].file.target);
+
+        if (again == group.size() && named < group.size()) {
+            const StagedTransfer &t = group[named];
+            forgetFolders(t);
+            if (fault->kind == FailureKind::Exists && namedByTheRun(t.file.target, group, named)) {
+                // A name this run gave meanwhile, which the numbering could not see yet: the
+                // file is numbered again.
+                again = named;
+            } else {
+                const bool taken = fault->kind == FailureKind::Exists;
+                if (taken)
+                    ++m_counts.skipped;
+                else
+                    ++m_counts.failed;
+                const QString &label = taken ? ResultLabels::clash : ResultLabels::failed;
+                if (!askToGoOn(ResultList::transferLine(label, t.source, t.shown, t.sourceLabel),
+                               taken ? t.source + RunMessages::clash + t.newname
+                                     : failureMessage(t.source, *fault)))
+                    return false;
+                again = named + 1;
+            }
+        }
+
+        QList<RunEntry> later;
+        for (qsizetype i = again; i < group.size(); ++i) {
+            forgetFolders(group[i]);
+            later.append(entries[i]);
+        }
+        if (!clean && current)
+            later.append(*current);
+        m_again = later + m_again;
+        // After a failure the next files are put in place one by one, and the groups grow again
+        // as files go through, so that a failing folder costs no file written twice over.
+        m_limit = clean ? std::min(std::max(1, m_options.flushGroup.files), m_limit * 2) : 1;
+        return clean;
+    }
+
+    // The staged files' bytes on the disk: one flush of each target folder's volume, or where
+    // that cannot be done, of each file. The failure of each file that could not be flushed.
+    QList<std::optional<Failure>> flushData(const QList<StagedTransfer> &group)
+    {
+        FileSystem &fs = m_platform.fs;
+        QList<std::optional<Failure>> failures(group.size());
+        QSet<QString> flushed, fileByFile;
+        for (qsizetype i = 0; i < group.size(); ++i) {
+            const StagedTransfer &t = group[i];
+            if (!flushed.contains(t.targetFolder) && !fileByFile.contains(t.targetFolder)) {
+                if (fs.flushVolume(folderPath(t.targetFolder)))
+                    flushed.insert(t.targetFolder);
+                else
+                    fileByFile.insert(t.targetFolder);
+            }
+            if (!fileByFile.contains(t.targetFolder))
+                continue;
+            if (Result<void> done = fs.flushPath(t.file.temp); !done) {
+                Failure failure = done.failure();
+                failure.path = t.file.target;
+                failures[i] = failure;
+            }
+        }
+        return failures;
+    }
+
+    // The new names of the first `named` files on the disk, in each folder where a source is to
+    // go: one flush of its volume, or of the folder itself. The failure of each folder whose
+    // names could not be flushed.
+    QHash<QString, Failure> flushNames(const QList<StagedTransfer> &group, qsizetype named)
+    {
+        FileSystem &fs = m_platform.fs;
+        QSet<QString> done;
+        QHash<QString, Failure> failures;
+        for (qsizetype i = 0; i < named; ++i) {
+            const QString &folder = group[i].targetFolder;
+            if (!group[i].removeSource || done.contains(folder))
+                continue;
+            done.insert(folder);
+            if (fs.flushVolume(folderPath(folder)))
+                continue;
+            if (Result<void> flushed = fs.flushPath(folderPath(folder)); !flushed)
+                failures.insert(folder, flushed.failure());
+        }
+        return failures;
+    }
+
+    // Takes the files `from` to `upTo` of the group back out of their names: their sources are
+    // all still there.
+    void takeBack(const QList<StagedTransfer> &group, qsizetype from, qsizetype upTo)
+    {
+        for (qsizetype i = from; i < upTo; ++i) {
+            (void)m_platform.fs.removeFile(group[i].file.target);
+            forgetFolders(group[i]);
+        }
+    }
+
+    // True when `target` is a name that the run gave in this group before file `upTo`, or in the
+    // group before it (the file that settled that group was named before it was put in place).
+    bool namedByTheRun(const QString &target, const QList<StagedTransfer> &group,
+                       qsizetype upTo) const
+    {
+        auto same = [&](const QString &other) {
+            return other.compare(target, Qt::CaseInsensitive) == 0;
+        };
+        for (qsizetype i = 0; i < upTo; ++i) {
+            if (same(group[i].file.target))
+                return true;
+        }
+        return std::any_of(m_lastNamed.cbegin(), m_lastNamed.cend(), same);
+    }
+
+    void forgetFolders(const StagedTransfer &t)
+    {
+        m_names.forget(t.targetFolder);
+        m_names.forget(t.sourceFolder);
+    }
+
+    // Adds the result line `line` (when `showdetail` is -1) and shows `text` in an "NG!" box;
+    // true when it is answered OK. Cancel stops the run.
+    bool askToGoOn(const QString &line, const QString &text)
     {
         if (m_ms.showdetail == -1)
             m_panel.results().add(line);
-        const MessageAnswer answer = m_platform.dialogs.message(
-            failureMessage(m_ms.srcpath, failure), RunMessages::ngTitle, MessageButtons::OkCancel);
+        const MessageAnswer answer
+            = m_platform.dialogs.message(text, RunMessages::ngTitle, MessageButtons::OkCancel);
         m_ms.xferstat = answer == MessageAnswer::Ok ? 1 : 2;
-        m_stopped = m_ms.xferstat == 2;
-        return FileEnd::Failed;
+        if (m_ms.xferstat == 2) {
+            m_stopped = true;
+            m_again.clear();
+        }
+        return !m_stopped;
+    }
+
+    // Adds the result line `line` and shows the "NG!" box for the failure of the file `srcpath`;
+    // OK goes on with the next file, Cancel stops the run.
+    void failed(const QString &line, const Failure &failure)
+    {
+        ++m_counts.failed;
+        askToGoOn(line, failureMessage(m_ms.srcpath, failure));
     }
 
     // Makes the destination folder with every missing level, once for the run: a folder made or
@@ -174,6 +431,13 @@ private:
     QSet<QString> m_cleaned;
     QSet<QString> m_folders;
     FolderNames m_names{m_platform.fs};
+    TransferGroup m_group;
+    QList<RunEntry> m_pending; // the entries of the staged files, in the same order
+    QList<RunEntry> m_again;   // entries to be named again, before the next one of the list
+    QStringList m_lastNamed;   // the targets the last group put in place
+    RunEntry m_current;
+    int m_limit;
+    RunCounts m_counts;
     bool m_stopped = false;
 };
 
@@ -218,33 +482,44 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
         int done = 0;
         if (options.feedback.progress)
             options.feedback.progress(done, summary.selected);
-        for (qsizetype i = 0; i < list.lfile().entries.size(); ++i) {
-            if (!list.lfile().selected.value(i))
-                continue;
-            const QString entry = list.lfile().entries[i];
+        qsizetype i = 0;
+        for (;;) {
+            std::optional<RunEntry> next = run.takeAgain();
+            const bool reached = !next;
+            if (reached) {
+                while (i < list.lfile().entries.size() && !list.lfile().selected.value(i))
+                    ++i;
+                if (i == list.lfile().entries.size()) {
+                    // The last files go in place; one that fails there may send others back.
+                    if (!run.hasStaged())
+                        break;
+                    run.settleAll();
+                    continue;
+                }
+                next = RunEntry{list.lfile().entries[i],
+                                list.file1().isExactName(list.lfile().entries[i])};
+                ++i;
+            }
             if (options.feedback.showText1)
-                options.feedback.showText1(entry);
+                options.feedback.showText1(next->entry);
             platform.system.yield();
 
-            switch (run.handle(entry, list.file1().isExactName(entry))) {
-            case FileEnd::Transferred:
-                ++summary.transferred;
-                break;
-            case FileEnd::Skipped:
-                ++summary.skipped;
-                break;
-            case FileEnd::Failed:
-                ++summary.failed;
-                break;
+            run.handle(*next);
+            if (reached) {
+                ++done;
+                if (options.feedback.progress)
+                    options.feedback.progress(done, std::max(done, summary.selected));
             }
-            ++done;
-            if (options.feedback.progress)
-                options.feedback.progress(done, std::max(done, summary.selected));
-            if (run.stopped() || stop.requested) {
-                summary.end = RunSummary::End::Stopped;
+            if (stop.requested && !run.stopped())
+                run.settleAll();
+            if (run.stopped() || stop.requested)
                 break;
-            }
         }
+        summary.transferred = run.counts().transferred;
+        summary.skipped = run.counts().skipped;
+        summary.failed = run.counts().failed;
+        if (run.stopped() || stop.requested)
+            summary.end = RunSummary::End::Stopped;
         // A folder that cannot be read again leaves the lists as they were.
         static_cast<void>(list.refresh(ms, platform.fs, list.file1().folder(), options.order));
     }

@@ -30,6 +30,15 @@ struct RunFeedback
     std::function<void()> ended;
 };
 
+// How many copies wait for one flush of their volumes before they get their names: a flush per
+// file costs the disk's every round trip, one for many files costs one. The group is flushed
+// sooner before anything else the run does or shows.
+struct FlushGroup
+{
+    int files = 1000;
+    qint64 bytes = qint64(256) * 1024 * 1024;
+};
+
 // The main window's options as they stand when a run starts, taken once so that the run reads no
 // control. `showdetail` and the rest of the working state stay in MainState.
 struct RunOptions
@@ -42,6 +51,7 @@ struct RunOptions
     SortOrder order = SortOrder::Name; // `Ops1` to `Ops3`, for the list rebuilt after the run
     bool setTime = false;              // `ChTime` "ﾀｲﾑｽﾀﾝﾌﾟ変更"
     RunFeedback feedback;
+    FlushGroup flushGroup;
 };
 
 } // namespace pilo

@@ -36,6 +36,18 @@ bool hasClash(FileSystem &fs, const QString &path, const QString &name)
     return info && info->type == EntryInfo::Type::File && info->name == name;
 }
 
+// The folder of `path`, ending with the separator.
+QString folderOf(const QString &path)
+{
+    return path.left(path.lastIndexOf(pathSeparator) + 1);
+}
+
+// `folder` (ending with the separator) as a path the file system takes.
+QString folderPath(const QString &folder)
+{
+    return folder.size() > 1 ? folder.chopped(1) : folder;
+}
+
 // True when the file begins with the PMP signature; only such a file is cut.
 Result<bool> isPmpFile(FileSystem &fs, const QString &path)
 {
@@ -64,18 +76,82 @@ Result<void> carryOut(FileSystem &fs, const MainState &ms, const RunOptions &opt
             options.feedback.showText1(u"start"_s);
         if (Result<void> written = pmp2jpg(fs, source, target); !written)
             return written;
-        // The JPEG is complete and on the disk; only now may the PMP file go.
-        if (options.mode == TransferMode::RenameMove)
-            return fs.removeFile(source);
-        return Result<void>::success();
+        if (options.mode != TransferMode::RenameMove)
+            return Result<void>::success();
+        // The JPEG is complete and on the disk; once its name is too, the PMP file may go.
+        if (Result<void> named = fs.flushPath(folderPath(folderOf(target))); !named)
+            return named;
+        return fs.removeFile(source);
     }
     if (options.mode == TransferMode::Copy)
         return FileActions::copyNoReplace(fs, source, target);
     return FileActions::moveNoReplace(fs, source, target);
 }
 
+// What the group-aware part of a transfer did.
+struct Staging
+{
+    enum class Step { Staged, Done, Withdrawn };
+    Step step = Step::Done;
+    Result<void> done = Result<void>::success(); // for Done: the outcome of the operation
+    std::optional<StagedTransfer> staged;
+};
+
+// Carries out the transfer into `group`: a copy or a cut is written to its temporary file and
+// staged, a move across volumes too (its source stays until the group is on the disk); a rename
+// within the volume is done at once, after the group is settled.
+Staging carryOutGrouped(FileSystem &fs, const MainState &ms, const RunOptions &options,
+                        TransferGroup &group, const QString &target)
+{
+    Staging result;
+    const QString &source = ms.srcpath;
+    bool cut = false;
+    if (ms.pmpcut == 1) {
+        Result<bool> pmp = isPmpFile(fs, source);
+        if (!pmp) {
+            result.done = pmp.failure();
+            return result;
+        }
+        cut = *pmp;
+    }
+    const bool move = options.mode == TransferMode::RenameMove;
+    Result<FileActions::StagedFile> file = Failure{};
+    if (cut) {
+        if (options.feedback.showText1)
+            options.feedback.showText1(u"start"_s);
+        auto image = pmpJpegImage(fs, source);
+        file = image ? FileActions::stageBytes(fs, target, *image) : image.failure();
+    } else if (!move) {
+        file = FileActions::stageCopy(fs, source, target);
+    } else {
+        const QString pair = folderOf(source) + u'\n' + folderOf(target);
+        if (!group.crossVolume.contains(pair)) {
+            if (!group.staged.isEmpty() && !group.settle()) {
+                result.step = Staging::Step::Withdrawn;
+                return result;
+            }
+            result.done = fs.renameNoReplace(source, target);
+            if (result.done || result.done.failure().kind != FailureKind::CrossVolume)
+                return result;
+            group.crossVolume.insert(pair);
+        }
+        file = FileActions::stageCopy(fs, source, target);
+    }
+    if (!file) {
+        result.done = file.failure();
+        return result;
+    }
+    result.step = Staging::Step::Staged;
+    StagedTransfer staged;
+    staged.file = *file;
+    staged.removeSource = move;
+    result.staged = std::move(staged);
+    return result;
+}
+
 TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, ResultList &results,
-                         FileSystem &fs, Dialogs &dialogs, System &system, FolderNames *names)
+                         FileSystem &fs, Dialogs &dialogs, System &system, FolderNames *names,
+                         TransferGroup *group)
 {
     const QString label = sourceLabel(ms.datesrc);
     if (ms.newname.isEmpty())
@@ -85,6 +161,13 @@ TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, Re
     const QString target = here ? joinPath(ms.curdir, ms.newname) : ms.destdir + ms.newname;
     const QString shown = here ? ms.newname : ms.destdir + ms.newname;
     const bool detail = ms.showdetail == -1;
+    const QString &mode = options.mode == TransferMode::Copy ? ResultLabels::copy
+                          : here                             ? ResultLabels::rename
+                                                             : ResultLabels::move;
+    // Whatever the transfer shows comes after the group's files are in place.
+    auto settled = [&] {
+        return !group || group->staged.isEmpty() || group->settle();
+    };
     auto stopOrSkip = [&](const QString &text) {
         const MessageAnswer answer
             = dialogs.message(text, RunMessages::ngTitle, MessageButtons::OkCancel);
@@ -101,11 +184,47 @@ TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, Re
     const std::optional<bool> held
         = names ? names->holdsFile(targetFolder, ms.newname) : std::nullopt;
     if (held ? *held : hasClash(fs, target, ms.newname))
-        return clash();
+        return settled() ? clash() : TransferOutcome::Withdrawn;
 
-    const Result<void> done = carryOut(fs, ms, options, ms.srcpath, target);
+    const QString sourceFolder = folderWithSeparator(ms.curdir);
+    Staging staging;
+    if (group)
+        staging = carryOutGrouped(fs, ms, options, *group, target);
+    else
+        staging.done = carryOut(fs, ms, options, ms.srcpath, target);
+    switch (staging.step) {
+    case Staging::Step::Withdrawn:
+        return TransferOutcome::Withdrawn;
+    case Staging::Step::Staged: {
+        StagedTransfer &staged = *staging.staged;
+        staged.source = ms.srcpath;
+        staged.shown = shown;
+        staged.newname = ms.newname;
+        staged.modeLabel = mode;
+        staged.sourceLabel = label;
+        staged.sourceFolder = sourceFolder;
+        staged.targetFolder = targetFolder;
+        if (options.setTime)
+            staged.stamp = dateRecord(ms);
+        // Named as if it were in place already, as the files after it would find it.
+        if (names) {
+            if (staged.removeSource)
+                names->removed(sourceFolder, ms.curname);
+            names->added(targetFolder, ms.newname);
+        }
+        group->bytes += staged.file.size;
+        group->staged.append(std::move(staged));
+        system.yield();
+        return TransferOutcome::Staged;
+    }
+    case Staging::Step::Done:
+        break;
+    }
+
+    const Result<void> &done = staging.done;
+    if (!done && !settled())
+        return TransferOutcome::Withdrawn;
     if (names) {
-        const QString sourceFolder = folderWithSeparator(ms.curdir);
         if (done) {
             if (options.mode == TransferMode::RenameMove)
                 names->removed(sourceFolder, ms.curname);
@@ -126,12 +245,8 @@ TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, Re
         return TransferOutcome::Failed;
     }
 
-    if (detail) {
-        const QString &mode = options.mode == TransferMode::Copy ? ResultLabels::copy
-                              : here                             ? ResultLabels::rename
-                                                                 : ResultLabels::move;
+    if (detail)
         results.add(ResultList::transferLine(mode, ms.srcpath, shown, label));
-    }
     system.yield();
     if (options.setTime) {
         const QString status = timehen(fs, ms, target);
@@ -160,15 +275,32 @@ QString sourceLabel(qint16 datesrc)
 }
 
 TransferOutcome FCOPY(MainState &ms, const RunOptions &options, ResultList &results, FileSystem &fs,
-                      Dialogs &dialogs, System &system, FolderNames *names)
+                      Dialogs &dialogs, System &system, FolderNames *names, TransferGroup *group)
 {
-    return transfer(Twin::CurrentFolder, ms, options, results, fs, dialogs, system, names);
+    return transfer(Twin::CurrentFolder, ms, options, results, fs, dialogs, system, names, group);
 }
 
 TransferOutcome FCOPY2(MainState &ms, const RunOptions &options, ResultList &results,
-                       FileSystem &fs, Dialogs &dialogs, System &system, FolderNames *names)
+                       FileSystem &fs, Dialogs &dialogs, System &system, FolderNames *names,
+                       TransferGroup *group)
 {
-    return transfer(Twin::DestinationFolder, ms, options, results, fs, dialogs, system, names);
+    return transfer(Twin::DestinationFolder, ms, options, results, fs, dialogs, system, names,
+                    group);
+}
+
+void finishStaged(const StagedTransfer &staged, bool detail, const RunOptions &options,
+                  ResultList &results, FileSystem &fs)
+{
+    if (detail) {
+        results.add(ResultList::transferLine(staged.modeLabel, staged.source, staged.shown,
+                                             staged.sourceLabel));
+    }
+    if (staged.stamp) {
+        const QString &target = staged.file.target;
+        const QString status = filetimeset(fs, target, *staged.stamp);
+        if (status != u"ok" && options.feedback.timeStampFailed)
+            options.feedback.timeStampFailed(target, status);
+    }
 }
 
 } // namespace pilo

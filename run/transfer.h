@@ -1,8 +1,15 @@
 #pragma once
 
+#include "fileactions.h"
 #include "runoptions.h"
+#include "timestamp.h"
 
+#include <QList>
+#include <QSet>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace pilo {
 
@@ -19,6 +26,40 @@ enum class TransferOutcome {
     Transferred,
     Clash,  // the target name is taken; nothing was done
     Failed, // an operation failed; the source and any file at the target are as they were
+    Staged, // written to its temporary file; it gets its name when its group is flushed
+    // Nothing was done: the group's files, put in place first, changed what the file was named
+    // against (it is named again), or the run stops.
+    Withdrawn,
+};
+
+// A file that a transfer wrote to its temporary file, waiting for the flush of its group; what
+// it still needs to get its name, its result line and its time stamps, and to remove its source.
+struct StagedTransfer
+{
+    FileActions::StagedFile file;
+    QString source;       // `srcpath`
+    QString shown;        // the target as the result line shows it
+    QString newname;      // the name the clash box shows
+    QString modeLabel;    // "Copy", "Rename" or "Move" as the line spells it
+    QString sourceLabel;  // from `datesrc`
+    QString sourceFolder; // the source's folder and the target's, ending with the separator
+    QString targetFolder;
+    bool removeSource = false;       // a move across volumes, or a PMP file cut in move mode
+    std::optional<SystemTime> stamp; // the time stamps to set, when they are rewritten
+};
+
+// The files of a run that wait for one flush of their volumes. The run decides when the group is
+// put in place (settle), always before anything else is changed or shown.
+struct TransferGroup
+{
+    QList<StagedTransfer> staged;
+    qint64 bytes = 0;
+    // Source and target folders ("source\ntarget") between which a rename crossed volumes: the
+    // next file between them is staged at once.
+    QSet<QString> crossVolume;
+    // Puts the staged files in place; false when the current file is to be named again, or the
+    // run stops.
+    std::function<bool()> settle;
 };
 
 // The source label of a result line for the date source `datesrc`: "Exif", "Time", "pmp", "jpg",
@@ -31,13 +72,21 @@ QString sourceLabel(qint16 datesrc);
 // clash, shown in an "NG!" box; so is any failure. Sets `xferstat` 1 (skipped) or 2 (stop the
 // run) when the box is answered OK or Cancel.
 // With `names`, the clash test asks that index and the index learns what the transfer changed.
+// With `group`, a copy or a cut is written to its temporary file and joins the group (Staged),
+// and the index counts its name as taken; the group is settled before anything else happens.
 TransferOutcome FCOPY(MainState &ms, const RunOptions &options, ResultList &results, FileSystem &fs,
-                      Dialogs &dialogs, System &system, FolderNames *names = nullptr);
+                      Dialogs &dialogs, System &system, FolderNames *names = nullptr,
+                      TransferGroup *group = nullptr);
 
 // As FCOPY, into the folder `destdir` made from the folder format: the rename is a move there
 // (across volumes a copy, then the removal of the source) and the lines show that folder.
 TransferOutcome FCOPY2(MainState &ms, const RunOptions &options, ResultList &results,
                        FileSystem &fs, Dialogs &dialogs, System &system,
-                       FolderNames *names = nullptr);
+                       FolderNames *names = nullptr, TransferGroup *group = nullptr);
+
+// The end of a staged transfer once its file has its name: its result line (when `showdetail`
+// is -1) and its time stamps.
+void finishStaged(const StagedTransfer &staged, bool detail, const RunOptions &options,
+                  ResultList &results, FileSystem &fs);
 
 } // namespace pilo

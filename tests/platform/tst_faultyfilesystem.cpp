@@ -79,6 +79,14 @@ bool call(FaultyFileSystem &fs, Op op, const QTemporaryDir &dir, int round)
         return fs.removeFile(fresh).ok();
     case Op::SetTimes:
         return fs.setFileTimes(file, when, when).ok();
+    case Op::FlushPath:
+        return fs.flushPath(file).ok();
+    case Op::FlushVolume:
+        return fs.flushVolume(dir.path()).ok();
+    case Op::Size: {
+        auto handle = fs.openRead(file);
+        return handle && handle.value()->size().ok();
+    }
     case Op::WritableFolder:
         return fs.isWritableFolder(dir.path());
     case Op::MountedVolumes:
@@ -108,6 +116,9 @@ void tst_FaultyFileSystem::failsTheNthCallOfAnyOperation_data()
     QTest::newRow("replace") << int(Op::Replace);
     QTest::newRow("removeFile") << int(Op::Remove);
     QTest::newRow("setFileTimes") << int(Op::SetTimes);
+    QTest::newRow("flushPath") << int(Op::FlushPath);
+    QTest::newRow("flushVolume") << int(Op::FlushVolume);
+    QTest::newRow("size") << int(Op::Size);
     QTest::newRow("isWritableFolder") << int(Op::WritableFolder);
     QTest::newRow("mountedVolumes") << int(Op::MountedVolumes);
 }

@@ -51,8 +51,8 @@ QString opName(Op op)
         return u"read"_s;
     case Op::Write:
         return u"write"_s;
-    case Op::Flush:
-        return u"flush"_s;
+    case Op::FlushPath:
+        return u"flushPath"_s;
     case Op::Rename:
         return u"rename"_s;
     case Op::Remove:
@@ -71,10 +71,14 @@ QString opName(Op op)
 // boxes, and the disk seen through the fault-injecting layer.
 struct FaultWorld
 {
-    explicit FaultWorld(Job job)
+    // With `fileByFile`, no volume can be flushed as a whole, so each file is flushed by
+    // itself.
+    FaultWorld(Job job, bool fileByFile)
         : fs(job == Job::MoveToAnotherVolume ? static_cast<FileSystem &>(split)
                                              : static_cast<FileSystem &>(posix))
     {
+        if (fileByFile)
+            fs.fail(Op::FlushVolume);
         QVERIFY(pictures.writeInto(dcim()));
         ms.runphase = 1;
         ms.showdetail = -1;
@@ -140,24 +144,29 @@ struct FaultWorld
     QStringList stampWarnings;
 };
 
-// The calls of `op` that belong to picture `i` run from the first call that names its source to
-// the first that names the next one's. Returns the number, among all calls of `op` in `log`, of
-// the last of them (0 when there is none): the one a fault on that file's transfer must hit.
+// The picture a call of the log is about: the one whose source it names, or whose target folder
+// it names or lies in (the copy's temporary file is made there); -1 for none.
+int pictureOf(const QString &call)
+{
+    for (int i = 0; i < pictureCount; ++i) {
+        const QString name = PictureSet::sourceName(i);
+        if (call.contains(name) || call.contains(u"/out/"_s + name.mid(3, 5)))
+            return i;
+    }
+    return -1;
+}
+
+// The number, among all calls of `op` in `log`, of the last call about picture `i` (0 when there
+// is none): the one a fault on that file's transfer must hit. A copy's files are put in place
+// in groups, so the calls about one file need not follow one another.
 int lastCallFor(const QStringList &log, Op op, int i)
 {
-    const QString name = PictureSet::sourceName(i);
-    const QString next = PictureSet::sourceName(i + 1);
     int calls = 0, last = 0;
-    bool inside = false;
     for (const QString &call : log) {
-        if (i + 1 < pictureCount && call.contains(next))
-            inside = false;
-        else if (call.contains(name))
-            inside = true;
         if (call.section(u' ', 0, 0) != opName(op))
             continue;
         ++calls;
-        if (inside)
+        if (pictureOf(call) == i)
             last = calls;
     }
     return last;
@@ -198,13 +207,15 @@ void tst_RunFaults::failureIsShownAndLosesNothing_data()
     QTest::addColumn<MessageAnswer>("answer");
 
     // A move within the volume reads its files only for their dates (an unreadable date has its
-    // own box) and writes none.
+    // own box) and writes none. A file is flushed by itself only where its volume cannot be
+    // flushed as a whole: the rows of a failing flushPath have no volume flush either.
     const QList<std::pair<Job, QList<Op>>> jobs = {
         {Job::Copy,
-         {Op::OpenRead, Op::Read, Op::Write, Op::Flush, Op::Rename, Op::MakeFolder, Op::SetTimes}},
+         {Op::OpenRead, Op::Read, Op::Write, Op::FlushPath, Op::Rename, Op::MakeFolder,
+          Op::SetTimes}},
         {Job::Move, {Op::Rename, Op::MakeFolder, Op::SetTimes}},
         {Job::MoveToAnotherVolume,
-         {Op::OpenRead, Op::Read, Op::Write, Op::Flush, Op::Rename, Op::Remove, Op::MakeFolder,
+         {Op::OpenRead, Op::Read, Op::Write, Op::FlushPath, Op::Rename, Op::Remove, Op::MakeFolder,
           Op::SetTimes}},
     };
     const QString jobNames[] = {u"copy"_s, u"move"_s, u"move to another volume"_s};
@@ -236,15 +247,16 @@ void tst_RunFaults::failureIsShownAndLosesNothing()
     QFETCH(MessageAnswer, answer);
 
     // A clean run tells which call of the operation belongs to the failing file's transfer.
+    const bool fileByFile = op == Op::FlushPath;
     int nth = 0;
     {
-        FaultWorld probe(job);
+        FaultWorld probe(job, fileByFile);
         QCOMPARE(probe.run().transferred, pictureCount);
         nth = lastCallFor(probe.fs.log, op, failing);
         QVERIFY2(nth > 0, qPrintable(probe.fs.log.join(u'\n')));
     }
 
-    FaultWorld w(job);
+    FaultWorld w(job, fileByFile);
     w.fs.fail(op, nth);
     const bool move = job != Job::Copy;
     if (move)
@@ -265,9 +277,12 @@ void tst_RunFaults::failureIsShownAndLosesNothing()
                          + u"(Exif)"_s;
         }
         // Every source stays until its picture is whole at its target; a source that cannot be
-        // removed after the copy leaves both.
+        // removed after the copy leaves both, and so does a copy to another volume whose name
+        // cannot be flushed (the last flush of such a file is of its folder).
         const bool sourceStays = !move || !done;
-        const bool targetWhole = done || (i == failing && op == Op::Remove);
+        const bool bothStay
+            = op == Op::Remove || (op == Op::FlushPath && job == Job::MoveToAnotherVolume);
+        const bool targetWhole = done || (i == failing && bothStay);
         if (sourceStays) {
             QCOMPARE(readBytes(w.source(i)), w.pictures.bytes(i));
             files << w.relative(w.source(i));

@@ -39,6 +39,12 @@ QString opName(FaultyFileSystem::Op op)
         return QStringLiteral("remove");
     case Op::SetTimes:
         return QStringLiteral("setTimes");
+    case Op::FlushPath:
+        return QStringLiteral("flushPath");
+    case Op::FlushVolume:
+        return QStringLiteral("flushVolume");
+    case Op::Size:
+        return QStringLiteral("size");
     case Op::WritableFolder:
         return QStringLiteral("writableFolder");
     case Op::MountedVolumes:
@@ -63,6 +69,12 @@ public:
         if (auto *rule = m_owner.check(FaultyFileSystem::Op::Read, m_path))
             return FaultyFileSystem::failureOf(*rule, m_path);
         return m_inner->read(maxBytes);
+    }
+    Result<qint64> size() override
+    {
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::Size, m_path))
+            return FaultyFileSystem::failureOf(*rule, m_path);
+        return m_inner->size();
     }
 
 private:
@@ -293,6 +305,20 @@ Result<void> FaultyFileSystem::removeFile(const QString &path)
     return m_inner.removeFile(path);
 }
 
+Result<void> FaultyFileSystem::flushPath(const QString &path)
+{
+    if (auto *rule = check(Op::FlushPath, path))
+        return failureOf(*rule, path);
+    return m_inner.flushPath(path);
+}
+
+Result<void> FaultyFileSystem::flushVolume(const QString &folder)
+{
+    if (auto *rule = check(Op::FlushVolume, folder))
+        return failureOf(*rule, folder);
+    return m_inner.flushVolume(folder);
+}
+
 Result<void> FaultyFileSystem::setFileTimes(const QString &path, const QDateTime &accessed,
                                             const QDateTime &modified)
 {
@@ -319,7 +345,8 @@ bool wroteThroughOneTemp(const QStringList &log, const QString &target)
 {
     static const QStringList readOnly
         = {opName(FaultyFileSystem::Op::OpenRead), opName(FaultyFileSystem::Op::Read),
-           opName(FaultyFileSystem::Op::EntryInfo), opName(FaultyFileSystem::Op::ListFolder)};
+           opName(FaultyFileSystem::Op::EntryInfo), opName(FaultyFileSystem::Op::ListFolder),
+           opName(FaultyFileSystem::Op::Size)};
     QStringList changes;
     for (const QString &call : log) {
         if (!readOnly.contains(call.section(u' ', 0, 0)))

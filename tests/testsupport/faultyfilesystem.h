@@ -34,6 +34,9 @@ public:
         Replace,
         Remove,
         SetTimes,
+        FlushPath,
+        FlushVolume,
+        Size, // the length of an open file
         // The answers without a failure: a rule makes the folder not writable, the volume list
         // empty, the volume root "/".
         WritableFolder,
@@ -88,6 +91,8 @@ public:
     Result<void> renameNoReplace(const QString &from, const QString &to) override;
     Result<void> replace(const QString &from, const QString &to) override;
     Result<void> removeFile(const QString &path) override;
+    Result<void> flushPath(const QString &path) override;
+    Result<void> flushVolume(const QString &folder) override;
     Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
                               const QDateTime &modified) override;
     QStringList mountedVolumes() override;
