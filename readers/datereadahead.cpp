@@ -6,6 +6,7 @@
 #include "platformterms.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -19,7 +20,7 @@ namespace {
 
 // Below this many files the threads cost more to start than they save: a small file's date
 // takes a few microseconds to read, a thread tens of microseconds to start.
-constexpr qsizetype minFilesForThreads = 64;
+constexpr qsizetype minFilesForThreads = 128;
 // More threads gain little: the opens and closes of one process meet in the kernel's table of
 // its open files.
 constexpr int maxThreads = 4;
@@ -29,6 +30,8 @@ constexpr qsizetype window = 256;
 // The threads wake for room in the window only when this much of it is free, rather than at
 // every date taken.
 constexpr qsizetype wakeRoom = window / 4;
+// How many files a thread takes at once, so that taking them seldom meets another thread.
+constexpr qsizetype batchSize = 4;
 
 int threadsFor(const FileSystem &fs, qsizetype files, int asked)
 {
@@ -44,13 +47,16 @@ int threadsFor(const FileSystem &fs, qsizetype files, int asked)
 
 } // namespace
 
-// The threads take the files in order, each the next one not taken, and leave each date in the
-// window's slot of its file; the caller takes the slots in order, waiting for one not yet read.
+// The threads take the files in order, a few at a time, each batch the next files not taken, and
+// leave each date in the window's slot of its file; the caller takes the slots in order. A caller
+// that finds its slot not yet read reads the next file not taken itself, and waits only when
+// every file in the window is being read.
 class DateReadAhead::Workers
 {
 public:
-    Workers(DateReadAhead &owner, int count)
+    Workers(const DateReadAhead &owner, int count)
         : m_owner(owner)
+        , m_total(owner.m_files.size())
         , m_slots(size_t(window))
     {
         for (int i = 0; i < count; ++i) {
@@ -70,7 +76,9 @@ public:
             const std::lock_guard lock(m_mutex);
             m_stop = true;
         }
-        m_room.notify_all();
+        // Wakes the threads waiting for room; they find the stop.
+        m_taken.store(m_total + window, std::memory_order_release);
+        m_taken.notify_all();
         for (std::thread &thread : m_threads)
             thread.join();
     }
@@ -79,70 +87,112 @@ public:
 
     Result<void> take(MainState &ms)
     {
-        std::unique_lock lock(m_mutex);
-        Slot &slot = m_slots[size_t(m_taken % window)];
-        if (!slot.ready) {
-            m_callerWaits = true;
-            m_read.wait(lock, [&slot] { return slot.ready; });
-            m_callerWaits = false;
+        const qsizetype index = m_taken.load(std::memory_order_relaxed);
+        Slot &slot = m_slots[size_t(index % window)];
+        while (slot.ready.load(std::memory_order_acquire) == 0) {
+            if (Batch batch = claim(1); batch.count > 0) {
+                readBatch(m_scratch, batch);
+                continue;
+            }
+            // Every file up to this one is being read: a thread has this one.
+            slot.ready.wait(0, std::memory_order_acquire);
         }
         ms.datesrc = slot.datesrc;
         ms.readerr = slot.readerr;
         ms.dtstamp = std::move(slot.dtstamp);
         Result<void> outcome = std::move(slot.outcome);
-        slot.ready = false;
-        ++m_taken;
-        if (m_idle > 0 && hasRoomToWake()) {
-            m_idle = 0;
-            m_room.notify_all();
-        }
+        slot.ready.store(0, std::memory_order_relaxed);
+        // Publishes the emptied slot to the thread that takes the file `window` places on.
+        m_taken.store(index + 1, std::memory_order_release);
+        if ((index + 1) % wakeRoom == 0)
+            m_taken.notify_all();
         return outcome;
     }
 
 private:
     struct Slot
     {
-        bool ready = false;
+        std::atomic<int> ready{0}; // 1 from the moment the date below is read until it is taken
         qint16 datesrc = 0;
         qint16 readerr = 0;
         QString dtstamp;
         Result<void> outcome;
     };
 
-    bool hasRoomToWake() const { return m_claimed + wakeRoom <= m_taken + window; }
-
-    void work()
+    // Files taken for reading: `count` files from `first`, all in `folder` (null: by the path).
+    struct Batch
     {
-        MainState ms;
-        const qsizetype total = m_owner.m_files.size();
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            if (m_stop || m_claimed >= total)
-                return;
-            if (m_claimed >= m_taken + window) {
-                ++m_idle;
-                m_room.wait(lock, [this] { return m_stop || hasRoomToWake(); });
-                continue;
-            }
-            const qsizetype index = m_claimed++;
-            // The files are taken in order, so the folder of a new run replaces the one before;
-            // a thread still reading through the old one keeps it open until it is done.
-            if (m_owner.startsRun(index))
-                m_folder = openFolder(m_owner.m_files.at(index).folder);
-            std::shared_ptr<FolderHandle> folder = m_folder;
-            lock.unlock();
-            Result<void> outcome = m_owner.read(ms, folder.get(), index);
-            folder.reset();
-            lock.lock();
+        qsizetype first = 0;
+        qsizetype count = 0;
+        std::shared_ptr<FolderHandle> folder;
+        bool finished = false; // every file is taken, or the threads are to stop
+    };
+
+    // Takes up to `most` files not yet taken, within the window and within one run of a folder.
+    Batch claim(qsizetype most)
+    {
+        const std::lock_guard lock(m_mutex);
+        Batch batch;
+        if (m_stop || m_claimed >= m_total) {
+            batch.finished = true;
+            return batch;
+        }
+        const qsizetype room = m_taken.load(std::memory_order_acquire) + window - m_claimed;
+        const qsizetype count = std::min({most, room, m_total - m_claimed});
+        if (count <= 0)
+            return batch;
+        // The files are taken in order, so the folder of a new run replaces the one before; a
+        // thread still reading through the old one keeps it open until it is done.
+        if (m_owner.startsRun(m_claimed))
+            m_folder = openFolder(m_owner.m_files.at(m_claimed).folder);
+        batch.first = m_claimed;
+        batch.count = 1;
+        while (batch.count < count && !m_owner.startsRun(m_claimed + batch.count))
+            ++batch.count;
+        batch.folder = m_folder;
+        m_claimed += batch.count;
+        return batch;
+    }
+
+    void readBatch(MainState &ms, Batch &batch)
+    {
+        for (qsizetype index = batch.first; index < batch.first + batch.count; ++index) {
+            Result<void> outcome = m_owner.read(ms, batch.folder.get(), index);
             Slot &slot = m_slots[size_t(index % window)];
             slot.datesrc = ms.datesrc;
             slot.readerr = ms.readerr;
             slot.dtstamp = ms.dtstamp;
             slot.outcome = std::move(outcome);
-            slot.ready = true;
-            if (m_callerWaits && index == m_taken)
-                m_read.notify_one();
+            slot.ready.store(1, std::memory_order_release);
+            slot.ready.notify_one();
         }
+        batch.folder.reset();
+    }
+
+    void work()
+    {
+        MainState ms;
+        for (;;) {
+            Batch batch = claim(batchSize);
+            if (batch.finished)
+                return;
+            if (batch.count > 0) {
+                readBatch(ms, batch);
+                continue;
+            }
+            // The window is full: back when the caller has taken a part of it.
+            qsizetype taken = m_taken.load(std::memory_order_acquire);
+            while (!enoughRoom(taken)) {
+                m_taken.wait(taken, std::memory_order_acquire);
+                taken = m_taken.load(std::memory_order_acquire);
+            }
+        }
+    }
+
+    bool enoughRoom(qsizetype taken)
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_stop || m_claimed + wakeRoom <= taken + window;
     }
 
     std::shared_ptr<FolderHandle> openFolder(const QString &folder)
@@ -156,17 +206,16 @@ private:
     }
 
     const DateReadAhead &m_owner;
-    std::mutex m_mutex;
-    std::condition_variable m_read; // a date the caller waits for has been read
-    std::condition_variable m_room; // the window has room again, or the threads are to stop
+    const qsizetype m_total;
     std::vector<Slot> m_slots;
-    qsizetype m_claimed = 0; // the next file a thread takes
-    qsizetype m_taken = 0;   // the next file the caller takes
-    int m_idle = 0;          // threads waiting for room, not yet woken
-    bool m_callerWaits = false;
-    bool m_stop = false;
+    // The next file the caller takes; the threads wait on it for room in the window.
+    std::atomic<qsizetype> m_taken{0};
+    MainState m_scratch; // the caller's own reading
+    std::mutex m_mutex;
+    qsizetype m_claimed = 0;                // the next file to take for reading
     std::shared_ptr<FolderHandle> m_folder; // the folder of the file taken last
-    std::vector<std::thread> m_threads;     // last: started when all else is ready
+    bool m_stop = false;
+    std::vector<std::thread> m_threads; // last: started when all else is ready
 };
 
 DateReadAhead::DateReadAhead(FileSystem &fs, QList<File> files, int threads)
@@ -174,7 +223,7 @@ DateReadAhead::DateReadAhead(FileSystem &fs, QList<File> files, int threads)
     , m_files(std::move(files))
 {
     if (const int count = threadsFor(fs, m_files.size(), threads); count > 0) {
-        m_workers = std::make_unique<Workers>(*this, count);
+        m_workers = std::make_unique<Workers>(std::as_const(*this), count);
         if (m_workers->count() == 0)
             m_workers.reset();
     }
