@@ -161,7 +161,8 @@ private:
             Slot &slot = m_slots[size_t(index % window)];
             slot.datesrc = ms.datesrc;
             slot.readerr = ms.readerr;
-            slot.dtstamp = ms.dtstamp;
+            // Handed over, not shared: each text belongs to one thread at a time.
+            slot.dtstamp.swap(ms.dtstamp);
             slot.outcome = std::move(outcome);
             slot.ready.store(1, std::memory_order_release);
             slot.ready.notify_one();
