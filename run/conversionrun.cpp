@@ -8,6 +8,7 @@
 #include "platformterms.h"
 #include "resultpanel.h"
 #include "runmessages.h"
+#include "selecteddates.h"
 #include "system.h"
 #include "systemreason.h"
 #include "transfer.h"
@@ -31,11 +32,13 @@ QString folderPath(const QString &destdir)
 class Run
 {
 public:
-    Run(MainState &ms, ResultPanel &panel, const RunOptions &options, RunPlatform platform)
+    Run(MainState &ms, ResultPanel &panel, const RunOptions &options, RunPlatform platform,
+        const ListContent &lfile)
         : m_ms(ms)
         , m_panel(panel)
         , m_options(options)
         , m_platform(platform)
+        , m_dates(platform.fs, ms.curdir, lfile)
     {}
 
     // Works on the entry `entry`, already shown in `Text1`; `exactName` is false when the listed
@@ -58,8 +61,9 @@ public:
         // The first naming gives the date parts the folder format may use; the second numbers
         // the name free in the folder thus found. The date is read once for both.
         QString text2;
-        DateMemo memo;
+        DateMemo memo = m_dates.memo(entry);
         fileinfo(ms, fs, entry, naming, text2, &memo, &m_names);
+        m_dates.named(memo);
         setDestdir(ms, fs, naming, &m_names);
         std::optional<Failure> folderFault;
         if (naming.folderFormat)
@@ -174,6 +178,7 @@ private:
     QSet<QString> m_cleaned;
     QSet<QString> m_folders;
     FolderNames m_names{m_platform.fs};
+    SelectedDates m_dates; // read ahead of the run where the file system allows it
     bool m_stopped = false;
 };
 
@@ -214,7 +219,7 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
     }
 
     if (confirmed) {
-        Run run(ms, panel, options, platform);
+        Run run(ms, panel, options, platform, list.lfile());
         int done = 0;
         if (options.feedback.progress)
             options.feedback.progress(done, summary.selected);
