@@ -623,11 +623,11 @@ void tst_ConversionRun::manyFilesReadAheadRunAsFilesReadOneByOne()
         if (!w.list.dir1Change(w.ms, fs, w.dcim(), SortOrder::Name))
             return QStringList{u"the folder cannot be listed"_s};
         w.list.zensen();
+        int yields = 0;
         if (changeSelection) {
             // Entries 200 to 209 leave the selection, 250 to 259 only join it, after the 20th file.
             for (int i = 250; i < 260; ++i)
                 w.list.setSelected(i, false);
-            int yields = 0;
             w.system.onYield = [&] {
                 if (++yields != 40)
                     return;
