@@ -1,15 +1,14 @@
 #include "commands.h"
 #include "output.h"
 
+#include "datereadahead.h"
 #include "failuretext.h"
-#include "filedate.h"
 #include "folderfiles.h"
 #include "mainstate.h"
 #include "platformterms.h"
 
 #include <algorithm>
-#include <memory>
-#include <optional>
+#include <iterator>
 
 namespace pilo::cli {
 
@@ -49,35 +48,6 @@ void appendQuotedStamp(QString &line, const QString &dtstamp)
     line.append(u'"');
 }
 
-// Reads the dates of files through the folder of the last one, held open while the next files
-// lie in it too (the shell hands over the files of a folder together), so that each file costs
-// the lookup of its own name and not of its whole path.
-class FolderDates
-{
-public:
-    explicit FolderDates(FileSystem &fs)
-        : m_fs(fs)
-    {}
-
-    Result<void> read(MainState &ms, const QString &folder, const QString &name)
-    {
-        if (!m_folder || (!folder.isSharedWith(m_path) && folder != m_path)) {
-            m_folder.reset();
-            m_path = folder;
-            m_folder.emplace(m_fs.openFolder(folder));
-        }
-        // Where the folder cannot be held, the file's own path gives the system's own answer.
-        if (!*m_folder)
-            return readFileDate(ms, m_fs, joinPath(folder, name));
-        return readFileDate(ms, *m_folder->value(), name);
-    }
-
-private:
-    FileSystem &m_fs;
-    QString m_path;
-    std::optional<Result<std::unique_ptr<FolderHandle>>> m_folder;
-};
-
 // True when `file` names a file of the current folder as it stands.
 bool isPlainName(const QString &file)
 {
@@ -109,22 +79,34 @@ int runDate(CliPlatform &platform, const QStringList &arguments)
     }
     MainState ms;
     const QString currentFolder = platform.system.currentFolder();
-    QString line;
-    FolderDates dates(platform.files);
-    int status = 0;
+    // Each file as its folder and its name there; the root has no name.
+    QList<DateReadAhead::File> named;
+    named.reserve(arguments.size());
     for (const QString &file : arguments) {
-        QString folder = currentFolder;
-        QString name = file;
-        if (!isPlainName(file)) {
-            const QString path = absolutePath(currentFolder, file);
-            const qsizetype slash = path.lastIndexOf(pathSeparator);
-            folder = slash == 0 ? QString(pathSeparator) : path.left(slash);
-            name = path.mid(slash + 1);
+        if (isPlainName(file)) {
+            named.append({currentFolder, file});
+            continue;
         }
+        const QString path = absolutePath(currentFolder, file);
+        const qsizetype slash = path.lastIndexOf(pathSeparator);
+        named.append({slash == 0 ? QString(pathSeparator) : path.left(slash), path.mid(slash + 1)});
+    }
+    QList<DateReadAhead::File> toRead;
+    toRead.reserve(named.size());
+    std::copy_if(named.cbegin(), named.cend(), std::back_inserter(toRead),
+                 [](const DateReadAhead::File &f) { return !f.name.isEmpty(); });
+    // The shell hands over the files of a folder together: each is read through its folder held
+    // open, by its name alone, and ahead of its line where the files are many.
+    DateReadAhead dates(platform.files, std::move(toRead));
+    QString line;
+    int status = 0;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &file = arguments[i];
+        const auto &[folder, name] = named[i];
         // A folder tells itself only when read as a file (the root has no name to read): each
         // file named on the command line still costs its open, read and close alone.
-        const Result<void> read = name.isEmpty() ? Failure{FailureKind::IsAFolder, folder, {}, {}}
-                                                 : dates.read(ms, folder, name);
+        const Result<void> read
+            = name.isEmpty() ? Failure{FailureKind::IsAFolder, folder, {}, {}} : dates.next(ms);
         if (!read && read.failure().kind == FailureKind::IsAFolder) {
             // Every file of the folder that the file list shows, in its name order.
             const QString path = name.isEmpty() ? folder : joinPath(folder, name);
@@ -137,8 +119,9 @@ int runDate(CliPlatform &platform, const QStringList &arguments)
             }
             // The files as the user would name them, in the folder as the user named it.
             const QString prefix = file.endsWith(pathSeparator) ? file : file + pathSeparator;
+            DateReadAhead inFolder(platform.files, path, files.names());
             for (const QString &entry : files.names()) {
-                if (!dates.read(ms, path, entry))
+                if (!inFolder.next(ms))
                     printError(QString::fromUtf16(FailedAction::readFile) + u": "_s + prefix
                                + entry);
                 printDate(line, ms, prefix, entry);

@@ -1,11 +1,10 @@
 #include "filelist.h"
 
-#include "filedate.h"
+#include "datereadahead.h"
 #include "filesystem.h"
 #include "platformterms.h"
 
 #include <algorithm>
-#include <memory>
 #include <numeric>
 #include <optional>
 
@@ -75,17 +74,31 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
     const QStringList &names = m_file1.names();
     QStringList keys;
     keys.reserve(names.size());
-    // The dates are read through the folder held open, each file by its name alone; where the
-    // folder cannot be held, by the whole path.
-    std::optional<Result<std::unique_ptr<FolderHandle>>> folder;
-    if (order == SortOrder::Exif && !names.isEmpty())
-        folder.emplace(fs.openFolder(ms.curdir));
     // The dates kept from the last rebuild, for the files still listed.
     const bool reuse = m_reuseDates && order == SortOrder::Exif;
     QHash<QString, KnownDate> known;
     if (reuse && m_datesFolder == ms.curdir)
         known.swap(m_dates);
     m_dates.clear();
+    // For each file the date kept while it is unchanged, or none; the dates of the others are
+    // read through the folder held open, each file by its name alone, ahead of this loop where
+    // the file system allows it.
+    QList<const KnownDate *> kept;
+    std::optional<DateReadAhead> dates;
+    if (order == SortOrder::Exif && !names.isEmpty()) {
+        kept.resize(names.size());
+        QStringList toRead;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const EntryInfo *entry = reuse ? &m_file1.entries()[i] : nullptr;
+            const auto same = entry ? known.constFind(names[i]) : known.cend();
+            if (same != known.cend() && entry->modified.isValid() && same->size == entry->size
+                && same->modified == entry->modified)
+                kept[i] = &*same;
+            else
+                toRead << names[i];
+        }
+        dates.emplace(fs, ms.curdir, toRead);
+    }
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString &name = names[i];
         if (order == SortOrder::Name) {
@@ -101,26 +114,23 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
                          ? info->modified.toString(u"yyyy/MM/dd HH:mm:ss"_s)
                          : noDateKey);
         } else {
-            const EntryInfo *entry = reuse ? &m_file1.entries()[i] : nullptr;
-            const auto same = entry ? known.constFind(name) : known.cend();
-            if (same != known.cend() && entry->modified.isValid() && same->size == entry->size
-                && same->modified == entry->modified) {
+            if (const KnownDate *same = kept[i]) {
                 ms.datesrc = same->datesrc;
                 ms.readerr = same->readerr;
                 ms.dtstamp = same->dtstamp;
-            } else if (*folder) {
-                // A file that cannot be read has no date.
-                (void)readFileDate(ms, *folder->value(), name);
             } else {
-                (void)readFileDate(ms, fs, joinPath(ms.curdir, name));
+                // A file that cannot be read has no date.
+                (void)dates->next(ms);
             }
-            if (entry)
+            if (reuse) {
+                const EntryInfo &entry = m_file1.entries()[i];
                 m_dates.insert(name,
-                               {entry->size, entry->modified, ms.datesrc, ms.readerr, ms.dtstamp});
+                               {entry.size, entry.modified, ms.datesrc, ms.readerr, ms.dtstamp});
+            }
             keys << (ms.readerr != 0 ? noDateKey : ms.dtstamp);
         }
     }
-    folder.reset();
+    dates.reset();
     m_datesFolder = ms.curdir;
     // `srcpath` names the file looked at last, as when every file sets it in turn.
     if (order == SortOrder::Exif && !names.isEmpty())

@@ -138,6 +138,12 @@ public:
     virtual QStringList mountedVolumes() = 0;
     // The root path of the volume that holds `path` ("/" when nothing better is known).
     virtual QString volumeRoot(const QString &path) = 0;
+
+    // True when files may be read from several threads at once: openRead and openFolder called
+    // concurrently, one folder handle opening files for several threads, each read handle used by
+    // one thread at a time. False unless the file system says so, so that every test double is
+    // read from one thread, in order.
+    virtual bool allowsConcurrentReads() const { return false; }
 };
 
 } // namespace pilo

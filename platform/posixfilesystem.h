@@ -27,6 +27,8 @@ public:
                               const QDateTime &modified) override;
     QStringList mountedVolumes() override;
     QString volumeRoot(const QString &path) override;
+    // Its reads keep no state of their own: each handle is a file descriptor.
+    bool allowsConcurrentReads() const override { return true; }
 };
 
 } // namespace pilo

@@ -45,7 +45,10 @@ Failure Failure::fromErrno(int error, const QString &path, const QString &otherP
     default:
         break;
     }
-    return {kind, path, otherPath, QString::fromLocal8Bit(std::strerror(error))};
+    // strerror_r, as files may be read on several threads; the GNU form gives the text itself.
+    char buffer[256];
+    return {kind, path, otherPath,
+            QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer))};
 }
 
 } // namespace pilo

@@ -8,6 +8,7 @@
 #include "platformterms.h"
 #include "resultpanel.h"
 #include "runmessages.h"
+#include "selecteddates.h"
 #include "system.h"
 #include "systemreason.h"
 #include "transfer.h"
@@ -45,12 +46,14 @@ struct RunCounts
 class Run
 {
 public:
-    Run(MainState &ms, ResultPanel &panel, const RunOptions &options, RunPlatform platform)
+    Run(MainState &ms, ResultPanel &panel, const RunOptions &options, RunPlatform platform,
+        const ListContent &lfile)
         : m_ms(ms)
         , m_panel(panel)
         , m_options(options)
         , m_platform(platform)
         , m_limit(std::max(1, options.flushGroup.files))
+        , m_dates(platform.fs, ms.curdir, lfile)
     {
         m_group.settle = [this] {
             return settle();
@@ -81,8 +84,9 @@ public:
         // The first naming gives the date parts the folder format may use; the second numbers
         // the name free in the folder thus found. The date is read once for both.
         QString text2;
-        DateMemo memo;
+        DateMemo memo = m_dates.memo(entry);
         fileinfo(ms, fs, entry, naming, text2, &memo, &m_names);
+        m_dates.named(memo);
         setDestdir(ms, fs, naming, &m_names);
         std::optional<Failure> folderFault;
         if (naming.folderFormat)
@@ -438,6 +442,7 @@ private:
     RunEntry m_current;
     int m_limit;
     RunCounts m_counts;
+    SelectedDates m_dates; // read ahead of the run where the file system allows it
     bool m_stopped = false;
 };
 
@@ -478,7 +483,7 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
     }
 
     if (confirmed) {
-        Run run(ms, panel, options, platform);
+        Run run(ms, panel, options, platform, list.lfile());
         int done = 0;
         if (options.feedback.progress)
             options.feedback.progress(done, summary.selected);

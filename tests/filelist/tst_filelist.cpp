@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace pilo;
 using namespace pilo::test;
@@ -26,6 +27,7 @@ private slots:
     void reusesADateWhileTheFileIsUnchanged();
     void reportsProgressWhileItLooksTheFilesUp_data();
     void reportsProgressWhileItLooksTheFilesUp();
+    void manyFilesReadAheadOrderAsFilesReadOneByOne();
     void listsOnlyMatchingFilesInNameOrderIgnoringCase();
     void namesOrderAsTheComparisonIgnoringCaseDoes();
     void anEmptyFolderGivesAnEmptyList();
@@ -174,6 +176,62 @@ void tst_FileList::reportsProgressWhileItLooksTheFilesUp()
         lookedUpAtCalls << lookups(at);
     QCOMPARE(lookedUpAtCalls, lookedUp);
     QCOMPARE(list.lfile().entries.size(), 100);
+}
+
+// The real disk reads the dates of many files on several threads; the fault layer, read from one
+// thread, reads them one by one. Both give the same list, and the progress calls come from the
+// window's thread alike.
+void tst_FileList::manyFilesReadAheadOrderAsFilesReadOneByOne()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QRandomGenerator random(12);
+    for (int i = 0; i < 400; ++i) {
+        const QString name = dir.filePath(u"P%1.JPG"_s.arg(i, 3, 10, QChar(u'0')));
+        if (i % 9 == 4) {
+            writeBytes(name, jpegFile({jfifSegment()}));
+            continue;
+        }
+        const QByteArray date
+            = u"2023:%1:%2 10:00:%3"_s.arg(random.bounded(1, 13), 2, 10, QChar(u'0'))
+                  .arg(random.bounded(1, 29), 2, 10, QChar(u'0'))
+                  .arg(random.bounded(0, 3), 2, 10, QChar(u'0'))
+                  .toLatin1();
+        writeBytes(
+            name,
+            jpegFile({exifSegment(cameraTiff(i % 2 ? Order::Intel : Order::Motorola, date))}));
+    }
+    PosixFileSystem disk;
+    FaultyFileSystem oneByOne(disk);
+    for (const bool reuse : {false, true}) {
+        MainState ms;
+        FileList ahead;
+        FileList sequential;
+        ahead.reuseDates(reuse);
+        sequential.reuseDates(reuse);
+        int aheadCalls = 0;
+        int sequentialCalls = 0;
+        ahead.onProgress([&] {
+            QCOMPARE(QThread::currentThread(), thread());
+            ++aheadCalls;
+        });
+        sequential.onProgress([&] { ++sequentialCalls; });
+        QVERIFY(ahead.dir1Change(ms, disk, dir.path(), SortOrder::Exif));
+        QVERIFY(sequential.dir1Change(ms, oneByOne, dir.path(), SortOrder::Exif));
+        QCOMPARE(listed(ahead), listed(sequential));
+        QCOMPARE(aheadCalls, 400 / 32);
+        QCOMPARE(sequentialCalls, aheadCalls);
+        QVERIFY(!listed(ahead).filter(u"\tZZZ"_s).isEmpty());
+        QVERIFY(listed(ahead) != QStringList(ahead.file1().names()));
+
+        // Some files change; the next rebuild reads those again, or every file without reuse.
+        for (int i = 0; i < 400; i += 37)
+            writeBytes(dir.filePath(u"P%1.JPG"_s.arg(i, 3, 10, QChar(u'0'))),
+                       jpegFile({jfifSegment()}));
+        QVERIFY(ahead.filepaChange(ms, disk, u"*.JPG"_s, dir.path(), SortOrder::Exif));
+        QVERIFY(sequential.filepaChange(ms, oneByOne, u"*.JPG"_s, dir.path(), SortOrder::Exif));
+        QCOMPARE(listed(ahead), listed(sequential));
+    }
 }
 
 void tst_FileList::aPatternBeforeAnyFolderReadsNothing()

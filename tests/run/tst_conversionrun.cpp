@@ -11,6 +11,7 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +49,8 @@ private slots:
     void secondRunIsRefusedWhileOneGoes();
     void stopRequestEndsTheRunAfterTheCurrentFile();
     void nothingSelectedOnlySaysSo();
+    void manyFilesReadAheadRunAsFilesReadOneByOne_data();
+    void manyFilesReadAheadRunAsFilesReadOneByOne();
 };
 
 namespace {
@@ -572,3 +575,83 @@ void tst_ConversionRun::nothingSelectedOnlySaysSo()
 
 QTEST_GUILESS_MAIN(tst_ConversionRun)
 #include "tst_conversionrun.moc"
+
+void tst_ConversionRun::manyFilesReadAheadRunAsFilesReadOneByOne_data()
+{
+    QTest::addColumn<TransferMode>("mode");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("folderFormat");
+    QTest::addColumn<bool>("changeSelection");
+
+    QTest::newRow("a rename in place")
+        << TransferMode::RenameMove << u"@Y2@M2@D2_@N4"_s << QString() << false;
+    QTest::newRow("a move into month folders")
+        << TransferMode::RenameMove << u"@Y2@M2@D2_@N4"_s << u"@y4@m2"_s << false;
+    QTest::newRow("a copy into month folders")
+        << TransferMode::Copy << u"@Y2@M2@D2_@N4"_s << u"@y4@m2"_s << false;
+    QTest::newRow("a rename whose selection changes while the run yields")
+        << TransferMode::RenameMove << u"@Y2@M2@D2_@N4"_s << QString() << true;
+    QTest::newRow("a rename by the time stamp, which reads no date")
+        << TransferMode::RenameMove << u"@T@Y2@M2@D2_@N4"_s << QString() << false;
+}
+
+// The real disk reads the dates of many files ahead of the run on several threads; the fault
+// layer, read from one thread, has the naming read each file. Both runs give the same names, lines
+// and boxes.
+void tst_ConversionRun::manyFilesReadAheadRunAsFilesReadOneByOne()
+{
+    QFETCH(TransferMode, mode);
+    QFETCH(QString, format);
+    QFETCH(QString, folderFormat);
+    QFETCH(bool, changeSelection);
+
+    const auto runOver = [&](bool ahead) {
+        RunWorld w;
+        FileSystem &fs = ahead ? static_cast<FileSystem &>(w.posix) : w.fs;
+        for (int i = 0; i < 300; ++i) {
+            const QString name = u"P%1.JPG"_s.arg(i, 3, 10, QChar(u'0'));
+            if (i % 23 == 5)
+                w.add(name, jpegFile({jfifSegment()}));
+            else
+                w.add(name, jpegOf(i % 3 ? "2023:11:30 10:00:00" : "2023:12:01 10:00:00"));
+            setModified(w.at(name), QDateTime(QDate(2022, 1, 1 + i % 2), QTime(9, 0)));
+        }
+        if (!folderFormat.isEmpty())
+            w.options.naming.folderFormat = w.dcim() + u'/' + folderFormat;
+        w.options.naming.format = format;
+        w.options.mode = mode;
+        if (!w.list.dir1Change(w.ms, fs, w.dcim(), SortOrder::Name))
+            return QStringList{u"the folder cannot be listed"_s};
+        w.list.zensen();
+        int yields = 0;
+        if (changeSelection) {
+            // Entries 200 to 209 leave the selection, 250 to 259 only join it, after the 20th file.
+            for (int i = 250; i < 260; ++i)
+                w.list.setSelected(i, false);
+            w.system.onYield = [&] {
+                if (++yields != 40)
+                    return;
+                for (int i = 200; i < 210; ++i)
+                    w.list.setSelected(i, false);
+                for (int i = 250; i < 260; ++i)
+                    w.list.setSelected(i, true);
+            };
+        }
+        const RunSummary summary
+            = henjikou(w.ms, w.list, w.panel, w.options, {fs, w.dialogs, w.system}, w.stop);
+        QStringList outcome{QString::number(summary.transferred), QString::number(summary.skipped)};
+        for (const QString &line : w.panel.results().lines())
+            outcome << QString(line).replace(w.dir.path(), u"<dir>"_s);
+        for (const QString &box : w.boxes())
+            outcome << QString(box).replace(w.dir.path(), u"<dir>"_s);
+        QDirIterator files(w.dcim(), QDir::Files, QDirIterator::Subdirectories);
+        QStringList tree;
+        while (files.hasNext())
+            tree << files.next().mid(w.dcim().size());
+        tree.sort();
+        return outcome + tree;
+    };
+    const QStringList oneByOne = runOver(false);
+    QVERIFY(oneByOne.size() > 300);
+    QCOMPARE(runOver(true), oneByOne);
+}

@@ -1,0 +1,287 @@
+#include "datereadahead.h"
+
+#include "filedate.h"
+#include "filesystem.h"
+#include "mainstate.h"
+#include "platformterms.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace pilo {
+
+namespace {
+
+// Below this many files the threads cost more to start than they save: a small file's date
+// takes a few microseconds to read, a thread tens of microseconds to start.
+constexpr qsizetype minFilesForThreads = 128;
+// More threads gain little: the opens and closes of one process meet in the kernel's table of
+// its open files.
+constexpr int maxThreads = 4;
+// How many dates may wait, read, for the caller: enough to keep the threads busy while the
+// caller spends longer on one file (a copy), and no more, so that the memory stays small.
+constexpr qsizetype window = 256;
+// The threads wake for room in the window only when this much of it is free, rather than at
+// every date taken.
+constexpr qsizetype wakeRoom = window / 4;
+// How many files a thread takes at once, so that taking them seldom meets another thread.
+constexpr qsizetype batchSize = 4;
+
+int threadsFor(const FileSystem &fs, qsizetype files, int asked)
+{
+    if (!fs.allowsConcurrentReads() || asked == 0 || files == 0)
+        return 0;
+    if (asked > 0)
+        return asked;
+    const int cores = int(std::thread::hardware_concurrency());
+    if (files < minFilesForThreads || cores < 2)
+        return 0;
+    return std::min(cores, maxThreads);
+}
+
+} // namespace
+
+// The threads take the files in order, a few at a time, each batch the next files not taken, and
+// leave each date in the window's slot of its file; the caller takes the slots in order. A caller
+// that finds its slot not yet read reads the next file not taken itself, and waits only when
+// every file in the window is being read.
+class DateReadAhead::Workers
+{
+public:
+    Workers(const DateReadAhead &owner, int count)
+        : m_owner(owner)
+        , m_total(owner.m_files.size())
+        , m_slots(size_t(window))
+    {
+        for (int i = 0; i < count; ++i) {
+            try {
+                m_threads.emplace_back([this] { work(); });
+            } catch (const std::system_error &) {
+                // The threads that did start read ahead alone; none at all leaves the reading to
+                // the caller.
+                break;
+            }
+        }
+    }
+
+    ~Workers()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        // Wakes the threads waiting for room; they find the stop.
+        m_taken.store(m_total + window, std::memory_order_release);
+        m_taken.notify_all();
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+    int count() const { return int(m_threads.size()); }
+
+    Result<void> take(MainState &ms)
+    {
+        const qsizetype index = m_taken.load(std::memory_order_relaxed);
+        Slot &slot = m_slots[size_t(index % window)];
+        while (slot.ready.load(std::memory_order_acquire) == 0) {
+            if (Batch batch = claim(1); batch.count > 0) {
+                readBatch(m_scratch, batch);
+                continue;
+            }
+            // Every file up to this one is being read: a thread has this one.
+            slot.ready.wait(0, std::memory_order_acquire);
+        }
+        ms.datesrc = slot.datesrc;
+        ms.readerr = slot.readerr;
+        ms.dtstamp = std::move(slot.dtstamp);
+        Result<void> outcome = std::move(slot.outcome);
+        slot.ready.store(0, std::memory_order_relaxed);
+        // Publishes the emptied slot to the thread that takes the file `window` places on.
+        m_taken.store(index + 1, std::memory_order_release);
+        if ((index + 1) % wakeRoom == 0)
+            m_taken.notify_all();
+        return outcome;
+    }
+
+private:
+    struct Slot
+    {
+        std::atomic<int> ready{0}; // 1 from the moment the date below is read until it is taken
+        qint16 datesrc = 0;
+        qint16 readerr = 0;
+        QString dtstamp;
+        Result<void> outcome;
+    };
+
+    // Files taken for reading: `count` files from `first`, all in `folder` (null: by the path).
+    struct Batch
+    {
+        qsizetype first = 0;
+        qsizetype count = 0;
+        std::shared_ptr<FolderHandle> folder;
+        bool finished = false; // every file is taken, or the threads are to stop
+    };
+
+    // Takes up to `most` files not yet taken, within the window and within one run of a folder.
+    Batch claim(qsizetype most)
+    {
+        const std::lock_guard lock(m_mutex);
+        Batch batch;
+        if (m_stop || m_claimed >= m_total) {
+            batch.finished = true;
+            return batch;
+        }
+        const qsizetype room = m_taken.load(std::memory_order_acquire) + window - m_claimed;
+        const qsizetype count = std::min({most, room, m_total - m_claimed});
+        if (count <= 0)
+            return batch;
+        // The files are taken in order, so the folder of a new run replaces the one before; a
+        // thread still reading through the old one keeps it open until it is done.
+        if (m_owner.startsRun(m_claimed))
+            m_folder = openFolder(m_owner.m_files.at(m_claimed).folder);
+        batch.first = m_claimed;
+        batch.count = 1;
+        while (batch.count < count && !m_owner.startsRun(m_claimed + batch.count))
+            ++batch.count;
+        batch.folder = m_folder;
+        m_claimed += batch.count;
+        return batch;
+    }
+
+    void readBatch(MainState &ms, Batch &batch)
+    {
+        for (qsizetype index = batch.first; index < batch.first + batch.count; ++index) {
+            Result<void> outcome = m_owner.read(ms, batch.folder.get(), index);
+            Slot &slot = m_slots[size_t(index % window)];
+            slot.datesrc = ms.datesrc;
+            slot.readerr = ms.readerr;
+            // Handed over, not shared: each text belongs to one thread at a time.
+            slot.dtstamp.swap(ms.dtstamp);
+            slot.outcome = std::move(outcome);
+            slot.ready.store(1, std::memory_order_release);
+            slot.ready.notify_one();
+        }
+        batch.folder.reset();
+    }
+
+    void work()
+    {
+        MainState ms;
+        for (;;) {
+            Batch batch = claim(batchSize);
+            if (batch.finished)
+                return;
+            if (batch.count > 0) {
+                readBatch(ms, batch);
+                continue;
+            }
+            // The window is full: back when the caller has taken a part of it.
+            qsizetype taken = m_taken.load(std::memory_order_acquire);
+            while (!enoughRoom(taken)) {
+                m_taken.wait(taken, std::memory_order_acquire);
+                taken = m_taken.load(std::memory_order_acquire);
+            }
+        }
+    }
+
+    bool enoughRoom(qsizetype taken)
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_stop || m_claimed + wakeRoom <= taken + window;
+    }
+
+    std::shared_ptr<FolderHandle> openFolder(const QString &folder)
+    {
+        if (folder.isEmpty())
+            return {};
+        Result<std::unique_ptr<FolderHandle>> held = m_owner.m_fs.openFolder(folder);
+        if (!held)
+            return {};
+        return std::shared_ptr<FolderHandle>(std::move(*held));
+    }
+
+    const DateReadAhead &m_owner;
+    const qsizetype m_total;
+    std::vector<Slot> m_slots;
+    // The next file the caller takes; the threads wait on it for room in the window.
+    std::atomic<qsizetype> m_taken{0};
+    MainState m_scratch; // the caller's own reading
+    std::mutex m_mutex;
+    qsizetype m_claimed = 0;                // the next file to take for reading
+    std::shared_ptr<FolderHandle> m_folder; // the folder of the file taken last
+    bool m_stop = false;
+    std::vector<std::thread> m_threads; // last: started when all else is ready
+};
+
+DateReadAhead::DateReadAhead(FileSystem &fs, QList<File> files, int threads)
+    : m_fs(fs)
+    , m_files(std::move(files))
+{
+    if (const int count = threadsFor(fs, m_files.size(), threads); count > 0) {
+        m_workers = std::make_unique<Workers>(std::as_const(*this), count);
+        if (m_workers->count() == 0)
+            m_workers.reset();
+    }
+}
+
+namespace {
+
+QList<DateReadAhead::File> filesOf(const QString &folder, const QStringList &names)
+{
+    QList<DateReadAhead::File> files;
+    files.reserve(names.size());
+    for (const QString &name : names)
+        files.append({folder, name});
+    return files;
+}
+
+} // namespace
+
+DateReadAhead::DateReadAhead(FileSystem &fs, const QString &folder, const QStringList &names,
+                             int threads)
+    : DateReadAhead(fs, filesOf(folder, names), threads)
+{}
+
+DateReadAhead::~DateReadAhead() = default;
+
+int DateReadAhead::threadCount() const
+{
+    return m_workers ? m_workers->count() : 0;
+}
+
+Result<void> DateReadAhead::next(MainState &ms)
+{
+    const qsizetype index = m_next++;
+    if (m_workers)
+        return m_workers->take(ms);
+    if (startsRun(index)) {
+        m_folder.reset();
+        const QString &folder = m_files.at(index).folder;
+        if (!folder.isEmpty()) {
+            if (Result<std::unique_ptr<FolderHandle>> held = m_fs.openFolder(folder))
+                m_folder = std::move(*held);
+        }
+    }
+    return read(ms, m_folder.get(), index);
+}
+
+Result<void> DateReadAhead::read(MainState &ms, FolderHandle *folder, qsizetype index) const
+{
+    const File &file = m_files.at(index);
+    if (folder)
+        return readFileDate(ms, *folder, file.name);
+    return readFileDate(ms, m_fs,
+                        file.folder.isEmpty() ? file.name : joinPath(file.folder, file.name));
+}
+
+bool DateReadAhead::startsRun(qsizetype index) const
+{
+    return index == 0 || m_files.at(index).folder != m_files.at(index - 1).folder;
+}
+
+} // namespace pilo

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "result.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace pilo {
+
+class FileSystem;
+class FolderHandle;
+struct MainState;
+
+// The dates of a sequence of files, handed out in that order, each exactly as readFileDate()
+// gives it. Where the file system may be read from several threads and the files are many, a
+// few worker threads read the dates of the next files ahead of the caller, a bounded window of
+// them; otherwise each file is read on the caller's thread when its date is asked for, as
+// calling readFileDate() file after file would.
+class DateReadAhead
+{
+public:
+    // One file: its folder and its name in it. The folder is held open for each run of files
+    // that lie in it, and each file opened by its name alone; where the folder cannot be held,
+    // and for a file whose folder is empty (its name is then the whole path), the file is opened
+    // by its whole path.
+    struct File
+    {
+        QString folder;
+        QString name;
+    };
+
+    // How many threads read ahead: `automatic` decides from the machine's cores and from the
+    // number of files (a few files are read sooner than threads start); 0 reads every file on
+    // the caller's thread. A file system that cannot be read from several threads is always read
+    // on the caller's thread.
+    static constexpr int automatic = -1;
+
+    DateReadAhead(FileSystem &fs, QList<File> files, int threads = automatic);
+    // The files `names` of the folder `folder`.
+    DateReadAhead(FileSystem &fs, const QString &folder, const QStringList &names,
+                  int threads = automatic);
+    // Stops the threads; a file being read is read to its end first.
+    ~DateReadAhead();
+    DateReadAhead(const DateReadAhead &) = delete;
+    DateReadAhead &operator=(const DateReadAhead &) = delete;
+
+    qsizetype size() const { return m_files.size(); }
+    // True when every file's date has been handed out.
+    bool atEnd() const { return m_next >= m_files.size(); }
+    // How many threads read ahead; 0 when the files are read on the caller's thread.
+    int threadCount() const;
+
+    // The next file's date: datesrc, readerr and dtstamp of `ms` set, and the outcome returned,
+    // as readFileDate() gives them for the file. Nothing may be asked after the last file.
+    Result<void> next(MainState &ms);
+
+private:
+    class Workers;
+
+    // Reads the file `index` into `ms` through `folder`, or by its whole path when null.
+    Result<void> read(MainState &ms, FolderHandle *folder, qsizetype index) const;
+    // True when the file `index` lies in another folder than the one before it.
+    bool startsRun(qsizetype index) const;
+
+    FileSystem &m_fs;
+    QList<File> m_files;
+    qsizetype m_next = 0;
+    // On the caller's thread: the folder of the files being read.
+    std::unique_ptr<FolderHandle> m_folder;
+    std::unique_ptr<Workers> m_workers;
+};
+
+} // namespace pilo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "datereadahead.h"
+#include "filenaming.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace pilo {
+
+class FileSystem;
+struct ListContent;
+
+// The dates of the entries selected when a run starts, read ahead of the run on a few threads
+// where the file system allows it, each handed once to the naming of its entry through its memo.
+// An entry not read ahead (selected since, or the file system read from one thread) gets an
+// empty memo, and its naming reads the file as it always does.
+class SelectedDates
+{
+public:
+    // The selected entries of `lfile`, files of `folder` (`curdir`).
+    SelectedDates(FileSystem &fs, const QString &folder, const ListContent &lfile);
+
+    // The memo to name the entry `entry` with: holding its date when that was read ahead.
+    DateMemo memo(const QString &entry);
+    // After the first naming of an entry with its memo: the reading ahead starts with the entries
+    // behind it once a naming has read a date (a format of the time-stamp token reads none).
+    void named(const DateMemo &memo);
+
+private:
+    FileSystem &m_fs;
+    QString m_folder;
+    QStringList m_entries;              // in list order
+    QHash<QString, qsizetype> m_places; // each entry's place in m_entries
+    qsizetype m_asked = -1;             // the place of the entry asked for last; -1 none
+    qsizetype m_next = 0;               // the place of the next date read ahead
+    bool m_decided = false;
+    std::optional<DateReadAhead> m_dates;
+    MainState m_date;
+};
+
+} // namespace pilo

@@ -1,0 +1,229 @@
+#include "readerfixtures.h"
+
+#include "faultyfilesystem.h"
+#include "testfiles.h"
+
+#include "datereadahead.h"
+#include "filedate.h"
+#include "mainstate.h"
+#include "posixfilesystem.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <thread>
+
+using namespace pilo;
+using namespace pilo::test;
+using namespace Qt::Literals::StringLiterals;
+
+// The dates of many files read ahead on threads, handed out in order, each as the file gives it
+// when read alone.
+class tst_DateReadAhead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void givesEachFileTheDateItGivesReadAlone_data();
+    void givesEachFileTheDateItGivesReadAlone();
+    void aFileSystemOfOneThreadIsReadFileByFileWhenAsked();
+    void fewFilesAreReadOnTheCallersThread();
+    void stopsWhenTheCallerLeavesHalfWay();
+
+private:
+    QTemporaryDir m_dir;
+    QList<DateReadAhead::File> m_files;
+};
+
+namespace {
+
+// One file's date as the caller sees it: the three fields and the outcome.
+QString described(const MainState &ms, const Result<void> &outcome)
+{
+    QString text = u"%1 %2 \"%3\""_s.arg(ms.datesrc).arg(ms.readerr).arg(ms.dtstamp);
+    if (!outcome) {
+        const Failure &f = outcome.failure();
+        text += u" failed %1 %2 (%3)"_s.arg(int(f.kind)).arg(f.path, f.reason);
+    }
+    return text;
+}
+
+// What readFileDate gives for each file, one after the other.
+QStringList readAlone(FileSystem &fs, const QList<DateReadAhead::File> &files)
+{
+    QStringList dates;
+    MainState ms;
+    for (const DateReadAhead::File &file : files) {
+        const QString path = file.folder.isEmpty() ? file.name : file.folder + u'/' + file.name;
+        const Result<void> outcome = readFileDate(ms, fs, path);
+        dates << described(ms, outcome);
+    }
+    return dates;
+}
+
+QStringList readAhead(DateReadAhead &dates)
+{
+    QStringList got;
+    MainState ms;
+    while (!dates.atEnd()) {
+        const Result<void> outcome = dates.next(ms);
+        got << described(ms, outcome);
+    }
+    return got;
+}
+
+} // namespace
+
+// Three folders of every kind of file the readers meet, more of them than the threads hold read
+// ahead at once; the list visits the folders in runs, one of them twice, and a folder that is
+// not there, and names some files by their whole path.
+void tst_DateReadAhead::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QByteArray padding(6000, 'p');
+    const QList<QByteArray> kinds = {
+        jpegFile({exifSegment(cameraTiff(Order::Intel, "2001:02:03 04:05:06"))}),
+        jpegFile({exifSegment(cameraTiff(Order::Motorola, "2023:11:30 23:59:59"))}),
+        jpegFile({jfifSegment()}),
+        jpegFile({jfifSegment(), segment(0xFE, "03/04/05 06:07:08")}),
+        pmpFile({99, 12, 31, 23, 59, 58}),
+        jpegFile({exifSegment(tiffBlock(Order::Intel, {0x010F, 0x8769}, {}))}),
+        jpegFile({exifSegment(cameraTiff(Order::Intel, "0999:01:01 00:00:00"))}),
+        // The Exif block lies beyond the first read, and the file is large.
+        jpegFile({jfifSegment(), segment(0xE2, padding),
+                  exifSegment(cameraTiff(Order::Motorola, "2010:05:06 07:08:09"))})
+            + QByteArray(300 * 1024, 'i'),
+        QByteArray(),
+        QByteArray("no image at all"),
+    };
+    const QStringList folders
+        = {m_dir.filePath(u"a"_s), m_dir.filePath(u"b"_s), m_dir.filePath(u"c"_s)};
+    for (const QString &folder : folders)
+        makeFolders(folder);
+    QStringList vanishing;
+    for (int i = 0; i < 700; ++i) {
+        const QString folder = folders[i / 100 % 3];
+        const QString name = u"F%1.JPG"_s.arg(i, 4, 10, QChar(u'0'));
+        const QString path = folder + u'/' + name;
+        switch (i % 13) {
+        case 10:
+            makeFolders(path);
+            break;
+        case 11:
+            makeLink(folder + u"/gone"_s, path);
+            break;
+        case 12:
+            writeBytes(path, kinds[0]);
+            vanishing << path;
+            break;
+        default:
+            writeBytes(path, kinds[i % 13 % kinds.size()]);
+            break;
+        }
+        if (i % 50 == 7)
+            m_files.append({{}, path});
+        else
+            m_files.append({folder, name});
+        if (i == 450) {
+            m_files.append({m_dir.filePath(u"missing"_s), name});
+            QVERIFY(::mkfifo(QFile::encodeName(folder + u"/pipe.JPG"_s).constData(), 0644) == 0);
+            m_files.append({folder, u"pipe.JPG"_s});
+        }
+    }
+    // Gone between the listing and the reading.
+    for (const QString &path : vanishing)
+        QVERIFY(QFile::remove(path));
+}
+
+void tst_DateReadAhead::givesEachFileTheDateItGivesReadAlone_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one thread reads ahead") << 1;
+    QTest::newRow("two threads read ahead") << 2;
+    QTest::newRow("three threads read ahead") << 3;
+    QTest::newRow("eight threads read ahead") << 8;
+    QTest::newRow("as many threads as the machine's cores give") << DateReadAhead::automatic;
+    QTest::newRow("every file read on the caller's thread") << 0;
+}
+
+void tst_DateReadAhead::givesEachFileTheDateItGivesReadAlone()
+{
+    QFETCH(int, threads);
+    PosixFileSystem disk;
+    const QStringList expected = readAlone(disk, m_files);
+    // Every kind of outcome is among them.
+    for (const QString &kind :
+         {u"^1 0 \"2001"_s, u"^1 0 \"2023"_s, u"^2 10 "_s, u"^5 0 "_s, u"^4 0 "_s, u"^2 20 "_s,
+          u"^2 30 "_s, u"^1 0 \"2010"_s, u"failed .*Is a directory"_s, u"failed .*No such file"_s})
+        QVERIFY2(!expected.filter(QRegularExpression(kind)).isEmpty(), qPrintable(kind));
+
+    DateReadAhead dates(disk, m_files, threads);
+    if (threads >= 0)
+        QCOMPARE(dates.threadCount(), threads);
+    QCOMPARE(dates.size(), m_files.size());
+    QCOMPARE(readAhead(dates), expected);
+}
+
+void tst_DateReadAhead::aFileSystemOfOneThreadIsReadFileByFileWhenAsked()
+{
+    PosixFileSystem disk;
+    FaultyFileSystem faulty(disk);
+    const QList<DateReadAhead::File> files = m_files.mid(0, 300);
+    const QStringList expected = readAlone(disk, files);
+    faulty.log.clear();
+    DateReadAhead dates(faulty, files, 4);
+    QCOMPARE(dates.threadCount(), 0);
+    QVERIFY(faulty.log.isEmpty());
+    MainState ms;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const Result<void> outcome = dates.next(ms);
+        QCOMPARE(described(ms, outcome), expected[i]);
+        // The file just asked for is the last one opened, and it was opened now.
+        const QStringList opened = faulty.log.filter(QRegularExpression(u"^openRead "_s));
+        QCOMPARE(opened.size(), i + 1);
+        const DateReadAhead::File &file = files[i];
+        QCOMPARE(opened.last(),
+                 u"openRead "_s
+                     + (file.folder.isEmpty() ? file.name : file.folder + u'/' + file.name));
+    }
+    // A folder is held once for each run of files in it, not for each file.
+    qsizetype runs = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!files[i].folder.isEmpty() && (i == 0 || files[i].folder != files[i - 1].folder))
+            ++runs;
+    }
+    QCOMPARE(faulty.log.filter(QRegularExpression(u"^openFolder "_s)).size(), runs);
+}
+
+void tst_DateReadAhead::fewFilesAreReadOnTheCallersThread()
+{
+    PosixFileSystem disk;
+    const QList<DateReadAhead::File> files = m_files.mid(0, 5);
+    DateReadAhead dates(disk, files);
+    QCOMPARE(dates.threadCount(), 0);
+    QCOMPARE(readAhead(dates), readAlone(disk, files));
+
+    DateReadAhead many(disk, m_files);
+    QVERIFY(many.threadCount() >= (std::thread::hardware_concurrency() >= 2 ? 2 : 0));
+}
+
+void tst_DateReadAhead::stopsWhenTheCallerLeavesHalfWay()
+{
+    PosixFileSystem disk;
+    const QStringList expected = readAlone(disk, m_files);
+    for (const int taken : {0, 1, 10, 400}) {
+        DateReadAhead dates(disk, m_files, 3);
+        MainState ms;
+        for (int i = 0; i < taken; ++i) {
+            const Result<void> outcome = dates.next(ms);
+            QCOMPARE(described(ms, outcome), expected[i]);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_DateReadAhead)
+#include "tst_datereadahead.moc"
