@@ -205,6 +205,11 @@ void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceB
     }
 }
 
+bool holdsTimeStampToken(const QString &fo)
+{
+    return scanFormat(fo, {}, Expansion::MainWindow, {}).stampToken;
+}
+
 QString fnkime(const SampleDate &sample, const QString &fo)
 {
     return scanFormat(fo,

@@ -55,11 +55,13 @@ public:
                           Failure{FailureKind::BadValue, ms.srcpath, {}, RunMessages::badName});
         }
 
-        // The first naming gives the date parts the folder format may use; the second numbers
-        // the name free in the folder thus found. The date is read once for both.
+        // The first naming gives the date parts the folder format may use, and no more: its name
+        // would be numbered in the folder the previous file went to, and the second naming, which
+        // numbers the name free in the folder thus found, replaces it in every case. The date is
+        // read once for both.
         QString text2;
         DateMemo memo;
-        fileinfo(ms, fs, entry, naming, text2, &memo, &m_names);
+        fileinfo(ms, fs, entry, naming, text2, &memo, &m_names, NamingDepth::DateOnly);
         setDestdir(ms, fs, naming, &m_names);
         std::optional<Failure> folderFault;
         if (naming.folderFormat)
