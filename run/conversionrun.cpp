@@ -248,7 +248,8 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
             }
         }
         // A folder that cannot be read again leaves the lists as they were.
-        static_cast<void>(list.refresh(ms, platform.fs, list.file1().folder(), options.order));
+        if (options.rebuildList)
+            static_cast<void>(list.refresh(ms, platform.fs, list.file1().folder(), options.order));
     }
 
     panel.runEnded(ms.showdetail);
