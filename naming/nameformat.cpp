@@ -105,8 +105,13 @@ ScanResult scanFormat(QStringView fo, const DateTexts &date, Expansion expansion
     const qsizetype end = fo.size();
     for (qsizetype p = 0; p < end; ++p) {
         if (!isIntroducer(fo[p])) {
+            // Ordinary text up to the next introducer is taken as it is, in one piece.
+            qsizetype plain = p + 1;
+            while (plain < end && !isIntroducer(fo[plain]))
+                ++plain;
             if constexpr (text)
-                r.text += fo[p];
+                r.text += fo.sliced(p, plain - p);
+            p = plain - 1;
             continue;
         }
         ++p;

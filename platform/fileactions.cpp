@@ -1,5 +1,7 @@
 #include "fileactions.h"
 
+#include "platformterms.h"
+
 #include <QRandomGenerator>
 
 namespace pilo::FileActions {
@@ -160,6 +162,18 @@ Result<void> moveNoReplace(FileSystem &fs, const QString &from, const QString &t
     if (Result<void> copied = copyNoReplace(fs, from, to); !copied)
         return copied;
     return fs.removeFile(from);
+}
+
+Result<void> moveNoReplace(FileSystem &fs, FolderHandle &from, const QString &name,
+                           FolderHandle &to, const QString &toName)
+{
+    Result<void> renamed = from.renameNoReplace(name, to, toName);
+    if (renamed || renamed.failure().kind != FailureKind::CrossVolume)
+        return renamed;
+    const QString source = joinPath(from.path(), name);
+    if (Result<void> copied = copyNoReplace(fs, source, joinPath(to.path(), toName)); !copied)
+        return copied;
+    return fs.removeFile(source);
 }
 
 Result<void> makePath(FileSystem &fs, const QString &path)

@@ -40,6 +40,11 @@ Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &t
 // the failure names the source and the complete copy stays: nothing is lost.
 Result<void> moveNoReplace(FileSystem &fs, const QString &from, const QString &to);
 
+// The same for the file `name` of the folder `from` to `toName` in the folder `to`, both held
+// open: the rename looks up the two names alone.
+Result<void> moveNoReplace(FileSystem &fs, FolderHandle &from, const QString &name,
+                           FolderHandle &to, const QString &toName);
+
 // Makes a folder and every missing folder above it; succeeds when it exists already.
 Result<void> makePath(FileSystem &fs, const QString &path);
 

@@ -4,6 +4,7 @@
 #include "fileactions.h"
 #include "filelist.h"
 #include "foldernames.h"
+#include "heldfolders.h"
 #include "mainstate.h"
 #include "platformterms.h"
 #include "resultpanel.h"
@@ -100,9 +101,9 @@ public:
         removeStaleTemps(ms.destdir);
         const TransferOutcome outcome
             = intoFolder ? FCOPY2(ms, m_options, m_panel.results(), fs, m_platform.dialogs,
-                                  m_platform.system, &m_names)
+                                  m_platform.system, &m_names, &m_held)
                          : FCOPY(ms, m_options, m_panel.results(), fs, m_platform.dialogs,
-                                 m_platform.system, &m_names);
+                                 m_platform.system, &m_names, &m_held);
         m_stopped = ms.xferstat == 2;
         switch (outcome) {
         case TransferOutcome::Transferred:
@@ -176,6 +177,7 @@ private:
     QSet<QString> m_cleaned;
     QSet<QString> m_folders;
     FolderNames m_names{m_platform.fs};
+    HeldFolders m_held{m_platform.fs};
     bool m_stopped = false;
 };
 

@@ -4,6 +4,7 @@
 #include "fileactions.h"
 #include "filesystem.h"
 #include "foldernames.h"
+#include "heldfolders.h"
 #include "mainstate.h"
 #include "platformterms.h"
 #include "pmpreader.h"
@@ -48,9 +49,11 @@ Result<bool> isPmpFile(FileSystem &fs, const QString &path)
     return *head == QByteArray(pmpSignature, pmpSignatureSize);
 }
 
-// Carries out the copy, rename/move or cut of `source` to `target`.
+// Carries out the copy, rename/move or cut of `source` to `target`, the new name in
+// `targetFolder`.
 Result<void> carryOut(FileSystem &fs, const MainState &ms, const RunOptions &options,
-                      const QString &source, const QString &target)
+                      const QString &source, const QString &target, const QString &targetFolder,
+                      HeldFolders *folders)
 {
     bool cut = false;
     if (ms.pmpcut == 1) {
@@ -71,11 +74,18 @@ Result<void> carryOut(FileSystem &fs, const MainState &ms, const RunOptions &opt
     }
     if (options.mode == TransferMode::Copy)
         return FileActions::copyNoReplace(fs, source, target);
+    if (folders) {
+        FolderHandle *from = folders->folder(ms.curdir);
+        FolderHandle *to = from ? folders->folder(folderWithoutSeparator(targetFolder)) : nullptr;
+        if (to)
+            return FileActions::moveNoReplace(fs, *from, ms.curname, *to, ms.newname);
+    }
     return FileActions::moveNoReplace(fs, source, target);
 }
 
 TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, ResultList &results,
-                         FileSystem &fs, Dialogs &dialogs, System &system, FolderNames *names)
+                         FileSystem &fs, Dialogs &dialogs, System &system, FolderNames *names,
+                         HeldFolders *folders)
 {
     const QString label = sourceLabel(ms.datesrc);
     if (ms.newname.isEmpty())
@@ -103,7 +113,7 @@ TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, Re
     if (held ? *held : hasClash(fs, target, ms.newname))
         return clash();
 
-    const Result<void> done = carryOut(fs, ms, options, ms.srcpath, target);
+    const Result<void> done = carryOut(fs, ms, options, ms.srcpath, target, targetFolder, folders);
     if (names) {
         const QString sourceFolder = folderWithSeparator(ms.curdir);
         if (done) {
@@ -160,15 +170,17 @@ QString sourceLabel(qint16 datesrc)
 }
 
 TransferOutcome FCOPY(MainState &ms, const RunOptions &options, ResultList &results, FileSystem &fs,
-                      Dialogs &dialogs, System &system, FolderNames *names)
+                      Dialogs &dialogs, System &system, FolderNames *names, HeldFolders *folders)
 {
-    return transfer(Twin::CurrentFolder, ms, options, results, fs, dialogs, system, names);
+    return transfer(Twin::CurrentFolder, ms, options, results, fs, dialogs, system, names, folders);
 }
 
 TransferOutcome FCOPY2(MainState &ms, const RunOptions &options, ResultList &results,
-                       FileSystem &fs, Dialogs &dialogs, System &system, FolderNames *names)
+                       FileSystem &fs, Dialogs &dialogs, System &system, FolderNames *names,
+                       HeldFolders *folders)
 {
-    return transfer(Twin::DestinationFolder, ms, options, results, fs, dialogs, system, names);
+    return transfer(Twin::DestinationFolder, ms, options, results, fs, dialogs, system, names,
+                    folders);
 }
 
 } // namespace pilo

@@ -9,6 +9,7 @@ namespace pilo {
 class Dialogs;
 class FileSystem;
 class FolderNames;
+class HeldFolders;
 class ResultList;
 class System;
 struct MainState;
@@ -30,14 +31,16 @@ QString sourceLabel(qint16 datesrc);
 // and rewrites the new file's time stamps when asked. Never replaces a file: a taken name is a
 // clash, shown in an "NG!" box; so is any failure. Sets `xferstat` 1 (skipped) or 2 (stop the
 // run) when the box is answered OK or Cancel.
-// With `names`, the clash test asks that index and the index learns what the transfer changed.
+// With `names`, the clash test asks that index and the index learns what the transfer changed;
+// with `folders`, a rename goes through the folders held there.
 TransferOutcome FCOPY(MainState &ms, const RunOptions &options, ResultList &results, FileSystem &fs,
-                      Dialogs &dialogs, System &system, FolderNames *names = nullptr);
+                      Dialogs &dialogs, System &system, FolderNames *names = nullptr,
+                      HeldFolders *folders = nullptr);
 
 // As FCOPY, into the folder `destdir` made from the folder format: the rename is a move there
 // (across volumes a copy, then the removal of the source) and the lines show that folder.
 TransferOutcome FCOPY2(MainState &ms, const RunOptions &options, ResultList &results,
                        FileSystem &fs, Dialogs &dialogs, System &system,
-                       FolderNames *names = nullptr);
+                       FolderNames *names = nullptr, HeldFolders *folders = nullptr);
 
 } // namespace pilo
