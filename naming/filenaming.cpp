@@ -37,7 +37,10 @@ void readDate(MainState &ms, FileSystem &fs, DateMemo *memo)
     }
     // A file that cannot be opened or read counts as one without a date, which the naming
     // reports as such.
-    (void)readFileDate(ms, fs, ms.srcpath);
+    if (memo && memo->folder)
+        (void)readFileDate(ms, *memo->folder, ms.curname);
+    else
+        (void)readFileDate(ms, fs, ms.srcpath);
     if (memo)
         memo->dispatch = DateMemo::Read{ms.datesrc, ms.readerr, ms.dtstamp};
 }
@@ -90,7 +93,7 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
     ms.srcpath = joinPath(ms.curdir, entry);
     ms.curname = entry;
     if (memo && memo->path != ms.srcpath)
-        *memo = DateMemo{ms.srcpath, {}, {}};
+        *memo = DateMemo{ms.srcpath, memo->folder, {}, {}};
     ms.datesrc = 1;
     // Whether the format holds the time-stamp token tells where the date comes from. The name is
     // expanded once the date parts are settled: with this file's date, or with those the previous

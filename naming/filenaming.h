@@ -12,6 +12,7 @@
 namespace pilo {
 
 class FileSystem;
+class FolderHandle;
 class FolderNames;
 
 // What the main window's controls give the naming of one list entry.
@@ -38,6 +39,9 @@ struct PreviewTexts
 struct DateMemo
 {
     QString path; // the file the memo is for; naming another file starts the memo afresh
+    // The folder of the file (`curdir`), held open, to read the file through; none: by its whole
+    // path. Kept when the memo starts afresh.
+    FolderHandle *folder = nullptr;
     struct Read
     {
         qint16 datesrc = 0;

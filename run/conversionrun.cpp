@@ -62,6 +62,7 @@ public:
         // read once for both.
         QString text2;
         DateMemo memo;
+        memo.folder = m_held.folder(ms.curdir);
         fileinfo(ms, fs, entry, naming, text2, &memo, &m_names, NamingDepth::DateOnly);
         setDestdir(ms, fs, naming, &m_names);
         std::optional<Failure> folderFault;
