@@ -170,6 +170,7 @@ int runRun(CliPlatform &platform, const QStringList &arguments)
 
     RunOptions &options = request.options;
     options.order = request.order;
+    options.rebuildList = false;
     options.feedback.timeStampFailed = [](const QString &path, const QString &status) {
         printError(u"警告: タイムスタンプを変更できませんでした: %1 (%2)"_s.arg(path, status));
     };

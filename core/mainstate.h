@@ -122,12 +122,19 @@ struct MainState
     // year from characters 1 to 4, month 6-7, day 9-10, hour 12-13, minute 15-16, second 18-19.
     void setDateParts(const QString &stamp)
     {
-        dtyear = stamp.mid(0, 4);
-        dtmonth = stamp.mid(5, 2);
-        dtday = stamp.mid(8, 2);
-        dthour = stamp.mid(11, 2);
-        dtmin = stamp.mid(14, 2);
-        dtsec = stamp.mid(17, 2);
+        // Written into the texts held, as in setDtstamp: the run dates every file.
+        const QString source = stamp; // `stamp` may be one of the parts
+        const auto cut = [&source](QString &part, qsizetype from, qsizetype length) {
+            const QStringView piece = QStringView(source).mid(from, length);
+            part.resize(piece.size());
+            std::copy_n(piece.data(), piece.size(), part.data());
+        };
+        cut(dtyear, 0, 4);
+        cut(dtmonth, 5, 2);
+        cut(dtday, 8, 2);
+        cut(dthour, 11, 2);
+        cut(dtmin, 14, 2);
+        cut(dtsec, 17, 2);
     }
 };
 

@@ -152,6 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fail("an empty name");
     if (first.stampmark != StampMark::none && first.stampmark != StampMark::timeStamp)
         fail("stampmark out of range");
+    if (holdsTimeStampToken(in.fo) != (first.stampmark == StampMark::timeStamp))
+        fail("the token walk and the expansion disagree on the time-stamp token");
     if (first.namehead != unset && first.newname.contains(u"@N"_s))
         fail("a number placeholder left unfilled");
     if (first.dirmode == 0 && first.namehead == unset) {

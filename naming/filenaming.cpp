@@ -37,15 +37,17 @@ void readDate(MainState &ms, FileSystem &fs, DateMemo *memo)
     }
     // A file that cannot be opened or read counts as one without a date, which the naming
     // reports as such.
-    (void)readFileDate(ms, fs, ms.srcpath);
+    if (memo && memo->folder)
+        (void)readFileDate(ms, *memo->folder, ms.curname);
+    else
+        (void)readFileDate(ms, fs, ms.srcpath);
     if (memo)
         memo->dispatch = DateMemo::Read{ms.datesrc, ms.readerr, ms.dtstamp};
 }
 
-// Takes the date parts from the file's last modification (local time) and expands the format
-// again. A time stamp that cannot be read leaves the file without a date.
-void takeTimeStamp(MainState &ms, FileSystem &fs, const NamingControls &controls, QString &text2,
-                   DateMemo *memo, FolderNames *names)
+// Takes the date parts from the file's last modification (local time). A time stamp that cannot
+// be read leaves the file without a date.
+void takeTimeStamp(MainState &ms, FileSystem &fs, QString &text2, DateMemo *memo)
 {
     const QDateTime t = modifiedTime(ms, fs, memo);
     if (!t.isValid()) {
@@ -62,7 +64,6 @@ void takeTimeStamp(MainState &ms, FileSystem &fs, const NamingControls &controls
     ms.dthour = two(t.time().hour());
     ms.dtmin = two(t.time().minute());
     ms.dtsec = two(t.time().second());
-    fnkime(ms, fs, controls.format, controls.boxes, controls.form, names);
     text2 = u"Time情報 = "_s + t.toString(timeTextFormat);
     ms.datesrc = 3;
 }
@@ -87,32 +88,34 @@ bool holdsExactly(FileSystem &fs, const QString &folder, const QString &name)
 } // namespace
 
 void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingControls &controls,
-              QString &text2, DateMemo *memo, FolderNames *names)
+              QString &text2, DateMemo *memo, FolderNames *names, NamingDepth depth)
 {
     ms.srcpath = joinPath(ms.curdir, entry);
     ms.curname = entry;
     if (memo && memo->path != ms.srcpath)
-        *memo = DateMemo{ms.srcpath, {}, {}};
+        *memo = DateMemo{ms.srcpath, memo->folder, {}, {}};
     ms.datesrc = 1;
-    // The first expansion, with the date parts the previous file left, tells whether the format
-    // holds the time-stamp token.
-    fnkime(ms, fs, controls.format, controls.boxes, controls.form, names);
+    // Whether the format holds the time-stamp token tells where the date comes from. The name is
+    // expanded once the date parts are settled: with this file's date, or with those the previous
+    // file left when this one has none.
+    ms.stampmark = holdsTimeStampToken(controls.format) ? StampMark::timeStamp : StampMark::none;
     text2 = u" "_s;
-    if (ms.stampmark == 99) {
-        takeTimeStamp(ms, fs, controls, text2, memo, names);
-        return;
+    if (ms.stampmark == StampMark::timeStamp) {
+        takeTimeStamp(ms, fs, text2, memo);
+    } else {
+        readDate(ms, fs, memo);
+        if (ms.readerr == 0) {
+            ms.setDateParts(ms.dtstamp);
+            const QString prefix = ms.datesrc == 4   ? u"pmp 情報 = "_s
+                                   : ms.datesrc == 5 ? u"jpg 情報 = "_s
+                                                     : u"Exif情報 = "_s;
+            text2 = prefix + ms.dtstamp;
+        }
+        if (ms.datesrc == 2 && ms.exiffallback == 1)
+            takeTimeStamp(ms, fs, text2, memo);
     }
-    readDate(ms, fs, memo);
-    if (ms.readerr == 0) {
-        ms.setDateParts(ms.dtstamp);
+    if (depth == NamingDepth::Name)
         fnkime(ms, fs, controls.format, controls.boxes, controls.form, names);
-        const QString prefix = ms.datesrc == 4   ? u"pmp 情報 = "_s
-                               : ms.datesrc == 5 ? u"jpg 情報 = "_s
-                                                 : u"Exif情報 = "_s;
-        text2 = prefix + ms.dtstamp;
-    }
-    if (ms.datesrc == 2 && ms.exiffallback == 1)
-        takeTimeStamp(ms, fs, controls, text2, memo, names);
 }
 
 void setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls, FolderNames *names)

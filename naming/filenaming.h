@@ -12,6 +12,7 @@
 namespace pilo {
 
 class FileSystem;
+class FolderHandle;
 class FolderNames;
 
 // What the main window's controls give the naming of one list entry.
@@ -38,6 +39,9 @@ struct PreviewTexts
 struct DateMemo
 {
     QString path; // the file the memo is for; naming another file starts the memo afresh
+    // The folder of the file (`curdir`), held open, to read the file through; none: by its whole
+    // path. Kept when the memo starts afresh.
+    FolderHandle *folder = nullptr;
     struct Read
     {
         qint16 datesrc = 0;
@@ -48,13 +52,19 @@ struct DateMemo
     std::optional<QDateTime> modified; // invalid when the time stamp could not be read
 };
 
+// How far the per-file naming goes: the whole new name, or the date alone (the parts, `datesrc`,
+// `readerr`, `dtstamp` and `stampmark`), which is all the folder format needs; the latter leaves
+// `newname`, `namehead`, `nametail` and `seqtext` as they were and looks no name up.
+enum class NamingDepth { Name, DateOnly };
+
 // The per-file naming of the list entry `entry` of `curdir`: sets `srcpath`, `curname`, the date
 // parts and `datesrc`, and expands the selected file-name format into `newname`, numbered
 // against `destdir`. `text2` is left saying where the date came from (" " when none was found).
 // With a memo, what was read of the same file before is taken from it instead of the disk; with
 // `names`, the numbering looks names up there.
 void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingControls &controls,
-              QString &text2, DateMemo *memo = nullptr, FolderNames *names = nullptr);
+              QString &text2, DateMemo *memo = nullptr, FolderNames *names = nullptr,
+              NamingDepth depth = NamingDepth::Name);
 
 // Sets `destdir`: the current folder, or the folder the folder format names, with a trailing
 // separator. A relative folder format names a folder inside the current folder. Nothing is made.

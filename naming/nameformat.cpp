@@ -87,18 +87,31 @@ QString oldNamePiece(const QString &curname, int start, int count)
     return curname.mid(start - 1, dot < start + count ? dot - start : count);
 }
 
+// What a scan builds: the expanded text, or only what the format holds (its tokens).
+enum class Build { Text, TokensOnly };
+
 // The scan that both expansions share. The scan end is fixed at the start; a token with a width
 // character moves on by one more, the old-name token by four, and where a token re-reads a
 // character the position steps back, so that the character is examined afresh as ordinary text or
-// as a new introducer.
+// as a new introducer. Walking the tokens alone takes the very same steps and builds no text.
+template<Build build>
 ScanResult scanFormat(QStringView fo, const DateTexts &date, Expansion expansion,
                       const QString &curname)
 {
+    constexpr bool text = build == Build::Text;
     ScanResult r;
+    if constexpr (text)
+        r.text.reserve(fo.size() + 16);
     const qsizetype end = fo.size();
     for (qsizetype p = 0; p < end; ++p) {
         if (!isIntroducer(fo[p])) {
-            r.text += fo[p];
+            // Ordinary text up to the next introducer is taken as it is, in one piece.
+            qsizetype plain = p + 1;
+            while (plain < end && !isIntroducer(fo[plain]))
+                ++plain;
+            if constexpr (text)
+                r.text += fo.sliced(p, plain - p);
+            p = plain - 1;
             continue;
         }
         ++p;
@@ -107,7 +120,8 @@ ScanResult scanFormat(QStringView fo, const DateTexts &date, Expansion expansion
         case u'Y':
         case u'年':
             if (const int w = widthOf(behind, 4)) {
-                r.text += date.year.right(w);
+                if constexpr (text)
+                    r.text += QStringView(date.year).right(w);
                 ++p;
             }
             break;
@@ -116,39 +130,49 @@ ScanResult scanFormat(QStringView fo, const DateTexts &date, Expansion expansion
         case u'分':
             // One family: with a width the month, without one the minutes.
             if (const int w = widthOf(behind, 2)) {
-                r.text
-                    += w == 1 ? QString::number(numberValue(date.month), 16).toUpper() : date.month;
+                if constexpr (text) {
+                    if (w == 1)
+                        r.text += QString::number(numberValue(date.month), 16).toUpper();
+                    else
+                        r.text += date.month;
+                }
                 ++p;
             } else {
-                r.text += date.min;
+                if constexpr (text)
+                    r.text += date.min;
             }
             break;
         case u'D':
         case u'日':
             if (const int w = widthOf(behind, 2)) {
-                r.text += w == 1 ? oneCharacter(date.day) : date.day;
+                if constexpr (text)
+                    r.text += w == 1 ? oneCharacter(date.day) : date.day;
                 ++p;
             }
             break;
         case u'H':
         case u'時':
             if (const int w = widthOf(behind, 2)) {
-                r.text += w == 1 ? oneCharacter(date.hour) : date.hour;
+                if constexpr (text)
+                    r.text += w == 1 ? oneCharacter(date.hour) : date.hour;
                 ++p;
             }
             break;
         case u'S':
         case u'秒':
-            r.text += date.sec;
+            if constexpr (text)
+                r.text += date.sec;
             break;
         case u'N':
         case u'番':
         case u'通':
             if (const int w = widthOf(behind, 4)) {
-                if (expansion == Expansion::MainWindow)
-                    r.text += u"@N"_s + QChar(char16_t(u'0' + w));
-                else
-                    r.text += QString(w, u'*');
+                if constexpr (text) {
+                    if (expansion == Expansion::MainWindow)
+                        r.text.append(u"@N").append(QChar(char16_t(u'0' + w)));
+                    else
+                        r.text += QString(w, u'*');
+                }
                 r.width = w;
                 ++p;
             }
@@ -159,12 +183,14 @@ ScanResult scanFormat(QStringView fo, const DateTexts &date, Expansion expansion
             break;
         case u'F':
         case u'元': {
-            const int start = hexPair(fo, p + 1);
-            const int count = hexPair(fo, p + 3);
-            if (expansion == Expansion::MainWindow)
-                r.text += oldNamePiece(curname, start, count);
-            else
-                r.text += QString(count, QChar(char16_t(u'0' + start)));
+            if constexpr (text) {
+                const int start = hexPair(fo, p + 1);
+                const int count = hexPair(fo, p + 3);
+                if (expansion == Expansion::MainWindow)
+                    r.text += oldNamePiece(curname, start, count);
+                else
+                    r.text += QString(count, QChar(char16_t(u'0' + start)));
+            }
             p += 4;
             break;
         }
@@ -181,7 +207,7 @@ ScanResult scanFormat(QStringView fo, const DateTexts &date, Expansion expansion
 void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceBoxes &boxes,
             const WrittenForm &form, FolderNames *names)
 {
-    const ScanResult scan = scanFormat(
+    const ScanResult scan = scanFormat<Build::Text>(
         fo, {state.dtyear, state.dtmonth, state.dtday, state.dthour, state.dtmin, state.dtsec},
         Expansion::MainWindow, state.curname);
     state.stampmark = scan.stampToken ? StampMark::timeStamp : StampMark::none;
@@ -205,12 +231,17 @@ void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceB
     }
 }
 
+bool holdsTimeStampToken(const QString &fo)
+{
+    return scanFormat<Build::TokensOnly>(fo, {}, Expansion::MainWindow, {}).stampToken;
+}
+
 QString fnkime(const SampleDate &sample, const QString &fo)
 {
-    return scanFormat(fo,
-                      {sample.smpyear, sample.smpmonth, sample.smpday, sample.smphour,
-                       sample.smpmin, sample.smpsec},
-                      Expansion::SettingsWindow, {})
+    return scanFormat<Build::Text>(fo,
+                                   {sample.smpyear, sample.smpmonth, sample.smpday, sample.smphour,
+                                    sample.smpmin, sample.smpsec},
+                                   Expansion::SettingsWindow, {})
         .text;
 }
 

@@ -26,6 +26,10 @@ struct SampleDate
 void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceBoxes &boxes,
             const WrittenForm &form = {}, FolderNames *names = nullptr);
 
+// Whether the name format `fo` holds the time-stamp token: the `stampmark` fnkime sets for it
+// (99 or 0), which the format alone decides.
+bool holdsTimeStampToken(const QString &fo);
+
 // The settings window's test expansion of `fo` with a sample date: its `testresult`, with "*" for
 // each number digit, no extension, no old name and no file looked at.
 QString fnkime(const SampleDate &sample, const QString &fo);

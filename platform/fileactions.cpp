@@ -1,5 +1,7 @@
 #include "fileactions.h"
 
+#include "platformterms.h"
+
 #include <QRandomGenerator>
 
 namespace pilo::FileActions {
@@ -195,11 +197,11 @@ Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &t
     return commitStaged(fs, *staged);
 }
 
-Result<void> moveNoReplace(FileSystem &fs, const QString &from, const QString &to)
+namespace {
+
+// The move of `from` to `to` on another volume: a copy, then the removal of the source.
+Result<void> moveAcrossVolumes(FileSystem &fs, const QString &from, const QString &to)
 {
-    Result<void> renamed = fs.renameNoReplace(from, to);
-    if (renamed || renamed.failure().kind != FailureKind::CrossVolume)
-        return renamed;
     if (Result<void> copied = copyNoReplace(fs, from, to); !copied)
         return copied;
     // Until the copy's name is on the disk, a power failure would leave it only in a temporary
@@ -207,6 +209,16 @@ Result<void> moveNoReplace(FileSystem &fs, const QString &from, const QString &t
     if (Result<void> named = fs.flushPath(folderOf(to)); !named)
         return named;
     return fs.removeFile(from);
+}
+
+} // namespace
+
+Result<void> moveNoReplace(FileSystem &fs, const QString &from, const QString &to)
+{
+    Result<void> renamed = fs.renameNoReplace(from, to);
+    if (renamed || renamed.failure().kind != FailureKind::CrossVolume)
+        return renamed;
+    return moveAcrossVolumes(fs, from, to);
 }
 
 Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to)
@@ -226,6 +238,15 @@ Result<void> commitStaged(FileSystem &fs, const StagedFile &staged)
         return namingTarget(renamed.failure(), staged.temp, staged.target);
     }
     return Result<void>::success();
+}
+
+Result<void> moveNoReplace(FileSystem &fs, FolderHandle &from, const QString &name,
+                           FolderHandle &to, const QString &toName)
+{
+    Result<void> renamed = from.renameNoReplace(name, to, toName);
+    if (renamed || renamed.failure().kind != FailureKind::CrossVolume)
+        return renamed;
+    return moveAcrossVolumes(fs, joinPath(from.path(), name), joinPath(to.path(), toName));
 }
 
 Result<void> makePath(FileSystem &fs, const QString &path)

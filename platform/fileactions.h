@@ -60,6 +60,11 @@ Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArra
 // meanwhile). A failure removes the temporary file.
 Result<void> commitStaged(FileSystem &fs, const StagedFile &staged);
 
+// The same for the file `name` of the folder `from` to `toName` in the folder `to`, both held
+// open: the rename looks up the two names alone.
+Result<void> moveNoReplace(FileSystem &fs, FolderHandle &from, const QString &name,
+                           FolderHandle &to, const QString &toName);
+
 // Makes a folder and every missing folder above it; succeeds when it exists already.
 Result<void> makePath(FileSystem &fs, const QString &path);
 

@@ -62,6 +62,14 @@ public:
     // Opens the file `name` of this folder for reading, as FileSystem::openRead does the whole
     // path; a failure names the whole path.
     virtual Result<std::unique_ptr<ReadHandle>> openRead(const QString &name) = 0;
+    // Renames the file `name` of this folder to `toName` in the folder `to` (this one, or another
+    // held by the same file system) as FileSystem::renameNoReplace does the whole paths, with the
+    // same failures; each name is looked up in its folder alone. A failure names both whole paths.
+    virtual Result<void> renameNoReplace(const QString &name, FolderHandle &to,
+                                         const QString &toName)
+        = 0;
+    // The whole path of the folder, as it was opened.
+    virtual QString path() const = 0;
 };
 
 // A file opened for writing; closed when destroyed (close() first to see a failing close).

@@ -15,11 +15,22 @@ QString folderWithoutSeparator(const QString &folder)
 
 QString joinPath(const QString &folder, const QString &name)
 {
+    // A folder without a trailing separator, the usual case, is joined in one block.
+    if (!folder.isEmpty() && !folder.endsWith(pathSeparator)) {
+        QString path;
+        path.reserve(folder.size() + 1 + name.size());
+        path.append(folder).append(pathSeparator).append(name);
+        return path;
+    }
     return folderWithSeparator(folder) + name;
 }
 
 QString folderWithSeparator(const QString &folder)
 {
+    // One trailing separator already: the text as it is.
+    if (folder.size() > 1 && folder.endsWith(pathSeparator)
+        && folder[folder.size() - 2] != pathSeparator)
+        return folder;
     const QString f = folderWithoutSeparator(folder);
     return f == pathSeparator ? f : f + pathSeparator;
 }

@@ -16,6 +16,7 @@
 #include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace pilo {
 
@@ -160,6 +161,54 @@ private:
     QString m_name;
 };
 
+// True when the two names, each in its folder, are one file.
+bool sameFile(int aDir, const char *a, int bDir, const char *b)
+{
+    struct stat sa, sb;
+    return ::fstatat(aDir, a, &sa, AT_SYMLINK_NOFOLLOW) == 0
+           && ::fstatat(bDir, b, &sb, AT_SYMLINK_NOFOLLOW) == 0 && sa.st_dev == sb.st_dev
+           && sa.st_ino == sb.st_ino;
+}
+
+// Renames `a` in the folder `aDir` to `b` in `bDir` (AT_FDCWD: the names are whole paths) without
+// replacing; `paths` gives the two whole paths, for the failure and the letter-case test.
+template<typename Paths>
+Result<void> renameNoReplaceAt(int aDir, const char *a, int bDir, const char *b, Paths paths)
+{
+    if (::syscall(SYS_renameat2, aDir, a, bDir, b, RENAME_NOREPLACE) == 0)
+        return Result<void>::success();
+    int error = errno;
+    const auto [from, to] = paths();
+    if (error == EEXIST && from != to && from.compare(to, Qt::CaseInsensitive) == 0
+        && sameFile(aDir, a, bDir, b)) {
+        // A volume that ignores letter case finds the file's own name under the new spelling.
+        if (::renameat(aDir, a, bDir, b) == 0)
+            return Result<void>::success();
+        return Failure::fromErrno(errno, from, to);
+    }
+    if (error == EINVAL || error == ENOSYS) {
+        // The file system cannot rename without replacing: a hard link cannot replace either.
+        if (::linkat(aDir, a, bDir, b, 0) == 0) {
+            if (::unlinkat(aDir, a, 0) == 0)
+                return Result<void>::success();
+            error = errno;
+            ::unlinkat(bDir, b, 0);
+            return Failure::fromErrno(error, from, to);
+        }
+        error = errno;
+        if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
+            // No links either (FAT): test and rename at once.
+            struct stat st;
+            if (::fstatat(bDir, b, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                return Failure::fromErrno(EEXIST, from, to);
+            if (::renameat(aDir, a, bDir, b) == 0)
+                return Result<void>::success();
+            error = errno;
+        }
+    }
+    return Failure::fromErrno(error, from, to);
+}
+
 // Non-blocking, so that a FIFO without a writer reads as empty where it would hang the open.
 constexpr int readFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 
@@ -179,6 +228,24 @@ public:
             return Failure::fromErrno(errno, joinPath(m_path, name));
         return std::unique_ptr<ReadHandle>(new PosixReadHandle(fd, m_path, name));
     }
+
+    Result<void> renameNoReplace(const QString &name, FolderHandle &to,
+                                 const QString &toName) override
+    {
+        const auto paths = [&] {
+            return std::pair{joinPath(m_path, name), joinPath(to.path(), toName)};
+        };
+        const auto *other = dynamic_cast<PosixFolderHandle *>(&to);
+        if (!other) {
+            const auto [from, target] = paths();
+            return Failure{FailureKind::Unsupported, from, target,
+                           QStringLiteral("not a folder of this file system")};
+        }
+        return renameNoReplaceAt(m_fd, NativeName(name).text(), other->m_fd,
+                                 NativeName(toName).text(), paths);
+    }
+
+    QString path() const override { return m_path; }
 
 private:
     int m_fd;
@@ -277,13 +344,6 @@ QByteArray storedName(const QByteArray &raw, const struct stat &own)
     }
     ::closedir(dir);
     return found;
-}
-
-bool sameFile(const QByteArray &a, const QByteArray &b)
-{
-    struct stat sa, sb;
-    return ::lstat(a.constData(), &sa) == 0 && ::lstat(b.constData(), &sb) == 0
-           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 } // namespace
@@ -419,40 +479,10 @@ Result<void> PosixFileSystem::makeFolder(const QString &path)
 
 Result<void> PosixFileSystem::renameNoReplace(const QString &from, const QString &to)
 {
-    const QByteArray a = native(from);
-    const QByteArray b = native(to);
-    if (::syscall(SYS_renameat2, AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE)
-        == 0)
-        return Result<void>::success();
-    int error = errno;
-    if (error == EEXIST && from != to && from.compare(to, Qt::CaseInsensitive) == 0
-        && sameFile(a, b)) {
-        // A volume that ignores letter case finds the file's own name under the new spelling.
-        if (::rename(a.constData(), b.constData()) == 0)
-            return Result<void>::success();
-        return Failure::fromErrno(errno, from, to);
-    }
-    if (error == EINVAL || error == ENOSYS) {
-        // The file system cannot rename without replacing: a hard link cannot replace either.
-        if (::link(a.constData(), b.constData()) == 0) {
-            if (::unlink(a.constData()) == 0)
-                return Result<void>::success();
-            error = errno;
-            ::unlink(b.constData());
-            return Failure::fromErrno(error, from, to);
-        }
-        error = errno;
-        if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
-            // No links either (FAT): test and rename at once.
-            struct stat s;
-            if (::lstat(b.constData(), &s) == 0)
-                return Failure::fromErrno(EEXIST, from, to);
-            if (::rename(a.constData(), b.constData()) == 0)
-                return Result<void>::success();
-            error = errno;
-        }
-    }
-    return Failure::fromErrno(error, from, to);
+    return renameNoReplaceAt(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(),
+                             [&] {
+                                 return std::pair{from, to};
+                             });
 }
 
 Result<void> PosixFileSystem::replace(const QString &from, const QString &to)

@@ -4,6 +4,7 @@
 #include "fileactions.h"
 #include "filelist.h"
 #include "foldernames.h"
+#include "heldfolders.h"
 #include "mainstate.h"
 #include "platformterms.h"
 #include "resultpanel.h"
@@ -81,11 +82,14 @@ public:
             return;
         }
 
-        // The first naming gives the date parts the folder format may use; the second numbers
-        // the name free in the folder thus found. The date is read once for both.
+        // The first naming gives the date parts the folder format may use, and no more: its name
+        // would be numbered in the folder the previous file went to, and the second naming, which
+        // numbers the name free in the folder thus found, replaces it in every case. The date is
+        // read once for both.
         QString text2;
         DateMemo memo = m_dates.memo(entry);
-        fileinfo(ms, fs, entry, naming, text2, &memo, &m_names);
+        memo.folder = m_held.folder(ms.curdir);
+        fileinfo(ms, fs, entry, naming, text2, &memo, &m_names, NamingDepth::DateOnly);
         m_dates.named(memo);
         setDestdir(ms, fs, naming, &m_names);
         std::optional<Failure> folderFault;
@@ -131,9 +135,9 @@ public:
         removeStaleTemps(ms.destdir);
         const TransferOutcome outcome
             = intoFolder ? FCOPY2(ms, m_options, m_panel.results(), fs, m_platform.dialogs,
-                                  m_platform.system, &m_names, &m_group)
+                                  m_platform.system, &m_names, &m_group, &m_held)
                          : FCOPY(ms, m_options, m_panel.results(), fs, m_platform.dialogs,
-                                 m_platform.system, &m_names, &m_group);
+                                 m_platform.system, &m_names, &m_group, &m_held);
         switch (outcome) {
         case TransferOutcome::Transferred:
             ++m_counts.transferred;
@@ -443,6 +447,7 @@ private:
     int m_limit;
     RunCounts m_counts;
     SelectedDates m_dates; // read ahead of the run where the file system allows it
+    HeldFolders m_held{m_platform.fs};
     bool m_stopped = false;
 };
 
@@ -526,7 +531,8 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
         if (run.stopped() || stop.requested)
             summary.end = RunSummary::End::Stopped;
         // A folder that cannot be read again leaves the lists as they were.
-        static_cast<void>(list.refresh(ms, platform.fs, list.file1().folder(), options.order));
+        if (options.rebuildList)
+            static_cast<void>(list.refresh(ms, platform.fs, list.file1().folder(), options.order));
     }
 
     panel.runEnded(ms.showdetail);

@@ -49,8 +49,8 @@ struct RunSummary
 // The conversion run `henjikou` over the selected entries of `Lfile` in `list`: names each file
 // as the preview does, makes its destination folder with every missing level, switches PMP names
 // and applies the case option, and transfers it (FCOPY or FCOPY2). Afterwards the list is rebuilt
-// and the result panel shown (`showdetail` -1), and "変換終了しました" ends every run over a
-// selection. Refused while a run is going (`runphase` 2).
+// (when the options ask for it) and the result panel shown (`showdetail` -1), and
+// "変換終了しました" ends every run over a selection. Refused while a run is going (`runphase` 2).
 RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const RunOptions &options,
                     RunPlatform platform, const RunStop &stop);
 

@@ -10,7 +10,13 @@ using namespace Qt::Literals::StringLiterals;
 QString ResultList::transferLine(const QString &modeLabel, const QString &source,
                                  const QString &target, const QString &sourceLabel)
 {
-    return modeLabel + source + ResultLabels::arrow + target + u'(' + sourceLabel + u')';
+    // Built in one block: a run writes a line for every file.
+    QString line;
+    line.reserve(modeLabel.size() + source.size() + ResultLabels::arrow.size() + target.size()
+                 + sourceLabel.size() + 2);
+    line.append(modeLabel).append(source).append(ResultLabels::arrow).append(target);
+    line.append(u'(').append(sourceLabel).append(u')');
+    return line;
 }
 
 QString ResultList::unreadableDateLine(const QString &source)

@@ -50,6 +50,10 @@ struct RunOptions
     NamingControls naming;
     SortOrder order = SortOrder::Name; // `Ops1` to `Ops3`, for the list rebuilt after the run
     bool setTime = false;              // `ChTime` "ﾀｲﾑｽﾀﾝﾌﾟ変更"
+    // Whether the list is rebuilt from the disk after the run, for the window to show it. The
+    // command line shows no list: reading the folder again (and with "Exif情報" order every
+    // file) would be work for nothing.
+    bool rebuildList = true;
     RunFeedback feedback;
     FlushGroup flushGroup;
 };

@@ -33,9 +33,10 @@ DateMemo SelectedDates::memo(const QString &entry)
     }
     (void)m_dates->next(m_date);
     ++m_next;
-    return {joinPath(m_folder, entry),
-            DateMemo::Read{m_date.datesrc, m_date.readerr, m_date.dtstamp},
-            {}};
+    DateMemo memo;
+    memo.path = joinPath(m_folder, entry);
+    memo.dispatch = DateMemo::Read{m_date.datesrc, m_date.readerr, m_date.dtstamp};
+    return memo;
 }
 
 void SelectedDates::named(const DateMemo &memo)

@@ -4,6 +4,7 @@
 #include "fileactions.h"
 #include "filesystem.h"
 #include "foldernames.h"
+#include "heldfolders.h"
 #include "mainstate.h"
 #include "platformterms.h"
 #include "pmpreader.h"
@@ -60,9 +61,11 @@ Result<bool> isPmpFile(FileSystem &fs, const QString &path)
     return *head == QByteArray(pmpSignature, pmpSignatureSize);
 }
 
-// Carries out the copy, rename/move or cut of `source` to `target`.
+// Carries out the copy, rename/move or cut of `source` to `target`, the new name in
+// `targetFolder`.
 Result<void> carryOut(FileSystem &fs, const MainState &ms, const RunOptions &options,
-                      const QString &source, const QString &target)
+                      const QString &source, const QString &target, const QString &targetFolder,
+                      HeldFolders *folders)
 {
     bool cut = false;
     if (ms.pmpcut == 1) {
@@ -85,7 +88,28 @@ Result<void> carryOut(FileSystem &fs, const MainState &ms, const RunOptions &opt
     }
     if (options.mode == TransferMode::Copy)
         return FileActions::copyNoReplace(fs, source, target);
+    if (folders) {
+        FolderHandle *from = folders->folder(ms.curdir);
+        FolderHandle *to = from ? folders->folder(folderWithoutSeparator(targetFolder)) : nullptr;
+        if (to)
+            return FileActions::moveNoReplace(fs, *from, ms.curname, *to, ms.newname);
+    }
     return FileActions::moveNoReplace(fs, source, target);
+}
+
+// Renames `source` to `target` (the new name in `targetFolder`), through the held folders where
+// they can be held.
+Result<void> renameWithinVolume(FileSystem &fs, const MainState &ms, const QString &source,
+                                const QString &target, const QString &targetFolder,
+                                HeldFolders *folders)
+{
+    if (folders) {
+        FolderHandle *from = folders->folder(ms.curdir);
+        FolderHandle *to = from ? folders->folder(folderWithoutSeparator(targetFolder)) : nullptr;
+        if (to)
+            return from->renameNoReplace(ms.curname, *to, ms.newname);
+    }
+    return fs.renameNoReplace(source, target);
 }
 
 // What the group-aware part of a transfer did.
@@ -101,7 +125,8 @@ struct Staging
 // staged, a move across volumes too (its source stays until the group is on the disk); a rename
 // within the volume is done at once, after the group is settled.
 Staging carryOutGrouped(FileSystem &fs, const MainState &ms, const RunOptions &options,
-                        TransferGroup &group, const QString &target)
+                        TransferGroup &group, const QString &target, const QString &targetFolder,
+                        HeldFolders *folders)
 {
     Staging result;
     const QString &source = ms.srcpath;
@@ -130,7 +155,7 @@ Staging carryOutGrouped(FileSystem &fs, const MainState &ms, const RunOptions &o
                 result.step = Staging::Step::Withdrawn;
                 return result;
             }
-            result.done = fs.renameNoReplace(source, target);
+            result.done = renameWithinVolume(fs, ms, source, target, targetFolder, folders);
             if (result.done || result.done.failure().kind != FailureKind::CrossVolume)
                 return result;
             group.crossVolume.insert(pair);
@@ -151,7 +176,7 @@ Staging carryOutGrouped(FileSystem &fs, const MainState &ms, const RunOptions &o
 
 TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, ResultList &results,
                          FileSystem &fs, Dialogs &dialogs, System &system, FolderNames *names,
-                         TransferGroup *group)
+                         TransferGroup *group, HeldFolders *folders)
 {
     const QString label = sourceLabel(ms.datesrc);
     if (ms.newname.isEmpty())
@@ -189,9 +214,9 @@ TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, Re
     const QString sourceFolder = folderWithSeparator(ms.curdir);
     Staging staging;
     if (group)
-        staging = carryOutGrouped(fs, ms, options, *group, target);
+        staging = carryOutGrouped(fs, ms, options, *group, target, targetFolder, folders);
     else
-        staging.done = carryOut(fs, ms, options, ms.srcpath, target);
+        staging.done = carryOut(fs, ms, options, ms.srcpath, target, targetFolder, folders);
     switch (staging.step) {
     case Staging::Step::Withdrawn:
         return TransferOutcome::Withdrawn;
@@ -275,17 +300,19 @@ QString sourceLabel(qint16 datesrc)
 }
 
 TransferOutcome FCOPY(MainState &ms, const RunOptions &options, ResultList &results, FileSystem &fs,
-                      Dialogs &dialogs, System &system, FolderNames *names, TransferGroup *group)
+                      Dialogs &dialogs, System &system, FolderNames *names, TransferGroup *group,
+                      HeldFolders *folders)
 {
-    return transfer(Twin::CurrentFolder, ms, options, results, fs, dialogs, system, names, group);
+    return transfer(Twin::CurrentFolder, ms, options, results, fs, dialogs, system, names, group,
+                    folders);
 }
 
 TransferOutcome FCOPY2(MainState &ms, const RunOptions &options, ResultList &results,
                        FileSystem &fs, Dialogs &dialogs, System &system, FolderNames *names,
-                       TransferGroup *group)
+                       TransferGroup *group, HeldFolders *folders)
 {
     return transfer(Twin::DestinationFolder, ms, options, results, fs, dialogs, system, names,
-                    group);
+                    group, folders);
 }
 
 void finishStaged(const StagedTransfer &staged, bool detail, const RunOptions &options,

@@ -21,6 +21,7 @@ private slots:
     void secondNamingTakesTheDateFromTheMemo_data();
     void secondNamingTakesTheDateFromTheMemo();
     void memoOfAnotherFileIsNotUsed();
+    void dateIsReadThroughTheHeldFolder();
 };
 
 namespace {
@@ -106,6 +107,33 @@ void tst_DateMemo::memoOfAnotherFileIsNotUsed()
     QCOMPARE(ms.datesrc, qint16(2));
     QCOMPARE(ms.readerr, qint16(10));
     QCOMPARE(memo.path, dir.filePath(u"B.JPG"_s));
+}
+
+void tst_DateMemo::dateIsReadThroughTheHeldFolder()
+{
+    // The held folder holds a file of the same name with another date: the date shows which
+    // file was read, and the memo keeps its folder for the next file.
+    QTemporaryDir dir;
+    QTemporaryDir held;
+    writeBytes(dir.filePath(u"A.JPG"_s), jpegOf("1999:12:25 14:05:09"));
+    writeBytes(held.filePath(u"A.JPG"_s), jpegOf("2001:02:03 04:05:06"));
+    writeBytes(held.filePath(u"B.JPG"_s), jpegOf("2002:03:04 05:06:07"));
+    PosixFileSystem fs;
+    auto folder = fs.openFolder(held.path());
+    QVERIFY(folder.ok());
+    MainState ms;
+    ms.curdir = dir.path();
+    ms.destdir = dir.path() + u'/';
+    NamingControls controls;
+    controls.format = u"@Y2@M2@D2"_s;
+    DateMemo memo;
+    memo.folder = folder.value().get();
+    QString shown;
+    fileinfo(ms, fs, u"A.JPG"_s, controls, shown, &memo);
+    QCOMPARE(ms.newname, u"010203.JPG"_s);
+    fileinfo(ms, fs, u"B.JPG"_s, controls, shown, &memo);
+    QCOMPARE(ms.newname, u"020304.JPG"_s);
+    QCOMPARE(memo.folder, folder.value().get());
 }
 
 QTEST_GUILESS_MAIN(tst_DateMemo)

@@ -130,6 +130,8 @@ void tst_NameFormat::expandsInTheMainWindow_data()
     other("the time-stamp token may stand anywhere", u"@Y2@T@M2"_s, name, 0, date, u"9912.JPG"_s,
           99);
     other("the time-stamp token in katakana", u"@タ@Y2"_s, name, 0, date, u"99.JPG"_s, 99);
+    other("a time-stamp token inside the four characters of the old-name token is none",
+          u"@F@T01X"_s, name, 0, date, u"X.JPG"_s, 0);
     other("a folder format with the time-stamp token still marks it", u"c:\\@t@y2"_s, name, 1, date,
           u"c:\\99"_s, 99);
     other("an empty folder format becomes 1 without extension", QString(), name, 1, date, u"1"_s,
@@ -175,6 +177,7 @@ void tst_NameFormat::expandsInTheMainWindow()
     fnkime(state, disk, format, {});
     QCOMPARE(state.newname, newname);
     QCOMPARE(int(state.stampmark), stampmark);
+    QCOMPARE(holdsTimeStampToken(format), stampmark == 99);
 }
 
 void tst_NameFormat::setsTheTextsAroundTheLastPlaceholder_data()
@@ -362,6 +365,7 @@ void tst_NameFormat::expandsRandomFormats()
     QVERIFY(!state.newname.isEmpty());
     QVERIFY(!state.newname.contains(u'@') && !state.newname.contains(u'＠'));
     QVERIFY(dirmode == 1 || state.newname.endsWith(u".JPG"_s));
+    QCOMPARE(holdsTimeStampToken(format), state.stampmark == StampMark::timeStamp);
     const QString testresult = fnkime(sampleExample(), format);
     QVERIFY(!testresult.contains(u'@') && !testresult.contains(u'＠'));
 }

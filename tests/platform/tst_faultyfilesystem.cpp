@@ -26,6 +26,7 @@ private slots:
     void letsATargetAppearMeanwhile();
     void failsARead();
     void failsAFileOpenedThroughAFolderByItsWholePath();
+    void failsARenameThroughHeldFoldersByItsWholePaths();
     void logsEveryCall();
 };
 
@@ -229,6 +230,33 @@ void tst_FaultyFileSystem::failsAFileOpenedThroughAFolderByItsWholePath()
         (QStringList{u"openFolder "_s + dir.path(), u"openRead "_s + dir.filePath(u"a.jpg"_s),
                      u"read "_s + dir.filePath(u"a.jpg"_s), u"read "_s + dir.filePath(u"a.jpg"_s),
                      u"openRead "_s + dir.filePath(u"b.jpg"_s)}));
+}
+
+void tst_FaultyFileSystem::failsARenameThroughHeldFoldersByItsWholePaths()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.jpg"_s), "A");
+    writeBytes(dir.filePath(u"b.jpg"_s), "B");
+    makeFolders(dir.filePath(u"sub"_s));
+    FaultyFileSystem fs(disk);
+    fs.failOn(Op::Rename, u"/sub/b.jpg"_s, FailureKind::NoSpace);
+    auto here = fs.openFolder(dir.path());
+    auto sub = fs.openFolder(dir.filePath(u"sub"_s));
+    QVERIFY(here && sub);
+    QCOMPARE(sub.value()->path(), dir.filePath(u"sub"_s));
+    QVERIFY(here.value()->renameNoReplace(u"a.jpg"_s, *sub.value(), u"a.jpg"_s).ok());
+    const Result<void> refused
+        = here.value()->renameNoReplace(u"b.jpg"_s, *sub.value(), u"b.jpg"_s);
+    QVERIFY(!refused.ok());
+    QCOMPARE(refused.failure().kind, FailureKind::NoSpace);
+    QCOMPARE(refused.failure().path, dir.filePath(u"b.jpg"_s));
+    QCOMPARE(refused.failure().otherPath, dir.filePath(u"sub/b.jpg"_s));
+    QCOMPARE(folderNames(dir.path()), (QStringList{u"b.jpg"_s, u"sub"_s}));
+    QCOMPARE(folderNames(dir.filePath(u"sub"_s)), QStringList{u"a.jpg"_s});
+    QCOMPARE(fs.log.mid(2),
+             (QStringList{
+                 u"rename "_s + dir.filePath(u"a.jpg"_s) + u' ' + dir.filePath(u"sub/a.jpg"_s),
+                 u"rename "_s + dir.filePath(u"b.jpg"_s) + u' ' + dir.filePath(u"sub/b.jpg"_s)}));
 }
 
 void tst_FaultyFileSystem::logsEveryCall()

@@ -253,13 +253,17 @@ void tst_FileActions::movesWithinAVolumeByRenaming()
 void tst_FileActions::movesAcrossVolumesByCopying_data()
 {
     QTest::addColumn<bool>("realVolumes");
-    QTest::newRow("onto another volume (a folder under /dev/shm)") << true;
-    QTest::newRow("where the rename says the volumes differ") << false;
+    QTest::addColumn<bool>("held");
+    QTest::newRow("onto another volume (a folder under /dev/shm)") << true << false;
+    QTest::newRow("where the rename says the volumes differ") << false << false;
+    QTest::newRow("between held folders onto another volume") << true << true;
+    QTest::newRow("between held folders where the rename says the volumes differ") << false << true;
 }
 
 void tst_FileActions::movesAcrossVolumesByCopying()
 {
     QFETCH(bool, realVolumes);
+    QFETCH(bool, held);
     QTemporaryDir source;
     std::unique_ptr<QTemporaryDir> shm;
     QString targetFolder = source.path();
@@ -277,7 +281,15 @@ void tst_FileActions::movesAcrossVolumesByCopying()
     if (!realVolumes)
         fs.fail(Op::Rename, 1, FailureKind::CrossVolume);
 
-    QVERIFY(FileActions::moveNoReplace(fs, from, to));
+    if (held) {
+        auto sourceFolder = fs.openFolder(source.path());
+        auto destination = fs.openFolder(targetFolder);
+        QVERIFY(sourceFolder && destination);
+        QVERIFY(FileActions::moveNoReplace(fs, *sourceFolder.value(), u"a.jpg"_s,
+                                           *destination.value(), u"b.jpg"_s));
+    } else {
+        QVERIFY(FileActions::moveNoReplace(fs, from, to));
+    }
     QCOMPARE(readBytes(to), bytes);
     QVERIFY(!disk.entryInfo(from).ok());
     // The source goes only after the copy was flushed.

@@ -36,6 +36,8 @@ private slots:
     void aHeldFolderFailsAsTheWholePathDoes();
     void renameNeverReplaces();
     void renamesToAnotherLetterCase();
+    void renamesThroughHeldFoldersAsByWholePaths_data();
+    void renamesThroughHeldFoldersAsByWholePaths();
     void setsTimes();
 };
 
@@ -293,6 +295,77 @@ void tst_PosixFileSystem::renamesToAnotherLetterCase()
     const auto info = fs.entryInfo(dir.filePath(u"DSC001.JPG"_s));
     QVERIFY(info.ok());
     QCOMPARE(info->name, u"DSC001.JPG"_s);
+}
+
+void tst_PosixFileSystem::renamesThroughHeldFoldersAsByWholePaths_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("toFolder"); // "shm": a folder on another volume
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<FailureKind>("kind");
+
+    QTest::newRow("a free name in the same folder")
+        << u"a.jpg"_s << QString() << u"c.jpg"_s << true << FailureKind::Other;
+    QTest::newRow("a free name in another folder")
+        << u"a.jpg"_s << u"sub"_s << u"a.jpg"_s << true << FailureKind::Other;
+    QTest::newRow("a taken name is not replaced")
+        << u"a.jpg"_s << QString() << u"b.jpg"_s << false << FailureKind::Exists;
+    QTest::newRow("a taken name in another folder is not replaced")
+        << u"a.jpg"_s << u"sub"_s << u"b.jpg"_s << false << FailureKind::Exists;
+    QTest::newRow("a file that is not there")
+        << u"none.jpg"_s << QString() << u"c.jpg"_s << false << FailureKind::NotFound;
+    QTest::newRow("the file's own name in another letter case")
+        << u"a.jpg"_s << QString() << u"A.JPG"_s << true << FailureKind::Other;
+    QTest::newRow("a name with a folder in it goes into that folder")
+        << u"a.jpg"_s << QString() << u"sub/c.jpg"_s << true << FailureKind::Other;
+    QTest::newRow("another volume is refused as such")
+        << u"a.jpg"_s << u"shm"_s << u"a.jpg"_s << false << FailureKind::CrossVolume;
+}
+
+void tst_PosixFileSystem::renamesThroughHeldFoldersAsByWholePaths()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, toFolder);
+    QFETCH(QString, to);
+    QFETCH(bool, renamed);
+    QFETCH(FailureKind, kind);
+
+    // The same rename by the whole paths and through held folders, each in a folder of its own.
+    PosixFileSystem fs;
+    QStringList outcomes;
+    for (const bool held : {false, true}) {
+        QTemporaryDir dir;
+        QTemporaryDir shm(u"/dev/shm/tst_posixfilesystem-XXXXXX"_s);
+        if (toFolder == u"shm"_s && !shm.isValid())
+            QSKIP("no /dev/shm");
+        writeBytes(dir.filePath(u"a.jpg"_s), "AAAA");
+        writeBytes(dir.filePath(u"b.jpg"_s), "BB");
+        makeFolders(dir.filePath(u"sub"_s));
+        writeBytes(dir.filePath(u"sub/b.jpg"_s), "SB");
+        const QString target = toFolder == u"shm"_s ? shm.path()
+                               : toFolder.isEmpty() ? dir.path()
+                                                    : dir.filePath(toFolder);
+        Result<void> done = Result<void>::success();
+        if (held) {
+            auto source = fs.openFolder(dir.path());
+            auto destination = fs.openFolder(target);
+            QVERIFY(source && destination);
+            done = source.value()->renameNoReplace(from, *destination.value(), to);
+        } else {
+            done = fs.renameNoReplace(dir.filePath(from), target + u'/' + to);
+        }
+        QCOMPARE(done.ok(), renamed);
+        if (!renamed) {
+            QCOMPARE(done.failure().kind, kind);
+            QCOMPARE(done.failure().path, dir.filePath(from));
+            QCOMPARE(done.failure().otherPath, target + u'/' + to);
+        }
+        outcomes << (folderNames(dir.path()) + folderNames(dir.filePath(u"sub"_s))
+                     + folderNames(target))
+                        .join(u' ');
+    }
+    QCOMPARE(outcomes[1], outcomes[0]);
 }
 
 void tst_PosixFileSystem::setsTimes()

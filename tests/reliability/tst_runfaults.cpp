@@ -2,6 +2,7 @@
 #include "fakesystem.h"
 #include "faultyfilesystem.h"
 #include "filelist.h"
+#include "folderpervolume.h"
 #include "mainstate.h"
 #include "pictureset.h"
 #include "posixfilesystem.h"
@@ -27,19 +28,6 @@ enum class Job { Copy, Move, MoveToAnotherVolume };
 enum class Position { First, Middle, Last };
 
 constexpr int pictureCount = 3;
-
-// A real disk on which every folder is a volume of its own: a rename into another folder is
-// refused as across volumes, so a move becomes a copy, a flush and the removal of the source.
-class FolderPerVolume : public PosixFileSystem
-{
-public:
-    Result<void> renameNoReplace(const QString &from, const QString &to) override
-    {
-        if (QFileInfo(from).path() != QFileInfo(to).path())
-            return Failure{FailureKind::CrossVolume, from, to, u"Invalid cross-device link"_s};
-        return PosixFileSystem::renameNoReplace(from, to);
-    }
-};
 
 // The name the fault layer gives the operation in its log.
 QString opName(Op op)

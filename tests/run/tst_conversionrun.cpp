@@ -30,6 +30,7 @@ class tst_ConversionRun : public QObject
 
 private slots:
     void tracedExampleCopiesUnderTheNewName();
+    void runWithoutRebuildLeavesTheListAndReadsNoFolder();
     void filesOfTwoDatesCountFromTheStartEach();
     void filesOfOneDayGetTheNextNumberUnderACaseOption_data();
     void filesOfOneDayGetTheNextNumberUnderACaseOption();
@@ -173,6 +174,30 @@ void tst_ConversionRun::tracedExampleCopiesUnderTheNewName()
     // The list is rebuilt from the disk, so the copy is listed and nothing is selected.
     QCOMPARE(w.list.lfile().entries, (QStringList{u"991225_01.JPG"_s, u"DSC00123.JPG"_s}));
     QCOMPARE(w.list.lfile().selected, (QList<bool>{false, false}));
+}
+
+void tst_ConversionRun::runWithoutRebuildLeavesTheListAndReadsNoFolder()
+{
+    RunWorld w;
+    w.add(u"DSC00123.JPG"_s, jpegOf("1999:12:25 14:05:09"));
+    w.listAll();
+    w.options.rebuildList = false;
+    w.options.mode = TransferMode::RenameMove;
+    w.fs.log.clear();
+
+    const RunSummary summary = w.run();
+
+    QVERIFY(summary.everyFileHandled());
+    QCOMPARE(RunWorld::files(w.dcim()), QStringList{u"991225_01.JPG"_s});
+    QCOMPARE(w.panel.results().lines(),
+             QStringList{u"Rename\u3000\u3000 "_s + w.at(u"DSC00123.JPG"_s) + arrow
+                         + u"991225_01.JPG(Exif)"_s});
+    QCOMPARE(w.boxes(),
+             (QStringList{u"確認: 元ファイルを削除します"_s, u"確認: 変換終了しました"_s}));
+    // The list stays as the run found it; the folder was listed once, for the numbering.
+    QCOMPARE(w.list.lfile().entries, QStringList{u"DSC00123.JPG"_s});
+    QCOMPARE(w.list.lfile().selected, QList<bool>{true});
+    QCOMPARE(w.fs.log.filter(u"listFolder "_s).size(), 1);
 }
 
 void tst_ConversionRun::filesOfTwoDatesCountFromTheStartEach()

@@ -4,6 +4,7 @@
 #include "faultyfilesystem.h"
 #include "fileactions.h"
 #include "filelist.h"
+#include "folderpervolume.h"
 #include "mainstate.h"
 #include "posixfilesystem.h"
 #include "readerfixtures.h"
@@ -52,19 +53,6 @@ constexpr int pictureCount = 6;
 const QString date = u"2024:05:06 12:00:00"_s;
 // The time stamps the run gives a file of that date.
 const QDateTime stamp(QDate(2024, 5, 6), QTime(12, 0, 0, 350));
-
-// A real disk on which every folder is a volume of its own: a rename into another folder is
-// refused as across volumes, so a move becomes a copy, a flush and the removal of the source.
-class FolderPerVolume : public PosixFileSystem
-{
-public:
-    Result<void> renameNoReplace(const QString &from, const QString &to) override
-    {
-        if (QFileInfo(from).path() != QFileInfo(to).path())
-            return Failure{FailureKind::CrossVolume, from, to, u"Invalid cross-device link"_s};
-        return PosixFileSystem::renameNoReplace(from, to);
-    }
-};
 
 // Boxes that let a test look at the disk at the moment a box is shown.
 class WatchingDialogs : public ScriptedDialogs

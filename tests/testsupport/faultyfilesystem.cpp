@@ -104,6 +104,26 @@ public:
             new FaultyReadHandle(m_owner, std::move(inner.value()), path));
     }
 
+    // Counts, and fails, as a rename of the two whole paths.
+    Result<void> renameNoReplace(const QString &name, FolderHandle &to,
+                                 const QString &toName) override
+    {
+        const QString from = joinPath(m_path, name);
+        const QString target = joinPath(to.path(), toName);
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::Rename, from, target)) {
+            Failure failure = FaultyFileSystem::failureOf(*rule, from);
+            failure.otherPath = target;
+            return failure;
+        }
+        auto *other = dynamic_cast<FaultyFolderHandle *>(&to);
+        if (!other)
+            return Failure{FailureKind::Unsupported, from, target,
+                           QStringLiteral("foreign folder")};
+        return m_inner->renameNoReplace(name, *other->m_inner, toName);
+    }
+
+    QString path() const override { return m_path; }
+
 private:
     FaultyFileSystem &m_owner;
     std::unique_ptr<FolderHandle> m_inner;

@@ -15,7 +15,8 @@ namespace pilo::test {
 // the n-th call of an operation or the call on one path, fail a write after part of it reached
 // the disk, or run an action (make a target appear) just before the call goes through. Every
 // call is logged as "operation path", or "operation from to" for a rename or replace. A file
-// opened through a held folder counts, and is logged, as an openRead of its whole path.
+// opened through a held folder counts, and is logged, as an openRead of its whole path; a rename
+// through held folders as a rename of the two whole paths.
 class FaultyFileSystem : public FileSystem
 {
 public:

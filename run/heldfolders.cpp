@@ -1,0 +1,24 @@
+#include "heldfolders.h"
+
+#include <algorithm>
+
+namespace pilo {
+
+FolderHandle *HeldFolders::folder(const QString &folder)
+{
+    const auto found = std::find_if(m_held.begin(), m_held.end(),
+                                    [&folder](const Held &held) { return held.path == folder; });
+    if (found != m_held.end()) {
+        std::rotate(found, found + 1, m_held.end());
+        return m_held.back().handle.get();
+    }
+    Result<std::unique_ptr<FolderHandle>> opened = m_fs.openFolder(folder);
+    if (!opened)
+        return nullptr;
+    if (m_held.size() == heldAtMost)
+        m_held.erase(m_held.begin());
+    m_held.push_back({folder, std::move(opened.value())});
+    return m_held.back().handle.get();
+}
+
+} // namespace pilo
