@@ -60,19 +60,6 @@ const QString copyLabel = u"Copy\u3000 \u3000\u3000\u3000"_s;
 const QString moveLabel = u"Move\u3000\u3000\u3000 \u3000"_s;
 const QString arrow = u" \u2192 "_s;
 
-// A system whose yield lets a test act as the window would while the run yields.
-class YieldingSystem : public FakeSystem
-{
-public:
-    void yield() override
-    {
-        FakeSystem::yield();
-        if (onYield)
-            onYield();
-    }
-    std::function<void()> onYield;
-};
-
 // A JPEG file with the Exif date `date` ("YYYY:MM:DD HH:MM:SS").
 QByteArray jpegOf(const char *date)
 {
@@ -138,7 +125,7 @@ struct RunWorld
     PosixFileSystem posix;
     FaultyFileSystem fs{posix};
     ScriptedDialogs dialogs;
-    YieldingSystem system;
+    FakeSystem system;
     MainState ms;
     FileList list;
     ResultPanel panel;

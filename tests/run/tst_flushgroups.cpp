@@ -68,19 +68,6 @@ public:
     std::function<void(const QString &text)> onShow;
 };
 
-// A system whose yield lets a test act as the window would while the run yields.
-class YieldingSystem : public FakeSystem
-{
-public:
-    void yield() override
-    {
-        FakeSystem::yield();
-        if (onYield)
-            onYield();
-    }
-    std::function<void()> onYield;
-};
-
 // A picture of the one day of the folder, with bytes of its own; `dated` false leaves out the
 // Exif block, so that its date cannot be read.
 QByteArray picture(int i, bool dated = true)
@@ -187,7 +174,7 @@ struct GroupWorld
     FolderPerVolume split;
     FaultyFileSystem fs;
     WatchingDialogs dialogs;
-    YieldingSystem system;
+    FakeSystem system;
     MainState ms;
     FileList list;
     ResultPanel panel;

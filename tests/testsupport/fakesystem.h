@@ -14,7 +14,13 @@ namespace pilo::test {
 class FakeSystem : public System
 {
 public:
-    void yield() override { ++yields; }
+    // Runs `onYield` at every yield, as the user's input reaches the window while a run yields.
+    void yield() override
+    {
+        ++yields;
+        if (onYield)
+            onYield();
+    }
     void repaint() override
     {
         ++repaints;
@@ -38,6 +44,7 @@ public:
     qreal logicalDpi() const override { return dpi; }
 
     int yields = 0;
+    std::function<void()> onYield;
     int repaints = 0;
     std::function<void()> onRepaint;
     QDateTime clock = QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0));

@@ -27,27 +27,13 @@
 
 namespace pilo::test {
 
-// A fake system that runs an action at every yield, as the user's input does while a run goes.
-class YieldingSystem : public FakeSystem
-{
-public:
-    void yield() override
-    {
-        FakeSystem::yield();
-        if (onYield)
-            onYield();
-    }
-
-    std::function<void()> onYield;
-};
-
 // A program folder of its own with the scripted platform and the main window over it, started
 // as the program starts.
 struct UiFixture
 {
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    YieldingSystem system;
+    FakeSystem system;
     PosixFileSystem disk;
     FaultyFileSystem files{disk};
     Platform platform{dialogs, system, files};
