@@ -14,6 +14,9 @@
 #include "systemreason.h"
 #include "timestamp.h"
 
+#include <optional>
+#include <utility>
+
 namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
@@ -61,6 +64,20 @@ Result<bool> isPmpFile(FileSystem &fs, const QString &path)
     return *head == QByteArray(pmpSignature, pmpSignatureSize);
 }
 
+// The source folder (`curdir`) and `targetFolder` as held by `folders`; none when either cannot
+// be held, for the caller to go by whole paths.
+std::optional<std::pair<FolderHandle *, FolderHandle *>>
+heldPair(const MainState &ms, const QString &targetFolder, HeldFolders *folders)
+{
+    if (!folders)
+        return std::nullopt;
+    FolderHandle *from = folders->folder(ms.curdir);
+    FolderHandle *to = from ? folders->folder(folderWithoutSeparator(targetFolder)) : nullptr;
+    if (!to)
+        return std::nullopt;
+    return std::pair{from, to};
+}
+
 // Carries out the copy, rename/move or cut of `source` to `target`, the new name in
 // `targetFolder`.
 Result<void> carryOut(FileSystem &fs, const MainState &ms, const RunOptions &options,
@@ -88,12 +105,8 @@ Result<void> carryOut(FileSystem &fs, const MainState &ms, const RunOptions &opt
     }
     if (options.mode == TransferMode::Copy)
         return FileActions::copyNoReplace(fs, source, target);
-    if (folders) {
-        FolderHandle *from = folders->folder(ms.curdir);
-        FolderHandle *to = from ? folders->folder(folderWithoutSeparator(targetFolder)) : nullptr;
-        if (to)
-            return FileActions::moveNoReplace(fs, *from, ms.curname, *to, ms.newname);
-    }
+    if (const auto held = heldPair(ms, targetFolder, folders))
+        return FileActions::moveNoReplace(fs, *held->first, ms.curname, *held->second, ms.newname);
     return FileActions::moveNoReplace(fs, source, target);
 }
 
@@ -103,12 +116,8 @@ Result<void> renameWithinVolume(FileSystem &fs, const MainState &ms, const QStri
                                 const QString &target, const QString &targetFolder,
                                 HeldFolders *folders)
 {
-    if (folders) {
-        FolderHandle *from = folders->folder(ms.curdir);
-        FolderHandle *to = from ? folders->folder(folderWithoutSeparator(targetFolder)) : nullptr;
-        if (to)
-            return from->renameNoReplace(ms.curname, *to, ms.newname);
-    }
+    if (const auto held = heldPair(ms, targetFolder, folders))
+        return held->first->renameNoReplace(ms.curname, *held->second, ms.newname);
     return fs.renameNoReplace(source, target);
 }
 
