@@ -40,10 +40,6 @@ private slots:
     void takesTheFolderWithoutItsTrailingSeparator_data();
     void takesTheFolderWithoutItsTrailingSeparator();
     void movesToAnotherDriveOnly();
-
-private:
-    // A folder of files of every date source: Exif, PMP, a date text, none; two share one date.
-    void makeMixedFolder(const QString &folder);
 };
 
 namespace {
@@ -63,30 +59,6 @@ QStringList listed(const FileList &list)
 }
 
 } // namespace
-
-void tst_FileList::makeMixedFolder(const QString &folder)
-{
-    const QByteArray exif2001
-        = jpegFile({exifSegment(cameraTiff(Order::Intel, "2001:02:03 04:05:06"))});
-    const struct
-    {
-        QString name;
-        QByteArray bytes;
-        QDateTime modified;
-    } files[] = {
-        {u"a.JPG"_s, jpegFile({jfifSegment()}), at(2021, 3, 4, 5, 6, 7)},
-        {u"B.JPG"_s, exif2001, at(2020, 1, 1, 0, 0, 0)},
-        {u"c.pmp"_s, pmpFile({99, 12, 31, 23, 59, 58}), at(2021, 3, 4, 5, 6, 7)},
-        {u"d.jpg"_s, jpegFile({jfifSegment(), segment(0xFE, "03/04/05 06:07:08")}),
-         at(1999, 12, 31, 23, 59, 59)},
-        {u"e.JPG"_s, exif2001, at(2022, 10, 10, 10, 10, 10)},
-        {u"f.JPG"_s, QByteArray("no image at all"), at(2020, 1, 1, 0, 0, 1)},
-    };
-    for (const auto &f : files) {
-        writeBytes(folder + u'/' + f.name, f.bytes);
-        setModified(folder + u'/' + f.name, f.modified);
-    }
-}
 
 void tst_FileList::ordersAMixedFolder_data()
 {
@@ -118,7 +90,7 @@ void tst_FileList::ordersAMixedFolder()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    makeMixedFolder(dir.path());
+    writeMixedFolder(dir.path());
     PosixFileSystem disk;
     MainState ms;
     FileList list;
@@ -258,7 +230,7 @@ void tst_FileList::aPatternBeforeAnyFolderReadsNothing()
 void tst_FileList::reusesADateWhileTheFileIsUnchanged()
 {
     QTemporaryDir dir;
-    makeMixedFolder(dir.path());
+    writeMixedFolder(dir.path());
     PosixFileSystem disk;
     FaultyFileSystem fs(disk);
     MainState ms;

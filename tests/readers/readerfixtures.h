@@ -2,7 +2,10 @@
 
 // Small image files built byte by byte for the readers' tests.
 
+#include "testfiles.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 
 #include <optional>
@@ -133,6 +136,37 @@ inline QByteArray pmpFile(const QList<uchar> &dateBytes, const QByteArray &image
     for (qsizetype i = 0; i < dateBytes.size(); ++i)
         file[76 + i] = static_cast<char>(dateBytes[i]);
     return file + image;
+}
+
+// A folder of a file of every date source (Exif, PMP, a date text) and two without a date, two
+// Exif files sharing one date; their time stamps order them otherwise than their names do, and
+// two share one time.
+inline void writeMixedFolder(const QString &folder)
+{
+    const auto at = [](int y, int mo, int d, int h, int mi, int s) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+    };
+    const QByteArray exif2001
+        = jpegFile({exifSegment(cameraTiff(Order::Intel, "2001:02:03 04:05:06"))});
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QDateTime modified;
+    } files[] = {
+        {"a.JPG", jpegFile({jfifSegment()}), at(2021, 3, 4, 5, 6, 7)},
+        {"B.JPG", exif2001, at(2020, 1, 1, 0, 0, 0)},
+        {"c.pmp", pmpFile({99, 12, 31, 23, 59, 58}), at(2021, 3, 4, 5, 6, 7)},
+        {"d.jpg", jpegFile({jfifSegment(), segment(0xFE, "03/04/05 06:07:08")}),
+         at(1999, 12, 31, 23, 59, 59)},
+        {"e.JPG", exif2001, at(2022, 10, 10, 10, 10, 10)},
+        {"f.JPG", QByteArray("no image at all"), at(2020, 1, 1, 0, 0, 1)},
+    };
+    for (const auto &f : files) {
+        const QString path = folder + u'/' + QString::fromLatin1(f.name);
+        writeBytes(path, f.bytes);
+        setModified(path, f.modified);
+    }
 }
 
 } // namespace pilo::test

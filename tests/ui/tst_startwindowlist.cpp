@@ -23,11 +23,6 @@ QByteArray exifJpeg(const QByteArray &date)
     return jpegFile({exifSegment(cameraTiff(Order::Intel, date))});
 }
 
-QDateTime at(int y, int mo, int d, int h, int mi, int s)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
-}
-
 // How often the log holds `operation` on `path`.
 int calls(const FaultyFileSystem &fs, const QString &operation, const QString &path)
 {
@@ -150,25 +145,7 @@ void tst_StartWindowList::eachOrderOverAMixedFolder()
     QFETCH(QString, option);
     QFETCH(QStringList, listed);
     StartFixture f;
-    const QByteArray exif2001 = exifJpeg("2001:02:03 04:05:06");
-    const struct
-    {
-        QString name;
-        QByteArray bytes;
-        QDateTime modified;
-    } files[] = {
-        {u"a.JPG"_s, jpegFile({jfifSegment()}), at(2021, 3, 4, 5, 6, 7)},
-        {u"B.JPG"_s, exif2001, at(2020, 1, 1, 0, 0, 0)},
-        {u"c.pmp"_s, pmpFile({99, 12, 31, 23, 59, 58}), at(2021, 3, 4, 5, 6, 7)},
-        {u"d.jpg"_s, jpegFile({jfifSegment(), segment(0xFE, "03/04/05 06:07:08")}),
-         at(1999, 12, 31, 23, 59, 59)},
-        {u"e.JPG"_s, exif2001, at(2022, 10, 10, 10, 10, 10)},
-        {u"f.JPG"_s, QByteArray("no image at all"), at(2020, 1, 1, 0, 0, 1)},
-    };
-    for (const auto &file : files) {
-        writeBytes(f.photo(file.name), file.bytes);
-        setModified(f.photo(file.name), file.modified);
-    }
+    writeMixedFolder(f.pictures.path());
     f.settings({u"J*.JPG;*.pmp"_s, u"S2"_s});
     StartWindow &w = f.start();
     // Ops2 is on from the settings; turning it on again is no click.
