@@ -146,11 +146,6 @@ Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString
     return writeTemp(fs, to, fill, flush);
 }
 
-QString joined(const QString &folder, const QString &name)
-{
-    return folder == u"/" ? u'/' + name : folder + u'/' + name;
-}
-
 } // namespace
 
 bool isTempName(const QString &name)
@@ -274,21 +269,6 @@ Result<void> makePath(FileSystem &fs, const QString &path)
             return Result<void>::success();
     }
     return made;
-}
-
-Result<void> removeStaleTemps(FileSystem &fs, const QString &folder)
-{
-    auto entries = fs.listFolder(folder, FileSystem::ListDetail::Kinds);
-    if (!entries)
-        return entries.failure();
-    for (const EntryInfo &entry : *entries) {
-        if (entry.type != EntryInfo::Type::File || !isTempName(entry.name))
-            continue;
-        const QString path = joined(folder, entry.name);
-        if (Result<void> removed = fs.removeFile(path); !removed)
-            return removed;
-    }
-    return Result<void>::success();
 }
 
 } // namespace pilo::FileActions

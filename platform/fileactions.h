@@ -68,9 +68,6 @@ Result<void> moveNoReplace(FileSystem &fs, FolderHandle &from, const QString &na
 // Makes a folder and every missing folder above it; succeeds when it exists already.
 Result<void> makePath(FileSystem &fs, const QString &path);
 
-// Removes the temporary files that an interrupted action left in `folder`.
-Result<void> removeStaleTemps(FileSystem &fs, const QString &folder);
-
 } // namespace FileActions
 
 } // namespace pilo

@@ -42,7 +42,6 @@ private slots:
     void movesAcrossVolumesByCopying_data();
     void movesAcrossVolumesByCopying();
     void moveKeepsTheCopyWhenTheSourceCannotBeRemoved();
-    void removesStaleTemps();
 };
 
 namespace {
@@ -312,16 +311,6 @@ void tst_FileActions::moveKeepsTheCopyWhenTheSourceCannotBeRemoved()
     QCOMPARE(moved.failure().path, from);
     QCOMPARE(readBytes(from), QByteArray("AAAA"));
     QCOMPARE(readBytes(to), QByteArray("AAAA"));
-}
-
-void tst_FileActions::removesStaleTemps()
-{
-    QTemporaryDir dir;
-    writeBytes(dir.filePath(u".pilo-tmp-abc"_s), "left over");
-    writeBytes(dir.filePath(u".other"_s), "x");
-    writeBytes(dir.filePath(u"a.jpg"_s), "x");
-    QVERIFY(FileActions::removeStaleTemps(disk, dir.path()));
-    QCOMPARE(folderNames(dir.path()), (QStringList{u".other"_s, u"a.jpg"_s}));
 }
 
 QTEST_GUILESS_MAIN(tst_FileActions)
