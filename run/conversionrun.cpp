@@ -106,9 +106,14 @@ public:
         if (ms.datesrc == 2) {
             if (!settle())
                 return;
-            // A file gone since the list was made has no unreadable date: it is a failure.
+            // A file gone since the list was made, or one that cannot be read at all (no
+            // permission, a card pulled out), has no unreadable date: it is a failure.
             if (Result<EntryInfo> source = fs.entryInfo(ms.srcpath); !source) {
                 failed(ResultList::failedSourceLine(ms.srcpath), source.failure());
+                return;
+            }
+            if (std::optional<Failure> unreadable = readFailure()) {
+                failed(ResultList::failedSourceLine(ms.srcpath), *unreadable);
                 return;
             }
             if (detail)
@@ -135,15 +140,13 @@ public:
         // A file dated from its time stamp because no date could be read from it may be one
         // that cannot be read at all: that is a failure, which its time stamp must not hide.
         if (ms.datesrc == 3 && ms.stampmark != StampMark::timeStamp) {
-            FolderHandle *folder = m_held.folder(ms.curdir);
-            auto opened = folder ? folder->openRead(ms.curname) : fs.openRead(ms.srcpath);
-            if (!opened) {
+            if (std::optional<Failure> unreadable = readFailure()) {
                 if (settle())
                     failed(
                         ResultList::transferLine(ResultLabels::failed, ms.srcpath,
                                                  intoFolder ? ms.destdir + ms.newname : ms.newname,
                                                  sourceLabel(ms.datesrc)),
-                        opened.failure());
+                        *unreadable);
                 return;
             }
         }
@@ -399,6 +402,17 @@ private:
     {
         m_names.forget(t.targetFolder);
         m_names.forget(t.sourceFolder);
+    }
+
+    // Why the current file (`srcpath`) cannot be opened for reading; none when it can.
+    std::optional<Failure> readFailure()
+    {
+        FolderHandle *folder = m_held.folder(m_ms.curdir);
+        auto opened
+            = folder ? folder->openRead(m_ms.curname) : m_platform.fs.openRead(m_ms.srcpath);
+        if (opened)
+            return std::nullopt;
+        return opened.failure();
     }
 
     // Adds the result line `line` (when `showdetail` is -1) and shows `text` in an "NG!" box;

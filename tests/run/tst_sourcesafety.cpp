@@ -19,9 +19,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace pilo;
@@ -50,6 +52,9 @@ private slots:
     void copyKeepsPermissionsAndTimes();
     void sparseFileIsCopiedSparse();
     void volumeThatGoesAwayEndsTheRunWithOneBox();
+    void failureBoxNamesThePathAndWhy_data();
+    void failureBoxNamesThePathAndWhy();
+    void sourceCardPulledEndsTheRunWithOneBox();
     void unreadableFileDatedByItsTimeStampIsAFailure();
     void takeBackAfterAFailedRemovalLosesNoCutPicture();
     void fileNamedPmpWithoutTheSignatureIsNotCut();
@@ -450,6 +455,84 @@ void tst_SourceSafety::volumeThatGoesAwayEndsTheRunWithOneBox()
                               u"残りのファイルは変換しません。"_s));
     QCOMPARE(World::files(w.out()), QStringList());
     for (int i = 0; i < 6; ++i)
+        QCOMPARE(readBytes(w.source(i)), picture(i));
+}
+
+void tst_SourceSafety::failureBoxNamesThePathAndWhy_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<bool>("gone");
+    const QList<std::tuple<const char *, int, QString, bool>> rows = {
+        {"no permission", EACCES, u"アクセスの権限がありません"_s, false},
+        {"a read-only volume", EROFS, u"読み取り専用のドライブです"_s, false},
+        {"no space", ENOSPC, u"ディスクの空きが足りません"_s, false},
+        {"a file too large for the volume", EFBIG, u"ファイルが大きすぎます"_s, false},
+        {"a name too long", ENAMETOOLONG, u"名前が長すぎます"_s, false},
+        {"characters the volume cannot hold", EILSEQ,
+         u"このドライブのファイル名に使えない文字があります"_s, false},
+        {"not a folder", ENOTDIR, u"フォルダではありません"_s, false},
+        {"a device gone", ENODEV, u"ドライブが取り外されたか、読み書きできなくなりました"_s, true},
+        {"a FUSE volume whose daemon went away", ENOTCONN,
+         u"ドライブが取り外されたか、読み書きできなくなりました"_s, true},
+        {"a card that no longer answers", EIO,
+         u"ドライブが取り外されたか、読み書きできなくなりました"_s, true},
+    };
+    for (const auto &[what, error, why, gone] : rows)
+        QTest::addRow("%s is told in Japanese with the system's text", what)
+            << error << why << gone;
+}
+
+void tst_SourceSafety::failureBoxNamesThePathAndWhy()
+{
+    QFETCH(int, error);
+    QFETCH(QString, why);
+    QFETCH(bool, gone);
+    World w(Job::Copy);
+    // The second copy cannot get its name.
+    const Failure system = Failure::fromErrno(error, {});
+    FaultyFileSystem::Rule &rule = w.fs.add(Op::Rename, 1, u"/240506_02.JPG"_s);
+    rule.kind = system.kind;
+    rule.reason = system.reason;
+    w.dialogs.answers.enqueue(MessageAnswer::Ok);
+
+    const RunSummary summary = w.run();
+
+    QString expected
+        = failureBox(w.source(1), w.target(2) + u": "_s + why + u'（' + system.reason + u"）。"_s);
+    if (gone)
+        expected += u"\nドライブを確かめてください。残りのファイルは変換しません。"_s;
+    QCOMPARE(w.ngBoxes(), QStringList{expected});
+    QCOMPARE(summary.failed, 1);
+    QCOMPARE(summary.transferred, gone ? 1 : 2);
+    QCOMPARE(summary.end, gone ? RunSummary::End::Stopped : RunSummary::End::Completed);
+}
+
+void tst_SourceSafety::sourceCardPulledEndsTheRunWithOneBox()
+{
+    World w(Job::MoveToAnotherVolume);
+    for (int i = 3; i < 6; ++i)
+        writeBytes(w.source(i), picture(i));
+    // From the second picture on, the card no longer answers.
+    for (int i = 1; i < 6; ++i) {
+        FaultyFileSystem::Rule &rule
+            = w.fs.add(Op::OpenRead, 0, QFileInfo(w.source(i)).fileName().prepend(u'/'));
+        rule.kind = FailureKind::DeviceGone;
+        rule.reason = u"No such device"_s;
+    }
+
+    const RunSummary summary = w.run();
+
+    QCOMPARE(summary.end, RunSummary::End::Stopped);
+    QCOMPARE(summary.transferred, 1);
+    QCOMPARE(summary.failed, 1);
+    QCOMPARE(w.ngBoxes(),
+             QStringList{failureBox(
+                 w.source(1),
+                 w.source(1)
+                     + u": ドライブが取り外されたか、読み書きできなくなりました（No such device）。"
+                       u"\nドライブを確かめてください。残りのファイルは変換しません。"_s)});
+    for (int i = 1; i < 6; ++i)
         QCOMPARE(readBytes(w.source(i)), picture(i));
 }
 
