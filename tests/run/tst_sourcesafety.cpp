@@ -44,6 +44,8 @@ private slots:
     void sourceChangedAfterItsCopyStaysBesideTheCopy();
     void sourceChangedDuringItsCopyIsNotCopied_data();
     void sourceChangedDuringItsCopyIsNotCopied();
+    void cutInMoveModeIsAsSafeAsAMove_data();
+    void cutInMoveModeIsAsSafeAsAMove();
     void sourceThatCannotGoIsNotCopied_data();
     void sourceThatCannotGoIsNotCopied();
     void linkIsNeverFollowedToChangeAnything_data();
@@ -262,6 +264,51 @@ void tst_SourceSafety::sourceChangedDuringItsCopyIsNotCopied()
     const QString box = w.ngBoxes().value(0);
     QVERIFY2(box.startsWith(failureBox(second, second + u" → "_s + w.out())), qPrintable(box));
     QVERIFY2(box.endsWith(u": "_s + why), qPrintable(box));
+}
+
+void tst_SourceSafety::cutInMoveModeIsAsSafeAsAMove_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("a PMP file saved anew after its cut stays beside its JPEG") << false;
+    QTest::newRow("a PMP file on a card mounted read-only is not cut") << true;
+}
+
+void tst_SourceSafety::cutInMoveModeIsAsSafeAsAMove()
+{
+    QFETCH(bool, readOnly);
+    World w(Job::Move, false);
+    const QString pmp = w.dcim() + u"/P0000001.PMP"_s;
+    const QByteArray image = picture(0);
+    writeBytes(pmp, pmpFile({24, 5, 6, 12, 0, 0}, image));
+    w.options.naming.form.pmpCut = true;
+    if (readOnly) {
+        FaultyFileSystem::Rule &rule = w.fs.add(Op::WritableFolder, 0, u"/DCIM"_s);
+        rule.kind = FailureKind::ReadOnly;
+        rule.reason = u"Read-only file system"_s;
+    } else {
+        w.fs.add(Op::FlushVolume, 1, u"/out"_s).before = [&] {
+            change(pmp, Change::SavedAnew);
+        };
+    }
+    w.dialogs.answers.enqueue(MessageAnswer::Ok);
+
+    const RunSummary summary = w.run();
+
+    QCOMPARE(summary.failed, 1);
+    const QString jpeg = w.out() + u"/240506_01.jpg"_s;
+    if (readOnly) {
+        QCOMPARE(readBytes(pmp), pmpFile({24, 5, 6, 12, 0, 0}, image));
+        QCOMPARE(World::files(w.out()), QStringList());
+        QCOMPARE(w.ngBoxes(),
+                 QStringList{failureBox(pmp, w.dcim()
+                                                 + u": 読み取り専用のドライブです（Read-only file "
+                                                   u"system）。"_s)});
+    } else {
+        QCOMPARE(readBytes(pmp), QByteArray("edited picture"));
+        QCOMPARE(readBytes(jpeg), image);
+        QCOMPARE(w.ngBoxes(),
+                 QStringList{failureBox(pmp, pmp + u": 実行中にファイルが変更されました。"_s)});
+    }
 }
 
 void tst_SourceSafety::sourceThatCannotGoIsNotCopied_data()
