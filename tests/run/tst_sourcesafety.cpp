@@ -57,6 +57,7 @@ private slots:
     void failureBoxNamesThePathAndWhy_data();
     void failureBoxNamesThePathAndWhy();
     void sourceCardPulledEndsTheRunWithOneBox();
+    void targetCardPulledDuringACopyEndsTheRunWithOneBox();
     void unreadableFileDatedByItsTimeStampIsAFailure();
     void takeBackAfterAFailedRemovalLosesNoCutPicture();
     void fileNamedPmpWithoutTheSignatureIsNotCut();
@@ -581,6 +582,29 @@ void tst_SourceSafety::sourceCardPulledEndsTheRunWithOneBox()
                        u"\nドライブを確かめてください。残りのファイルは変換しません。"_s)});
     for (int i = 1; i < 6; ++i)
         QCOMPARE(readBytes(w.source(i)), picture(i));
+}
+
+void tst_SourceSafety::targetCardPulledDuringACopyEndsTheRunWithOneBox()
+{
+    World w(Job::Copy);
+    // No copy can even be begun on the card.
+    w.fs.fail(Op::CreateNew, 0, FailureKind::DeviceGone);
+
+    const RunSummary summary = w.run();
+
+    QCOMPARE(summary.end, RunSummary::End::Stopped);
+    QCOMPARE(summary.failed, 1);
+    QCOMPARE(summary.transferred, 0);
+    QCOMPARE(w.dialogs.shown.size(), 2); // the one box, and "変換終了しました"
+    QCOMPARE(w.dialogs.shown[0].title, u"NG!"_s);
+    QCOMPARE(w.dialogs.shown[0].buttons, MessageButtons::Ok);
+    QCOMPARE(
+        w.dialogs.shown[0].text,
+        failureBox(
+            w.source(0),
+            w.target(1)
+                + u": ドライブが取り外されたか、読み書きできなくなりました（Injected "
+                  u"failure）。\nドライブを確かめてください。残りのファイルは変換しません。"_s));
 }
 
 void tst_SourceSafety::unreadableFileDatedByItsTimeStampIsAFailure()
