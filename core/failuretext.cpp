@@ -34,7 +34,7 @@ QString kindSentence(FailureKind kind)
     case FailureKind::Changed:
         return u"実行中にファイルが変更されました"_s;
     case FailureKind::Link:
-        return u"シンボリックリンクは別のドライブへ移動できません"_s;
+        return u"シンボリックリンクはコピーによる移動ができません"_s;
     case FailureKind::Unsupported:
         return u"このシステムではできない操作です"_s;
     case FailureKind::BadValue:

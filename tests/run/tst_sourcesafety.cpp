@@ -389,7 +389,7 @@ void tst_SourceSafety::linkIsNeverFollowedToChangeAnything()
         QCOMPARE(World::files(w.out()), QStringList());
         QCOMPARE(w.ngBoxes(),
                  QStringList{failureBox(
-                     link, link + u": シンボリックリンクは別のドライブへ移動できません。"_s)});
+                     link, link + u": シンボリックリンクはコピーによる移動ができません。"_s)});
         break;
     case Job::Move: {
         QCOMPARE(summary.transferred, 1);
