@@ -13,6 +13,8 @@ QString kindSentence(FailureKind kind)
         return u"ファイルがありません"_s;
     case FailureKind::Denied:
         return u"アクセスの権限がありません"_s;
+    case FailureKind::ReadOnly:
+        return u"読み取り専用のドライブです"_s;
     case FailureKind::NoSpace:
         return u"ディスクの空きが足りません"_s;
     case FailureKind::NotAFolder:
@@ -21,10 +23,18 @@ QString kindSentence(FailureKind kind)
         return u"通常のファイルではありません"_s;
     case FailureKind::NameTooLong:
         return u"名前が長すぎます"_s;
+    case FailureKind::BadName:
+        return u"このドライブのファイル名に使えない文字があります"_s;
     case FailureKind::CrossVolume:
         return u"別のドライブへは名前を変更できません"_s;
     case FailureKind::TooLarge:
         return u"ファイルが大きすぎます"_s;
+    case FailureKind::DeviceGone:
+        return u"ドライブが取り外されたか、読み書きできなくなりました"_s;
+    case FailureKind::Changed:
+        return u"実行中にファイルが変更されました"_s;
+    case FailureKind::Link:
+        return u"シンボリックリンクはコピーによる移動ができません"_s;
     case FailureKind::Unsupported:
         return u"このシステムではできない操作です"_s;
     case FailureKind::BadValue:

@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+#include <cerrno>
+
 namespace pilo::FileActions {
 
 namespace {
@@ -84,7 +86,7 @@ Result<StagedFile> writeTemp(FileSystem &fs, const QString &target, Fill fill, F
     }
     if (Result<void> closed = temp->handle->close(); !closed)
         return fail(closed.failure());
-    return StagedFile{temp->path, target, *filled};
+    return StagedFile{temp->path, target, *filled, std::nullopt};
 }
 
 // Writes, flushes and closes the temporary file through `fill`, then puts it in place with
@@ -112,38 +114,119 @@ auto bytesFill(const QByteArray &bytes)
     };
 }
 
-// Fills a temporary file with the file `from` in blocks; its length afterwards must be what was
-// copied, since a source that changed length while it was read must not pass as copied.
+// What the open file is, when the file system tells it; none where it cannot (a test's file
+// system), a failure where it could but did not.
+Result<std::optional<FileStatus>> statusOf(ReadHandle &file)
+{
+    Result<FileStatus> status = file.status();
+    if (status)
+        return std::optional<FileStatus>(*status);
+    if (status.failure().kind == FailureKind::Unsupported)
+        return std::optional<FileStatus>();
+    return status.failure();
+}
+
+// Checks, after a file was read, that it is still what it was before: a file written to while
+// it was read must not pass as read.
+Result<void> checkUnchanged(ReadHandle &file, const std::optional<FileStatus> &before,
+                            const QString &path, const QString &otherPath)
+{
+    if (!before)
+        return Result<void>::success();
+    Result<FileStatus> after = file.status();
+    if (!after)
+        return after.failure();
+    if (!before->sameFileUnchanged(*after))
+        return Failure{FailureKind::Changed, path, otherPath, {}};
+    return Result<void>::success();
+}
+
+// Copies `length` bytes from the read position of `source` to `out`, in blocks: the bytes
+// copied, fewer when the file ends sooner.
+Result<qint64> copyBlocks(ReadHandle &source, WriteHandle &out, qint64 length, const QString &to)
+{
+    qint64 copied = 0;
+    while (length < 0 || copied < length) {
+        const qint64 asked = length < 0 ? copyBlock : qMin(copyBlock, length - copied);
+        auto block = source.read(asked);
+        if (!block) {
+            Failure failure = block.failure();
+            failure.otherPath = to;
+            return failure;
+        }
+        if (Result<void> written = out.write(*block); !written)
+            return written.failure();
+        copied += block->size();
+        // A read gives fewer bytes than asked only at the end of the file.
+        if (block->size() < asked)
+            break;
+    }
+    return copied;
+}
+
+// Copies the data ranges of a sparse file and leaves its holes as holes: the length of the
+// file copied.
+Result<qint64> copySparse(ReadHandle &source, WriteHandle &out, const QList<DataRange> &ranges,
+                          qint64 length, const QString &to)
+{
+    for (const DataRange &range : ranges) {
+        if (Result<void> at = source.seek(range.offset); !at)
+            return at.failure();
+        if (Result<void> at = out.seek(range.offset); !at)
+            return at.failure();
+        auto copied = copyBlocks(source, out, range.length, to);
+        if (!copied)
+            return copied.failure();
+        if (*copied < range.length)
+            return range.offset + *copied; // the file ends sooner: the length check tells
+    }
+    if (Result<void> sized = out.resize(length); !sized)
+        return sized.failure();
+    return length;
+}
+
+// Fills a temporary file with the file `from` in blocks (a sparse file range by range); its
+// length afterwards must be what was copied, since a source that changed length while it was
+// read must not pass as copied, and nor may one written to meanwhile. The copy keeps the
+// source's permission bits and its access and modification times.
 Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString &to, Flush flush)
 {
     auto source = fs.openRead(from);
     if (!source)
         return source.failure();
+    ReadHandle &in = *source.value();
+    auto before = statusOf(in);
+    if (!before)
+        return before.failure();
+    const std::optional<FileStatus> status = *before;
     auto fill = [&](WriteHandle &out) -> Result<qint64> {
-        qint64 copied = 0;
-        for (;;) {
-            auto block = source.value()->read(copyBlock);
-            if (!block) {
-                Failure failure = block.failure();
-                failure.otherPath = to;
-                return failure;
-            }
-            if (Result<void> written = out.write(*block); !written)
-                return written.failure();
-            copied += block->size();
-            // A read gives fewer bytes than asked only at the end of the file.
-            if (block->size() < copyBlock)
-                break;
-        }
-        auto length = source.value()->size();
+        // Before any byte is written, so that a private picture is never readable by others. A
+        // volume that keeps no permission bits (FAT, exFAT) refuses them; its files are as its
+        // mount says.
+        if (status)
+            (void)out.setPermissions(status->permissions);
+        const std::optional<QList<DataRange>> ranges = status ? in.dataRanges() : std::nullopt;
+        auto copied
+            = ranges ? copySparse(in, out, *ranges, status->size, to) : copyBlocks(in, out, -1, to);
+        if (!copied)
+            return copied.failure();
+        auto length = in.size();
         if (!length)
             return length.failure();
-        if (*length != copied)
-            return Failure{FailureKind::Other, from, to,
+        if (*length != *copied)
+            return Failure{FailureKind::Changed, from, to,
                            QStringLiteral("length changed during copy")};
-        return copied;
+        if (Result<void> same = checkUnchanged(in, status, from, to); !same)
+            return same.failure();
+        // Last, since every write moves the modification time.
+        if (status)
+            (void)out.setTimes(status->accessed, status->modified);
+        return *copied;
     };
-    return writeTemp(fs, to, fill, flush);
+    auto staged = writeTemp(fs, to, fill, flush);
+    if (staged)
+        staged->source = status;
+    return staged;
 }
 
 } // namespace
@@ -153,11 +236,19 @@ bool isTempName(const QString &name)
     return name.startsWith(QStringView(tempPrefix));
 }
 
-Result<QByteArray> readAll(FileSystem &fs, const QString &path, qint64 maxBytes)
+Result<QByteArray> readAll(FileSystem &fs, const QString &path, qint64 maxBytes,
+                           std::optional<FileStatus> *status)
 {
     auto file = fs.openRead(path);
     if (!file)
         return file.failure();
+    std::optional<FileStatus> before;
+    if (status) {
+        auto known = statusOf(*file.value());
+        if (!known)
+            return known.failure();
+        before = *known;
+    }
     QByteArray bytes;
     for (;;) {
         // Never more than one byte past the limit, so that a small limit costs a small buffer.
@@ -165,11 +256,17 @@ Result<QByteArray> readAll(FileSystem &fs, const QString &path, qint64 maxBytes)
         if (!block)
             return block.failure();
         if (block->isEmpty())
-            return bytes;
+            break;
         bytes += *block;
         if (bytes.size() > maxBytes)
             return Failure{FailureKind::TooLarge, path, {}, {}};
     }
+    if (status) {
+        if (Result<void> same = checkUnchanged(*file.value(), before, path, {}); !same)
+            return same.failure();
+        *status = before;
+    }
+    return bytes;
 }
 
 Result<void> writeNoReplace(FileSystem &fs, const QString &to, const QByteArray &bytes)
@@ -197,13 +294,24 @@ namespace {
 // The move of `from` to `to` on another volume: a copy, then the removal of the source.
 Result<void> moveAcrossVolumes(FileSystem &fs, const QString &from, const QString &to)
 {
-    if (Result<void> copied = copyNoReplace(fs, from, to); !copied)
-        return copied;
+    if (Result<void> movable = checkMovable(fs, from); !movable)
+        return movable;
+    auto staged = copyToTemp(fs, from, to, Flush::Now);
+    if (!staged)
+        return staged.failure();
+    if (Result<void> named = commitStaged(fs, *staged); !named)
+        return named;
     // Until the copy's name is on the disk, a power failure would leave it only in a temporary
     // file, which the next run removes: the source stays until then.
     if (Result<void> named = fs.flushPath(folderOf(to)); !named)
         return named;
-    return fs.removeFile(from);
+    bool intact = false;
+    Result<void> removed = removeCopiedSource(fs, from, staged->source, intact);
+    // A source that stays as it was takes its copy back: the failed file is as before the move,
+    // and a second run does not make a second copy.
+    if (!removed && intact)
+        (void)fs.removeFile(to);
+    return removed;
 }
 
 } // namespace
@@ -214,6 +322,38 @@ Result<void> moveNoReplace(FileSystem &fs, const QString &from, const QString &t
     if (renamed || renamed.failure().kind != FailureKind::CrossVolume)
         return renamed;
     return moveAcrossVolumes(fs, from, to);
+}
+
+Result<void> checkMovable(FileSystem &fs, const QString &path)
+{
+    Result<FileStatus> status = fs.status(path);
+    if (status && status->isLink)
+        return Failure{FailureKind::Link, path, {}, {}};
+    if (!status && status.failure().kind != FailureKind::Unsupported)
+        return status.failure();
+    return fs.checkRemovable(path);
+}
+
+Result<void> removeCopiedSource(FileSystem &fs, const QString &source,
+                                const std::optional<FileStatus> &copied, bool &intact)
+{
+    intact = false;
+    if (!copied)
+        return Failure{FailureKind::Unsupported,
+                       source,
+                       {},
+                       QStringLiteral("the copied file cannot be identified")};
+    Result<FileStatus> now = fs.status(source);
+    if (!now)
+        return now.failure();
+    if (!copied->sameFileUnchanged(*now))
+        return Failure{FailureKind::Changed, source, {}, {}};
+    Result<void> removed = fs.removeFile(source);
+    if (!removed) {
+        Result<FileStatus> after = fs.status(source);
+        intact = after && copied->sameFileUnchanged(*after);
+    }
+    return removed;
 }
 
 Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to)
@@ -250,7 +390,7 @@ Result<void> makePath(FileSystem &fs, const QString &path)
     if (info) {
         if (info->type == EntryInfo::Type::Folder)
             return Result<void>::success();
-        return Failure{FailureKind::NotAFolder, path, {}, {}};
+        return Failure::fromErrno(ENOTDIR, path);
     }
     // A file in the way higher up shows as NotAFolder here; the parent names that file.
     if (info.failure().kind != FailureKind::NotFound

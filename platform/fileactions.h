@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace pilo {
 
 // The file actions the program needs, composed over the FileSystem primitives so that every
@@ -19,8 +21,11 @@ inline constexpr char16_t tempPrefix[] = u".pilo-tmp-";
 // True when `name` is one of the temporary files above.
 bool isTempName(const QString &name);
 
-// Reads a whole file; TooLarge when it holds more than `maxBytes`.
-Result<QByteArray> readAll(FileSystem &fs, const QString &path, qint64 maxBytes);
+// Reads a whole file; TooLarge when it holds more than `maxBytes`. With `status`, also what the
+// open file was while it was read (Changed when it changed meanwhile), where the file system
+// tells it.
+Result<QByteArray> readAll(FileSystem &fs, const QString &path, qint64 maxBytes,
+                           std::optional<FileStatus> *status = nullptr);
 
 // Writes `bytes` as the new file `to`: a temporary file in the same folder, written, flushed and
 // renamed to `to` without replacing. Exists when `to` is taken, also when it appeared meanwhile.
@@ -33,13 +38,29 @@ Result<void> writeReplacing(FileSystem &fs, const QString &path, const QByteArra
 
 // Copies a file to the new name `to`, in blocks, through a flushed temporary file renamed without
 // replacing; then checks the copy's length against the source's. Exists when `to` is taken.
+// The copy keeps the source's permission bits and its access and modification times, and its
+// holes where the source has them.
 Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &to);
 
 // Moves a file: a rename without replacing, or across volumes a copy as above, then the removal
-// of the source, only once the copy is complete and its name is on the disk. When the source
-// cannot be removed after that, the failure names the source and the complete copy stays:
-// nothing is lost.
+// of the source, only once the copy is complete and its name is on the disk. Across volumes,
+// nothing is copied when the source could not be removed afterwards (checkMovable()). When the
+// source changed since it was copied, both stay (Changed); when it cannot be removed after all,
+// the copy is removed again, so that the failed file is as it was.
 Result<void> moveNoReplace(FileSystem &fs, const QString &from, const QString &to);
+
+// Whether the file at `path` can be moved away by a copy and the removal of the source: not
+// for a symbolic link (Link: the link would go and what it points to be copied), nor where the
+// source cannot be removed (ReadOnly, Denied).
+Result<void> checkMovable(FileSystem &fs, const QString &path);
+
+// Removes the source of a copy, but only while its path still names the file that was copied,
+// unchanged (`copied`, what its open file was when the copy was made): Changed, and the source
+// stays, when it was written to, or another file took its name, meanwhile. `intact` tells the
+// caller whether the source is there as it was copied (so that its copy may go again) when the
+// removal fails.
+Result<void> removeCopiedSource(FileSystem &fs, const QString &source,
+                                const std::optional<FileStatus> &copied, bool &intact);
 
 // A new file written whole to its temporary file beside `target` and closed, but not yet flushed
 // nor under its name, so that many such files can be flushed at once.
@@ -48,6 +69,8 @@ struct StagedFile
     QString temp;
     QString target;
     qint64 size = 0;
+    // What the source's open file was when it was copied, where the file system tells it.
+    std::optional<FileStatus> source;
 };
 
 // The first half of copyNoReplace(): the copy in its temporary file, its length checked against

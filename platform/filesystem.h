@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace pilo {
 
@@ -31,6 +32,36 @@ struct EntryInfo
     QDateTime modified; // last modification, local time, to the millisecond
 };
 
+// What stat tells of one file: what identifies it, and what a copy keeps of it. Times are in
+// nanoseconds since 1970 (UTC).
+struct FileStatus
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    quint32 permissions = 0; // the permission bits (rwx of owner, group and others)
+    qint64 accessed = 0;
+    qint64 modified = 0;
+    qint64 changed = 0; // the inode's change time: any write, rename onto it or chmod moves it
+    bool isLink = false;
+
+    // True when `other` is this very file, unchanged: one device and inode, one length and one
+    // modification and change time. A file saved anew under the same name (a new inode) or
+    // written to meanwhile is not.
+    bool sameFileUnchanged(const FileStatus &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+               && modified == other.modified && changed == other.changed;
+    }
+};
+
+// One part of a file that holds data; the rest of a sparse file is holes, which read as zeros.
+struct DataRange
+{
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+
 // A file opened for reading; closed when destroyed.
 class ReadHandle
 {
@@ -50,6 +81,17 @@ public:
     }
     // The length of the open file as it stands now, without looking its path up again.
     virtual Result<qint64> size() { return Failure{FailureKind::Unsupported, {}, {}, {}}; }
+    // What stat tells of the open file itself, whatever its path names meanwhile.
+    virtual Result<FileStatus> status() { return Failure{FailureKind::Unsupported, {}, {}, {}}; }
+    // The parts of the file that hold data, in order, when the file has holes and the file
+    // system tells where they are; none otherwise (the file is then read from end to end).
+    virtual std::optional<QList<DataRange>> dataRanges() { return std::nullopt; }
+    // Moves the read position to `offset` from the start.
+    virtual Result<void> seek(qint64 offset)
+    {
+        Q_UNUSED(offset);
+        return Failure{FailureKind::Unsupported, {}, {}, {}};
+    }
 };
 
 // A folder held open while files in it are opened by name, so that each open looks up one name
@@ -82,6 +124,31 @@ public:
     // Flushes what was written to the disk (fsync).
     virtual Result<void> flush() = 0;
     virtual Result<void> close() = 0;
+    // Sets the permission bits of the open file.
+    virtual Result<void> setPermissions(quint32 permissions)
+    {
+        Q_UNUSED(permissions);
+        return Failure{FailureKind::Unsupported, {}, {}, {}};
+    }
+    // Sets the access and modification times of the open file (nanoseconds since 1970, UTC).
+    virtual Result<void> setTimes(qint64 accessed, qint64 modified)
+    {
+        Q_UNUSED(accessed);
+        Q_UNUSED(modified);
+        return Failure{FailureKind::Unsupported, {}, {}, {}};
+    }
+    // Moves the write position to `offset`, past the end too (the gap becomes a hole).
+    virtual Result<void> seek(qint64 offset)
+    {
+        Q_UNUSED(offset);
+        return Failure{FailureKind::Unsupported, {}, {}, {}};
+    }
+    // Sets the length of the file to `length`: a copy that ends in a hole ends with this.
+    virtual Result<void> resize(qint64 length)
+    {
+        Q_UNUSED(length);
+        return Failure{FailureKind::Unsupported, {}, {}, {}};
+    }
 };
 
 // Every touch of the file system goes through here, reads and listings included, so that a test
@@ -121,6 +188,21 @@ public:
     virtual bool comparesNamesExactly(const QString &folder) = 0;
     // True when a new file can be made in the folder.
     virtual bool isWritableFolder(const QString &folder) = 0;
+    // What stat tells of the path itself (a final symbolic link is described, not followed).
+    virtual Result<FileStatus> status(const QString &path)
+    {
+        return Failure{FailureKind::Unsupported, path, {}, {}};
+    }
+    // Whether the file at `path` could be removed now: ReadOnly on a volume mounted read-only,
+    // Denied where its folder does not let it go. Nothing is changed.
+    virtual Result<void> checkRemovable(const QString &path)
+    {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+        if (isWritableFolder(folder))
+            return Result<void>::success();
+        return Failure{FailureKind::Denied, folder, {}, {}};
+    }
 
     // Makes one folder; its parent must exist. Exists when the name is taken.
     virtual Result<void> makeFolder(const QString &path) = 0;

@@ -13,6 +13,7 @@
 #include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -74,6 +75,47 @@ timespec toTimespec(const QDateTime &t)
 QDateTime fromTimespec(const timespec &ts)
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
+}
+
+qint64 nanoseconds(const timespec &ts)
+{
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+timespec fromNanoseconds(qint64 ns)
+{
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(ns / 1000000000);
+    ts.tv_nsec = static_cast<long>(ns % 1000000000);
+    if (ts.tv_nsec < 0) {
+        ts.tv_sec -= 1;
+        ts.tv_nsec += 1000000000L;
+    }
+    return ts;
+}
+
+FileStatus statusOf(const struct stat &s)
+{
+    FileStatus status;
+    status.device = quint64(s.st_dev);
+    status.inode = quint64(s.st_ino);
+    status.size = qint64(s.st_size);
+    status.permissions = quint32(s.st_mode & 0777);
+    status.accessed = nanoseconds(s.st_atim);
+    status.modified = nanoseconds(s.st_mtim);
+    status.changed = nanoseconds(s.st_ctim);
+    status.isLink = S_ISLNK(s.st_mode);
+    return status;
+}
+
+// A name that the file system refuses with EINVAL holds characters it cannot store (a FAT or
+// exFAT card refuses "?", ":" and the like so).
+Failure nameFailure(int error, const QString &path, const QString &otherPath = {})
+{
+    Failure failure = Failure::fromErrno(error, path, otherPath);
+    if (error == EINVAL)
+        failure.kind = FailureKind::BadName;
+    return failure;
 }
 
 // Fills type, size and time from stat data of the entry itself and, for a link, its target.
@@ -155,6 +197,47 @@ public:
         return qint64(s.st_size);
     }
 
+    Result<FileStatus> status() override
+    {
+        struct stat s;
+        if (::fstat(m_fd, &s) != 0)
+            return Failure::fromErrno(errno, wholePath(m_folder, m_name));
+        return statusOf(s);
+    }
+
+    std::optional<QList<DataRange>> dataRanges() override
+    {
+        struct stat s;
+        // A file that takes as many blocks as its length has no holes worth looking for.
+        if (::fstat(m_fd, &s) != 0 || !S_ISREG(s.st_mode) || qint64(s.st_blocks) * 512 >= s.st_size)
+            return std::nullopt;
+        QList<DataRange> ranges;
+        off_t at = 0;
+        while (at < s.st_size) {
+            const off_t data = ::lseek(m_fd, at, SEEK_DATA);
+            if (data < 0) {
+                if (errno == ENXIO)
+                    break; // only a hole up to the end
+                return std::nullopt;
+            }
+            const off_t hole = ::lseek(m_fd, data, SEEK_HOLE);
+            if (hole < 0)
+                return std::nullopt;
+            ranges.append(DataRange{qint64(data), qint64(hole - data)});
+            at = hole;
+        }
+        if (::lseek(m_fd, 0, SEEK_SET) != 0)
+            return std::nullopt;
+        return ranges;
+    }
+
+    Result<void> seek(qint64 offset) override
+    {
+        if (::lseek(m_fd, off_t(offset), SEEK_SET) < 0)
+            return Failure::fromErrno(errno, wholePath(m_folder, m_name));
+        return Result<void>::success();
+    }
+
 private:
     int m_fd;
     QString m_folder;
@@ -206,7 +289,7 @@ Result<void> renameNoReplaceAt(int aDir, const char *a, int bDir, const char *b,
             error = errno;
         }
     }
-    return Failure::fromErrno(error, from, to);
+    return nameFailure(error, from, to);
 }
 
 // Non-blocking, so that a FIFO without a writer reads as empty where it would hang the open.
@@ -296,6 +379,35 @@ public:
         return Result<void>::success();
     }
 
+    Result<void> setPermissions(quint32 permissions) override
+    {
+        if (::fchmod(m_fd, mode_t(permissions & 0777)) != 0)
+            return Failure::fromErrno(errno, m_path);
+        return Result<void>::success();
+    }
+
+    Result<void> setTimes(qint64 accessed, qint64 modified) override
+    {
+        const timespec times[2] = {fromNanoseconds(accessed), fromNanoseconds(modified)};
+        if (::futimens(m_fd, times) != 0)
+            return Failure::fromErrno(errno, m_path);
+        return Result<void>::success();
+    }
+
+    Result<void> seek(qint64 offset) override
+    {
+        if (::lseek(m_fd, off_t(offset), SEEK_SET) < 0)
+            return Failure::fromErrno(errno, m_path);
+        return Result<void>::success();
+    }
+
+    Result<void> resize(qint64 length) override
+    {
+        if (::ftruncate(m_fd, off_t(length)) != 0)
+            return Failure::fromErrno(errno, m_path);
+        return Result<void>::success();
+    }
+
 private:
     int m_fd;
     QString m_path;
@@ -370,7 +482,7 @@ Result<std::unique_ptr<WriteHandle>> PosixFileSystem::createNew(const QString &p
 {
     const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
-        return Failure::fromErrno(errno, path);
+        return nameFailure(errno, path);
     return std::unique_ptr<WriteHandle>(new PosixWriteHandle(fd, path));
 }
 
@@ -470,10 +582,40 @@ bool PosixFileSystem::isWritableFolder(const QString &folder)
     return ::access(native(folder).constData(), W_OK | X_OK) == 0;
 }
 
+Result<FileStatus> PosixFileSystem::status(const QString &path)
+{
+    struct stat s;
+    if (::lstat(native(path).constData(), &s) != 0)
+        return Failure::fromErrno(errno, path);
+    return statusOf(s);
+}
+
+Result<void> PosixFileSystem::checkRemovable(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    const QByteArray raw = native(folder);
+    struct statvfs volume;
+    if (::statvfs(raw.constData(), &volume) != 0)
+        return Failure::fromErrno(errno, folder);
+    if (volume.f_flag & ST_RDONLY)
+        return Failure::fromErrno(EROFS, folder);
+    if (::access(raw.constData(), W_OK | X_OK) != 0)
+        return Failure::fromErrno(errno, folder);
+    // In a folder with the sticky bit (as /tmp) only the owner of a file, or of the folder, may
+    // remove it.
+    struct stat dir, file;
+    if (::stat(raw.constData(), &dir) == 0 && (dir.st_mode & S_ISVTX) && ::geteuid() != 0
+        && ::lstat(native(path).constData(), &file) == 0 && file.st_uid != ::geteuid()
+        && dir.st_uid != ::geteuid())
+        return Failure::fromErrno(EPERM, path);
+    return Result<void>::success();
+}
+
 Result<void> PosixFileSystem::makeFolder(const QString &path)
 {
     if (::mkdir(native(path).constData(), 0755) != 0)
-        return Failure::fromErrno(errno, path);
+        return nameFailure(errno, path);
     return Result<void>::success();
 }
 
@@ -527,7 +669,8 @@ Result<void> PosixFileSystem::setFileTimes(const QString &path, const QDateTime 
                                            const QDateTime &modified)
 {
     const timespec times[2] = {toTimespec(accessed), toTimespec(modified)};
-    if (::utimensat(AT_FDCWD, native(path).constData(), times, 0) != 0)
+    // A symbolic link gets its own times: what it points to is no file of the run's.
+    if (::utimensat(AT_FDCWD, native(path).constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
         return Failure::fromErrno(errno, path);
     return Result<void>::success();
 }

@@ -17,6 +17,8 @@ public:
                                         ListDetail detail = ListDetail::Full) override;
     bool comparesNamesExactly(const QString &folder) override;
     bool isWritableFolder(const QString &folder) override;
+    Result<FileStatus> status(const QString &path) override;
+    Result<void> checkRemovable(const QString &path) override;
     Result<void> makeFolder(const QString &path) override;
     Result<void> renameNoReplace(const QString &from, const QString &to) override;
     Result<void> replace(const QString &from, const QString &to) override;

@@ -18,13 +18,28 @@ Failure Failure::fromErrno(int error, const QString &path, const QString &otherP
         break;
     case EACCES:
     case EPERM:
-    case EROFS:
         kind = FailureKind::Denied;
+        break;
+    case EROFS:
+        kind = FailureKind::ReadOnly;
         break;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
         kind = FailureKind::NoSpace;
+        break;
+    case EFBIG:
+        kind = FailureKind::TooLarge;
+        break;
+    case EILSEQ:
+        kind = FailureKind::BadName;
+        break;
+    case EIO:
+    case ENODEV:
+    case ENXIO:
+    case ENOTCONN:
+    case ESHUTDOWN:
+    case ENOMEDIUM:
+        kind = FailureKind::DeviceGone;
         break;
     case ENOTDIR:
         kind = FailureKind::NotAFolder;

@@ -13,12 +13,17 @@ enum class FailureKind {
     Exists,      // the target name is taken
     NotFound,    // the file or folder is not there
     Denied,      // the system refused access
+    ReadOnly,    // the volume is mounted read-only
     NoSpace,     // the disk, the quota or the file size limit is full
     NotAFolder,  // a part of the path that should be a folder is a file
     IsAFolder,   // a folder stands where a file was expected
     NameTooLong, // the name or the path is longer than the file system allows
+    BadName,     // the name holds characters the file system cannot store
     CrossVolume, // a rename between two volumes, which only a copy can do
-    TooLarge,    // the file is larger than the program accepts for this purpose
+    TooLarge,    // the file is larger than the program, or the file system, accepts
+    DeviceGone,  // the volume went away or no longer answers (a card pulled out)
+    Changed,     // the file changed, or another file took its name, while the run worked on it
+    Link,        // a symbolic link where the job needs the file itself
     Unsupported, // the system lacks a service the operation needs
     BadValue,    // the data cannot be stored as given (a line break inside a settings value)
     Other,

@@ -35,9 +35,10 @@ Result<void> pmp2jpg(FileSystem &fs, const QString &mfn, const QString &sfn)
     return FileActions::writeNoReplace(fs, sfn, *image);
 }
 
-Result<QByteArray> pmpJpegImage(FileSystem &fs, const QString &mfn)
+Result<QByteArray> pmpJpegImage(FileSystem &fs, const QString &mfn,
+                                std::optional<FileStatus> *status)
 {
-    auto source = FileActions::readAll(fs, mfn, maxPmpBytes);
+    auto source = FileActions::readAll(fs, mfn, maxPmpBytes, status);
     if (!source)
         return source.failure();
     return source->mid(pmpHeaderSize);

@@ -22,7 +22,9 @@ void cyberyomi(MainState &ms, const ImageBytes &bytes);
 // leaves no part of `sfn` behind; the caller must then keep the source.
 Result<void> pmp2jpg(FileSystem &fs, const QString &mfn, const QString &sfn);
 
-// The JPEG image the cut writes: every byte of the PMP file `mfn` from offset 124 on.
-Result<QByteArray> pmpJpegImage(FileSystem &fs, const QString &mfn);
+// The JPEG image the cut writes: every byte of the PMP file `mfn` from offset 124 on. With
+// `status`, also what the PMP file was while it was read (FileActions::readAll).
+Result<QByteArray> pmpJpegImage(FileSystem &fs, const QString &mfn,
+                                std::optional<FileStatus> *status = nullptr);
 
 } // namespace pilo

@@ -106,9 +106,14 @@ public:
         if (ms.datesrc == 2) {
             if (!settle())
                 return;
-            // A file gone since the list was made has no unreadable date: it is a failure.
+            // A file gone since the list was made, or one that cannot be read at all (no
+            // permission, a card pulled out), has no unreadable date: it is a failure.
             if (Result<EntryInfo> source = fs.entryInfo(ms.srcpath); !source) {
                 failed(ResultList::failedSourceLine(ms.srcpath), source.failure());
+                return;
+            }
+            if (std::optional<Failure> unreadable = readFailure()) {
+                failed(ResultList::failedSourceLine(ms.srcpath), *unreadable);
                 return;
             }
             if (detail)
@@ -130,6 +135,20 @@ public:
                                                 ms.destdir + ms.newname, sourceLabel(ms.datesrc)),
                        *folderFault);
             return;
+        }
+
+        // A file dated from its time stamp because no date could be read from it may be one
+        // that cannot be read at all: that is a failure, which its time stamp must not hide.
+        if (ms.datesrc == 3 && ms.stampmark != StampMark::timeStamp) {
+            if (std::optional<Failure> unreadable = readFailure()) {
+                if (settle())
+                    failed(
+                        ResultList::transferLine(ResultLabels::failed, ms.srcpath,
+                                                 intoFolder ? ms.destdir + ms.newname : ms.newname,
+                                                 sourceLabel(ms.datesrc)),
+                        *unreadable);
+                return;
+            }
         }
 
         removeStaleTemps(ms.destdir);
@@ -210,7 +229,13 @@ private:
                                        ? Result<void>(*unflushed[named])
                                        : fs.renameNoReplace(t.file.temp, t.file.target);
             if (!renamed) {
+                // The temporary file is the run's own business: the failure names the target.
                 fault = renamed.failure();
+                if (fault->path == t.file.temp) {
+                    fault->path = t.file.target;
+                    if (fault->otherPath == t.file.target)
+                        fault->otherPath.clear();
+                }
                 break;
             }
         }
@@ -224,23 +249,30 @@ private:
             const StagedTransfer &t = group[i];
             if (t.removeSource) {
                 const auto folderFault = unnamed.constFind(t.targetFolder);
-                const Result<void> removed = folderFault != unnamed.cend()
-                                                 ? Result<void>(*folderFault)
-                                                 : fs.removeFile(t.source);
+                bool intact = false;
+                const Result<void> removed
+                    = folderFault != unnamed.cend()
+                          ? Result<void>(*folderFault)
+                          : FileActions::removeCopiedSource(fs, t.source, t.file.source, intact);
                 if (!removed) {
                     clean = false;
+                    // A source that stays as it was copied takes its copy back, so that the
+                    // failed file is as it was and a second run makes no second copy. One that
+                    // changed meanwhile keeps its copy beside it.
+                    const bool copyGone = intact && fs.removeFile(t.file.target).ok();
                     forgetFolders(t);
                     ++m_counts.failed;
-                    if (!askToGoOn(ResultList::transferLine(ResultLabels::failed, t.source, t.shown,
-                                                            t.sourceLabel),
-                                   failureMessage(t.source, removed.failure()))) {
+                    if (!reportFailure(ResultList::transferLine(ResultLabels::failed, t.source,
+                                                                t.shown, t.sourceLabel),
+                                       t.source, removed.failure())) {
                         takeBack(group, i + 1, named);
                         return false;
                     }
-                    // The files after it that went into the folder where its source stays were
-                    // named as if it had gone.
+                    // The files after it that went into the folder where its source stays, or
+                    // into the one its copy left, were named as if it had gone there.
                     for (qsizetype j = i + 1; j < named; ++j) {
-                        if (group[j].targetFolder == t.sourceFolder) {
+                        if (group[j].targetFolder == t.sourceFolder
+                            || (copyGone && group[j].targetFolder == t.targetFolder)) {
                             takeBack(group, j, named);
                             again = j;
                             break;
@@ -271,9 +303,10 @@ private:
                 else
                     ++m_counts.failed;
                 const QString &label = taken ? ResultLabels::clash : ResultLabels::failed;
-                if (!askToGoOn(ResultList::transferLine(label, t.source, t.shown, t.sourceLabel),
-                               taken ? t.source + RunMessages::clash + t.newname
-                                     : failureMessage(t.source, *fault)))
+                const QString line
+                    = ResultList::transferLine(label, t.source, t.shown, t.sourceLabel);
+                if (taken ? !askToGoOn(line, t.source + RunMessages::clash + t.newname)
+                          : !reportFailure(line, t.source, *fault))
                     return false;
                 again = named + 1;
             }
@@ -371,6 +404,17 @@ private:
         m_names.forget(t.sourceFolder);
     }
 
+    // Why the current file (`srcpath`) cannot be opened for reading; none when it can.
+    std::optional<Failure> readFailure()
+    {
+        FolderHandle *folder = m_held.folder(m_ms.curdir);
+        auto opened
+            = folder ? folder->openRead(m_ms.curname) : m_platform.fs.openRead(m_ms.srcpath);
+        if (opened)
+            return std::nullopt;
+        return opened.failure();
+    }
+
     // Adds the result line `line` (when `showdetail` is -1) and shows `text` in an "NG!" box;
     // true when it is answered OK. Cancel stops the run.
     bool askToGoOn(const QString &line, const QString &text)
@@ -387,12 +431,29 @@ private:
         return !m_stopped;
     }
 
+    // Adds the result line `line` and shows the "NG!" box for the failure of the file `source`;
+    // true when it is answered OK. A volume that went away ends the run with that one box: the
+    // files after it would only fail the same way.
+    bool reportFailure(const QString &line, const QString &source, const Failure &failure)
+    {
+        if (!isVolumeGone(failure))
+            return askToGoOn(line, failureMessage(source, failure));
+        if (m_ms.showdetail == -1)
+            m_panel.results().add(line);
+        m_platform.dialogs.message(volumeGoneMessage(source, failure), RunMessages::ngTitle,
+                                   MessageButtons::Ok);
+        m_ms.xferstat = 2;
+        m_stopped = true;
+        m_again.clear();
+        return false;
+    }
+
     // Adds the result line `line` and shows the "NG!" box for the failure of the file `srcpath`;
     // OK goes on with the next file, Cancel stops the run.
     void failed(const QString &line, const Failure &failure)
     {
         ++m_counts.failed;
-        askToGoOn(line, failureMessage(m_ms.srcpath, failure));
+        reportFailure(line, m_ms.srcpath, failure);
     }
 
     // Makes the destination folder with every missing level, once for the run: a folder made or

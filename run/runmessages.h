@@ -20,8 +20,12 @@ inline const QString finished = QStringLiteral(u"変換終了しました");
 inline const QString unreadableDate = QStringLiteral(u"(Exif情報が読めませんでした)");
 // Between the source path and the new name: the name is taken.
 inline const QString clash = QStringLiteral(u"(既に同名ファイルがあります)");
-// Between the source path and the reason: an operation on the file failed.
-inline const QString failed = QStringLiteral(u"(ファイルを変換できませんでした: ");
+// Behind the source path: an operation on the file failed; the path that failed and why follow
+// on the next line.
+inline const QString failed = QStringLiteral(u"(ファイルを変換できませんでした)");
+// The last line of the box that ends a run whose source or target volume went away.
+inline const QString volumeGone
+    = QStringLiteral(u"ドライブを確かめてください。残りのファイルは変換しません。");
 // The reason for a file whose stored name is not valid in the file-name encoding.
 inline const QString badName = QStringLiteral(u"ファイル名の文字コードが正しくありません");
 } // namespace RunMessages

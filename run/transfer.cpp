@@ -94,14 +94,27 @@ Result<void> carryOut(FileSystem &fs, const MainState &ms, const RunOptions &opt
     if (cut) {
         if (options.feedback.showText1)
             options.feedback.showText1(u"start"_s);
-        if (Result<void> written = pmp2jpg(fs, source, target); !written)
+        const bool move = options.mode == TransferMode::RenameMove;
+        if (move) {
+            if (Result<void> movable = FileActions::checkMovable(fs, source); !movable)
+                return movable;
+        }
+        std::optional<FileStatus> status;
+        auto image = pmpJpegImage(fs, source, &status);
+        if (!image)
+            return image.failure();
+        if (Result<void> written = FileActions::writeNoReplace(fs, target, *image); !written)
             return written;
-        if (options.mode != TransferMode::RenameMove)
+        if (!move)
             return Result<void>::success();
         // The JPEG is complete and on the disk; once its name is too, the PMP file may go.
         if (Result<void> named = fs.flushPath(folderPath(folderOf(target))); !named)
             return named;
-        return fs.removeFile(source);
+        bool intact = false;
+        Result<void> removed = FileActions::removeCopiedSource(fs, source, status, intact);
+        if (!removed && intact)
+            (void)fs.removeFile(target);
+        return removed;
     }
     if (options.mode == TransferMode::Copy)
         return FileActions::copyNoReplace(fs, source, target);
@@ -150,11 +163,21 @@ Staging carryOutGrouped(FileSystem &fs, const MainState &ms, const RunOptions &o
     }
     const bool move = options.mode == TransferMode::RenameMove;
     Result<FileActions::StagedFile> file = Failure{};
+    std::optional<FileStatus> cutStatus;
     if (cut) {
         if (options.feedback.showText1)
             options.feedback.showText1(u"start"_s);
-        auto image = pmpJpegImage(fs, source);
+        // Nothing is written for a PMP file that could not go afterwards.
+        if (move) {
+            if (Result<void> movable = FileActions::checkMovable(fs, source); !movable) {
+                result.done = movable;
+                return result;
+            }
+        }
+        auto image = pmpJpegImage(fs, source, &cutStatus);
         file = image ? FileActions::stageBytes(fs, target, *image) : image.failure();
+        if (file)
+            file->source = cutStatus;
     } else if (!move) {
         file = FileActions::stageCopy(fs, source, target);
     } else {
@@ -168,6 +191,12 @@ Staging carryOutGrouped(FileSystem &fs, const MainState &ms, const RunOptions &o
             if (result.done || result.done.failure().kind != FailureKind::CrossVolume)
                 return result;
             group.crossVolume.insert(pair);
+        }
+        // Nothing is copied for a source that could not go afterwards: a second run would
+        // only make a second copy.
+        if (Result<void> movable = FileActions::checkMovable(fs, source); !movable) {
+            result.done = movable;
+            return result;
         }
         file = FileActions::stageCopy(fs, source, target);
     }
@@ -275,7 +304,14 @@ TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, Re
             return clash();
         if (detail)
             results.add(ResultList::transferLine(ResultLabels::failed, ms.srcpath, shown, label));
-        stopOrSkip(failureMessage(ms.srcpath, done.failure()));
+        if (isVolumeGone(done.failure())) {
+            // The files after it would only fail the same way: one box, and the run stops.
+            dialogs.message(volumeGoneMessage(ms.srcpath, done.failure()), RunMessages::ngTitle,
+                            MessageButtons::Ok);
+            ms.xferstat = 2;
+        } else {
+            stopOrSkip(failureMessage(ms.srcpath, done.failure()));
+        }
         return TransferOutcome::Failed;
     }
 

@@ -88,6 +88,16 @@ bool call(FaultyFileSystem &fs, Op op, const QTemporaryDir &dir, int round)
         auto handle = fs.openRead(file);
         return handle && handle.value()->size().ok();
     }
+    case Op::Status:
+        return fs.status(file).ok();
+    case Op::KeepMode:
+    case Op::KeepTimes: {
+        auto handle = fs.createNew(fresh);
+        if (!handle)
+            return false;
+        WriteHandle &h = *handle.value();
+        return op == Op::KeepMode ? h.setPermissions(0600).ok() : h.setTimes(0, 0).ok();
+    }
     case Op::WritableFolder:
         return fs.isWritableFolder(dir.path());
     case Op::MountedVolumes:
@@ -120,6 +130,9 @@ void tst_FaultyFileSystem::failsTheNthCallOfAnyOperation_data()
     QTest::newRow("flushPath") << int(Op::FlushPath);
     QTest::newRow("flushVolume") << int(Op::FlushVolume);
     QTest::newRow("size") << int(Op::Size);
+    QTest::newRow("status") << int(Op::Status);
+    QTest::newRow("setPermissions") << int(Op::KeepMode);
+    QTest::newRow("setTimes of an open file") << int(Op::KeepTimes);
     QTest::newRow("isWritableFolder") << int(Op::WritableFolder);
     QTest::newRow("mountedVolumes") << int(Op::MountedVolumes);
 }

@@ -6,6 +6,7 @@
 #include "posixfilesystem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,7 +42,7 @@ private slots:
     void movesWithinAVolumeByRenaming();
     void movesAcrossVolumesByCopying_data();
     void movesAcrossVolumesByCopying();
-    void moveKeepsTheCopyWhenTheSourceCannotBeRemoved();
+    void moveTakesTheCopyBackWhenTheSourceCannotBeRemoved();
 };
 
 namespace {
@@ -297,7 +298,7 @@ void tst_FileActions::movesAcrossVolumesByCopying()
     QVERIFY(flushed >= 0 && removed > flushed);
 }
 
-void tst_FileActions::moveKeepsTheCopyWhenTheSourceCannotBeRemoved()
+void tst_FileActions::moveTakesTheCopyBackWhenTheSourceCannotBeRemoved()
 {
     QTemporaryDir dir;
     const QString from = dir.filePath(u"a.jpg"_s), to = dir.filePath(u"b.jpg"_s);
@@ -309,8 +310,9 @@ void tst_FileActions::moveKeepsTheCopyWhenTheSourceCannotBeRemoved()
     QVERIFY(!moved.ok());
     QCOMPARE(moved.failure().kind, FailureKind::Denied);
     QCOMPARE(moved.failure().path, from);
+    // The source is as it was and no copy is left: a second move would make no second copy.
     QCOMPARE(readBytes(from), QByteArray("AAAA"));
-    QCOMPARE(readBytes(to), QByteArray("AAAA"));
+    QVERIFY(!QFileInfo::exists(to));
 }
 
 QTEST_GUILESS_MAIN(tst_FileActions)

@@ -6,6 +6,7 @@
 #include "pictureset.h"
 #include "posixfilesystem.h"
 #include "resultpanel.h"
+#include "runtexts.h"
 #include "scripteddialogs.h"
 #include "testfiles.h"
 #include "textcodec.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -230,8 +232,9 @@ void tst_BadNames::namesThatAreNotUtf8AreListedAndLeftAlone()
                                                      copyLabel + w.at(u"good.JPG"_s) + arrow
                                                          + w.dcim() + u"/out/Ngood.JPG(Exif)"_s}));
     const QString box
-        = u"NG!: "_s + w.at(garbled)
-          + u"(ファイルを変換できませんでした: ファイル名の文字コードが正しくありません)"_s;
+        = u"NG!: "_s
+          + failureBox(w.at(garbled),
+                       w.at(garbled) + u": ファイル名の文字コードが正しくありません。"_s);
     QCOMPARE(w.boxes(), (QStringList{box, box, u"確認: 変換終了しました"_s}));
     QCOMPARE(summary.failed, 2);
     QCOMPARE(summary.transferred, 1);
@@ -270,8 +273,11 @@ void tst_BadNames::newNameTooLongIsAFailure()
     const QString shown = folderTooLong ? w.dcim() + u'/' + tooLong + u'/' + newname : newname;
     QCOMPARE(w.panel.results().lines(), QStringList{u"Error(失敗) "_s + w.at(u"DSC00001.JPG"_s)
                                                     + arrow + shown + u"(Exif)"_s});
-    QVERIFY(w.boxes().contains(u"NG!: "_s + w.at(u"DSC00001.JPG"_s)
-                               + u"(ファイルを変換できませんでした: File name too long)"_s));
+    const QString failedBox = w.boxes().filter(u"NG!: "_s).value(0);
+    QVERIFY2(failedBox.startsWith(u"NG!: "_s + failureBox(w.at(u"DSC00001.JPG"_s), {})),
+             qPrintable(failedBox));
+    QVERIFY2(failedBox.endsWith(u": 名前が長すぎます（File name too long）。"_s),
+             qPrintable(failedBox));
     QCOMPARE(w.files(), QStringList{u"DSC00001.JPG"_s});
     QCOMPARE(readBytes(w.at(u"DSC00001.JPG"_s)), w.pictures.bytes(0));
 }
@@ -332,8 +338,11 @@ void tst_BadNames::fileGoneBeforeTheRunIsAFailure()
                           u"Error(失敗) "_s + w.at(u"DSC00002.JPG"_s),
                           copyLabel + w.at(u"DSC00003.JPG"_s) + arrow + u"P00003.JPG(Exif)"_s}));
     QCOMPARE(w.boxes(),
-             (QStringList{u"NG!: "_s + w.at(u"DSC00002.JPG"_s)
-                              + u"(ファイルを変換できませんでした: No such file or directory)"_s,
+             (QStringList{u"NG!: "_s
+                              + failureBox(w.at(u"DSC00002.JPG"_s),
+                                           w.at(u"DSC00002.JPG"_s)
+                                               + u": ファイルがありません（No such file or "
+                                                 u"directory）。"_s),
                           u"確認: 変換終了しました"_s}));
     QCOMPARE(summary.failed, 1);
     QCOMPARE(summary.transferred, 2);
@@ -374,9 +383,15 @@ void tst_BadNames::destinationFolderThatIsAFile()
         const QString folder = folderFormat == u"out"_s ? u"/out/"_s : u"/out/"_s + digits + u'/';
         lines << u"Error(失敗) "_s + w.at(PictureSet::sourceName(i)) + arrow + w.dcim() + folder
                      + u'P' + digits + u".JPG(Exif)"_s;
-        QVERIFY(
-            w.boxes().contains(u"NG!: "_s + w.at(PictureSet::sourceName(i))
-                               + u"(ファイルを変換できませんでした: フォルダではありません)"_s));
+        const QString box = u"NG!: "_s + failureBox(w.at(PictureSet::sourceName(i)), {});
+        const QStringList shownBoxes = w.boxes();
+        QVERIFY2(std::any_of(shownBoxes.cbegin(), shownBoxes.cend(),
+                             [&](const QString &shown) {
+                                 return shown.startsWith(box)
+                                        && shown.endsWith(
+                                            u": フォルダではありません（Not a directory）。"_s);
+                             }),
+                 qPrintable(shownBoxes.join(u"\n\n"_s)));
         QCOMPARE(readBytes(w.at(PictureSet::sourceName(i))), w.pictures.bytes(i));
     }
     QCOMPARE(w.panel.results().lines(), lines);

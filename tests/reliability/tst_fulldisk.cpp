@@ -2,6 +2,7 @@
 #include "fileactions.h"
 #include "pictureset.h"
 #include "readerfixtures.h"
+#include "runtexts.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -66,8 +67,10 @@ void tst_FullDisk::copyThatFillsTheDiskLeavesNoPartAndKeepsEverySource()
     QVERIFY2(out.contains(u"Error(失敗) "_s + largeSource + u" \u2192 "_s + src
                           + u"/out/P00003.JPG(Exif)"_s),
              qPrintable(out));
-    QVERIFY2(err.contains(u"[NG!] "_s + largeSource
-                          + u"(ファイルを変換できませんでした: File too large)"_s),
+    QVERIFY2(err.contains(u"[NG!] "_s
+                          + failureBox(largeSource, src
+                                                        + u"/out/P00003.JPG: ファイルが大きすぎます"
+                                                          u"（File too large）。"_s)),
              qPrintable(err));
 
     // Every source as it was; every other picture copied whole; no part of the large one under

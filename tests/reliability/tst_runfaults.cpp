@@ -7,6 +7,7 @@
 #include "pictureset.h"
 #include "posixfilesystem.h"
 #include "resultpanel.h"
+#include "runtexts.h"
 #include "scripteddialogs.h"
 #include "testfiles.h"
 
@@ -265,11 +266,11 @@ void tst_RunFaults::failureIsShownAndLosesNothing()
                          + u"(Exif)"_s;
         }
         // Every source stays until its picture is whole at its target; a source that cannot be
-        // removed after the copy leaves both, and so does a copy to another volume whose name
-        // cannot be flushed (the last flush of such a file is of its folder).
+        // removed after the copy takes its copy back, and a copy to another volume whose name
+        // cannot be flushed stays beside its source (the last flush of such a file is of its
+        // folder).
         const bool sourceStays = !move || !done;
-        const bool bothStay
-            = op == Op::Remove || (op == Op::FlushPath && job == Job::MoveToAnotherVolume);
+        const bool bothStay = op == Op::FlushPath && job == Job::MoveToAnotherVolume;
         const bool targetWhole = done || (i == failing && bothStay);
         if (sourceStays) {
             QCOMPARE(readBytes(w.source(i)), w.pictures.bytes(i));
@@ -284,14 +285,26 @@ void tst_RunFaults::failureIsShownAndLosesNothing()
     QCOMPARE(w.allFiles(), files);
     QCOMPARE(w.panel.results().lines(), lines);
 
-    QStringList boxes;
+    // The failure box names the path that failed: the source, the target or its folder, or the
+    // two of a rename.
+    QStringList boxes = w.boxes();
+    if (shown) {
+        const QString failedBox = boxes.value(move ? 1 : 0);
+        const QString head = u"NG!: "_s + failureBox(w.source(failing), {});
+        QVERIFY2(failedBox.startsWith(head) && failedBox.endsWith(u"（Injected failure）。"_s),
+                 qPrintable(failedBox));
+        const QString failedPath = failedBox.mid(head.size()).section(u": "_s, 0, 0);
+        const QString folder = QFileInfo(w.target(failing)).path();
+        QVERIFY2(failedPath.startsWith(w.source(failing)) || failedPath == w.target(failing)
+                     || failedPath.startsWith(folder) || failedPath.endsWith(w.target(failing)),
+                 qPrintable(failedBox));
+        boxes.removeAt(move ? 1 : 0);
+    }
+    QStringList expected;
     if (move)
-        boxes << u"確認: 元ファイルを削除します"_s;
-    if (shown)
-        boxes << u"NG!: "_s + w.source(failing)
-                     + u"(ファイルを変換できませんでした: Injected failure)"_s;
-    boxes << u"確認: 変換終了しました"_s;
-    QCOMPARE(w.boxes(), boxes);
+        expected << u"確認: 元ファイルを削除します"_s;
+    expected << u"確認: 変換終了しました"_s;
+    QCOMPARE(boxes, expected);
     for (const ScriptedDialogs::Shown &box : w.dialogs.shown) {
         if (box.title == u"NG!"_s)
             QCOMPARE(box.buttons, MessageButtons::OkCancel);

@@ -7,6 +7,7 @@
 #include "readerfixtures.h"
 #include "resultpanel.h"
 #include "runfixture.h"
+#include "runtexts.h"
 #include "scripteddialogs.h"
 #include "testfiles.h"
 
@@ -487,8 +488,11 @@ void tst_ConversionRun::folderThatCannotBeMade()
     QCOMPARE(w.panel.results().lines().first(),
              u"Error(失敗) "_s + w.at(u"A.JPG"_s) + arrow + target + u"(Exif)"_s);
     QCOMPARE(w.panel.results().lines().size(), failed);
-    QCOMPARE(w.boxes().at(1), u"NG!: "_s + w.at(u"A.JPG"_s)
-                                  + u"(ファイルを変換できませんでした: Injected failure)"_s);
+    QCOMPARE(w.boxes().at(1),
+             u"NG!: "_s
+                 + failureBox(w.at(u"A.JPG"_s), w.dcim()
+                                                    + u"/1999/12: アクセスの権限がありません"
+                                                      u"（Injected failure）。"_s));
     QCOMPARE(w.dialogs.shown.size(), 2 + failed);
 }
 

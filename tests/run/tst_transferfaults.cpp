@@ -72,13 +72,13 @@ void tst_TransferFaults::faultIsShownAndLosesNothing_data()
         << Fault::RenameRefused << move << false << false << ok << false << Target::Absent;
     QTest::newRow("a move to another volume that fills its disk keeps the source")
         << Fault::DiskFullOnAnotherVolume << move << false << true << ok << false << Target::Absent;
-    QTest::newRow("a move to another volume whose source cannot be removed keeps both")
+    QTest::newRow("a move to another volume whose source cannot be removed takes its copy back")
         << Fault::SourceRemovalRefusedOnAnotherVolume << move << false << true << ok << false
-        << Target::Complete;
+        << Target::Absent;
     QTest::newRow("a cut onto a full disk keeps the PMP file")
         << Fault::CutFillsTheDisk << move << true << true << ok << false << Target::Absent;
-    QTest::newRow("a cut whose PMP file cannot be removed keeps both")
-        << Fault::PmpRemovalRefused << move << true << false << ok << false << Target::Complete;
+    QTest::newRow("a cut whose PMP file cannot be removed takes its JPEG back")
+        << Fault::PmpRemovalRefused << move << true << false << ok << false << Target::Absent;
     QTest::newRow("a PMP file that cannot be opened is not cut")
         << Fault::PmpUnreadable << move << true << false << ok << false << Target::Absent;
     QTest::newRow("a target that appears before the copy is a clash")
@@ -190,9 +190,19 @@ void tst_TransferFaults::faultIsShownAndLosesNothing()
     QCOMPARE(f.dialogs.shown.size(), 1);
     QCOMPARE(f.dialogs.shown[0].title, u"NG!"_s);
     QCOMPARE(f.dialogs.shown[0].buttons, MessageButtons::OkCancel);
-    QCOMPARE(f.dialogs.shown[0].text,
-             clash ? f.ms.srcpath + u"(既に同名ファイルがあります)"_s + f.ms.newname
-                   : f.ms.srcpath + u"(ファイルを変換できませんでした: Injected failure)"_s);
+    // A failure names the path that failed, the source or the target, and gives the system's
+    // reason after the Japanese one.
+    const QString text = f.dialogs.shown[0].text;
+    if (clash) {
+        QCOMPARE(text, f.ms.srcpath + u"(既に同名ファイルがあります)"_s + f.ms.newname);
+    } else {
+        const QString failedPath = text.section(u'\n', 1).section(u": "_s, 0, 0);
+        QCOMPARE(text.section(u'\n', 0, 0), f.ms.srcpath + u"(ファイルを変換できませんでした)"_s);
+        QVERIFY2(failedPath == f.ms.srcpath || failedPath == targetPath
+                     || failedPath == f.ms.srcpath + u" → "_s + targetPath,
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(u"（Injected failure）。"_s), qPrintable(text));
+    }
     QCOMPARE(f.system.yields, 0);
     QVERIFY(!f.fs.log.join(u'\n').contains(u"setTimes"_s));
 }

@@ -45,6 +45,12 @@ QString opName(FaultyFileSystem::Op op)
         return QStringLiteral("flushVolume");
     case Op::Size:
         return QStringLiteral("size");
+    case Op::Status:
+        return QStringLiteral("status");
+    case Op::KeepMode:
+        return QStringLiteral("keepMode");
+    case Op::KeepTimes:
+        return QStringLiteral("keepTimes");
     case Op::WritableFolder:
         return QStringLiteral("writableFolder");
     case Op::MountedVolumes:
@@ -76,6 +82,14 @@ public:
             return FaultyFileSystem::failureOf(*rule, m_path);
         return m_inner->size();
     }
+    Result<FileStatus> status() override
+    {
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::Status, m_path))
+            return FaultyFileSystem::failureOf(*rule, m_path);
+        return m_inner->status();
+    }
+    std::optional<QList<DataRange>> dataRanges() override { return m_inner->dataRanges(); }
+    Result<void> seek(qint64 offset) override { return m_inner->seek(offset); }
 
 private:
     FaultyFileSystem &m_owner;
@@ -162,6 +176,20 @@ public:
         }
         return m_inner->close();
     }
+    Result<void> setPermissions(quint32 permissions) override
+    {
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::KeepMode, m_path))
+            return FaultyFileSystem::failureOf(*rule, m_path);
+        return m_inner->setPermissions(permissions);
+    }
+    Result<void> setTimes(qint64 accessed, qint64 modified) override
+    {
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::KeepTimes, m_path))
+            return FaultyFileSystem::failureOf(*rule, m_path);
+        return m_inner->setTimes(accessed, modified);
+    }
+    Result<void> seek(qint64 offset) override { return m_inner->seek(offset); }
+    Result<void> resize(qint64 length) override { return m_inner->resize(length); }
 
 private:
     FaultyFileSystem &m_owner;
@@ -291,6 +319,22 @@ bool FaultyFileSystem::isWritableFolder(const QString &folder)
     return !check(Op::WritableFolder, folder) && m_inner.isWritableFolder(folder);
 }
 
+Result<FileStatus> FaultyFileSystem::status(const QString &path)
+{
+    if (auto *rule = check(Op::Status, path))
+        return failureOf(*rule, path);
+    return m_inner.status(path);
+}
+
+Result<void> FaultyFileSystem::checkRemovable(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    if (auto *rule = check(Op::WritableFolder, folder))
+        return failureOf(*rule, folder);
+    return m_inner.checkRemovable(path);
+}
+
 Result<void> FaultyFileSystem::makeFolder(const QString &path)
 {
     if (auto *rule = check(Op::MakeFolder, path))
@@ -364,9 +408,9 @@ QString FaultyFileSystem::volumeRoot(const QString &path)
 bool wroteThroughOneTemp(const QStringList &log, const QString &target)
 {
     static const QStringList readOnly
-        = {opName(FaultyFileSystem::Op::OpenRead), opName(FaultyFileSystem::Op::Read),
+        = {opName(FaultyFileSystem::Op::OpenRead),  opName(FaultyFileSystem::Op::Read),
            opName(FaultyFileSystem::Op::EntryInfo), opName(FaultyFileSystem::Op::ListFolder),
-           opName(FaultyFileSystem::Op::Size)};
+           opName(FaultyFileSystem::Op::Size),      opName(FaultyFileSystem::Op::Status)};
     QStringList changes;
     for (const QString &call : log) {
         if (!readOnly.contains(call.section(u' ', 0, 0)))

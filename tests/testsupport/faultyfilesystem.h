@@ -37,7 +37,10 @@ public:
         SetTimes,
         FlushPath,
         FlushVolume,
-        Size, // the length of an open file
+        Size,      // the length of an open file
+        Status,    // stat of a path, or of an open file (fstat)
+        KeepMode,  // the permission bits set on a file being written
+        KeepTimes, // the times set on a file being written
         // The answers without a failure: a rule makes the folder not writable, the volume list
         // empty, the volume root "/".
         WritableFolder,
@@ -88,6 +91,9 @@ public:
                                         ListDetail detail = ListDetail::Full) override;
     bool comparesNamesExactly(const QString &folder) override;
     bool isWritableFolder(const QString &folder) override;
+    Result<FileStatus> status(const QString &path) override;
+    // A WritableFolder rule on the file's folder refuses the removal with the rule's kind.
+    Result<void> checkRemovable(const QString &path) override;
     Result<void> makeFolder(const QString &path) override;
     Result<void> renameNoReplace(const QString &from, const QString &to) override;
     Result<void> replace(const QString &from, const QString &to) override;
