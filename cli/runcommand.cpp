@@ -125,6 +125,11 @@ QString parse(const QStringList &arguments, RunRequest &request)
         return u"フォルダを --dir で指定してください"_s;
     if (!formatGiven)
         return u"名前フォーマットを --format で指定してください"_s;
+    // A file-name format names a file in the destination folder, never a path.
+    if (const QString &format = request.options.naming.format;
+        format.contains(u'/') || format.contains(u".."_s))
+        return u"名前フォーマットに「/」や「..」は使えません（フォルダは --folder-format で指定してください）: %1"_s
+            .arg(format);
     return {};
 }
 

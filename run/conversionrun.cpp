@@ -91,9 +91,12 @@ public:
         memo.folder = m_held.folder(ms.curdir);
         fileinfo(ms, fs, entry, naming, text2, &memo, &m_names, NamingDepth::DateOnly);
         m_dates.named(memo);
-        setDestdir(ms, fs, naming, &m_names);
+        // A folder whose parts the file's own bytes could have made "..", or that holds a control
+        // character, is never made.
         std::optional<Failure> folderFault;
-        if (naming.folderFormat)
+        if (const std::optional<QString> bad = setDestdir(ms, fs, naming, &m_names))
+            folderFault = Failure{FailureKind::BadValue, folderPath(ms.destdir), {}, *bad};
+        else if (naming.folderFormat)
             folderFault = makeFolder(ms.destdir);
         fileinfo(ms, fs, entry, naming, text2, &memo, &m_names);
         if (m_options.feedback.showText2)
@@ -129,6 +132,14 @@ public:
                 failed(ResultList::transferLine(ResultLabels::failed, ms.srcpath,
                                                 ms.destdir + ms.newname, sourceLabel(ms.datesrc)),
                        *folderFault);
+            return;
+        }
+        if (const std::optional<QString> bad = badFileName(ms.newname)) {
+            if (settle())
+                failed(ResultList::transferLine(ResultLabels::failed, ms.srcpath,
+                                                intoFolder ? ms.destdir + ms.newname : ms.newname,
+                                                sourceLabel(ms.datesrc)),
+                       Failure{FailureKind::BadValue, ms.destdir + ms.newname, {}, *bad});
             return;
         }
 

@@ -3,6 +3,8 @@
 #include "fileactions.h"
 #include "textcodec.h"
 
+#include <algorithm>
+
 namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,6 +29,28 @@ QString ResultList::unreadableDateLine(const QString &source)
 QString ResultList::failedSourceLine(const QString &source)
 {
     return ResultLabels::failed + source;
+}
+
+void ResultList::add(const QString &line)
+{
+    const auto control = [](QChar c) {
+        return c.category() == QChar::Other_Control;
+    };
+    if (std::any_of(line.cbegin(), line.cend(), control)) {
+        QString shown = line;
+        for (QChar &c : shown) {
+            if (!control(c))
+                continue;
+            c = c.unicode() < 0x20    ? QChar(char16_t(0x2400 + c.unicode()))
+                : c.unicode() == 0x7F ? QChar(char16_t(0x2421))
+                                      : QChar(QChar::ReplacementCharacter);
+        }
+        m_lines.append(shown);
+    } else {
+        m_lines.append(line);
+    }
+    if (m_listener)
+        m_listener(m_lines.constLast());
 }
 
 Result<QByteArray> ResultList::reportBytes() const

@@ -39,12 +39,9 @@ public:
     static QString failedSourceLine(const QString &source);
 
     void clear() { m_lines.clear(); }
-    void add(const QString &line)
-    {
-        m_lines.append(line);
-        if (m_listener)
-            m_listener(line);
-    }
+    // Adds a line; a control character in it (of a source name, say) is shown by its picture
+    // (U+2400 to U+2421, U+FFFD for the rest), so that one line stays one line of the report.
+    void add(const QString &line);
     const QStringList &lines() const { return m_lines; }
     // Called with every line as it is added, so that the command line can print it at once.
     void setListener(std::function<void(const QString &line)> listener)
