@@ -1,6 +1,7 @@
 #include "clidialogs.h"
 #include "commands.h"
 #include "output.h"
+#include "stopsignals.h"
 
 #include "conversionrun.h"
 #include "failuretext.h"
@@ -143,6 +144,8 @@ int runRun(CliPlatform &platform, const QStringList &arguments)
         printError(runUsage);
         return 2;
     }
+    // From here on a signal ends the program only once the run has ended as runs end.
+    const StopSignals caught;
     const QString folder = absolutePath(platform.system.currentFolder(), request.folder);
     FileSystem &fs = platform.files;
     if (const Result<EntryInfo> info = fs.entryInfo(folder);
@@ -182,8 +185,12 @@ int runRun(CliPlatform &platform, const QStringList &arguments)
     ResultPanel panel;
     panel.results().setListener([](const QString &line) { printLine(line); });
     CliDialogs dialogs(request.onClash, request.onError);
-    const RunSummary summary
-        = henjikou(ms, list, panel, options, {fs, dialogs, platform.system}, {});
+    RunStop stop;
+    StoppableSystem system(platform.system, stop);
+    // A signal while the folder was read: no file is touched, and the empty report is written.
+    RunSummary summary;
+    if (StopSignals::received() == 0)
+        summary = henjikou(ms, list, panel, options, {fs, dialogs, system}, stop);
 
     bool reportWritten = true;
     if (!request.report.isEmpty()) {
@@ -193,6 +200,10 @@ int runRun(CliPlatform &platform, const QStringList &arguments)
                 report, failureReason(written.failure())));
             reportWritten = false;
         }
+    }
+    if (const int signal = StopSignals::received(); signal != 0) {
+        printError(u"シグナル %1 を受けたので、処理中のファイルを終えて止めました"_s.arg(signal));
+        return StopSignals::exitCode();
     }
     return summary.everyFileHandled() && reportWritten ? 0 : 1;
 }
