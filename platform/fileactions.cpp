@@ -178,10 +178,62 @@ Result<void> writeNoReplace(FileSystem &fs, const QString &to, const QByteArray 
                        [&](const QString &temp) { return fs.renameNoReplace(temp, to); });
 }
 
+namespace {
+
+// Writes `bytes` into the existing `path` itself: flushed when it is a file (a device or a FIFO
+// has nothing to flush).
+Result<void> writeInPlace(FileSystem &fs, const QString &path, const QByteArray &bytes, bool file)
+{
+    auto out = fs.openExisting(path);
+    if (!out)
+        return out.failure();
+    if (Result<void> written = out.value()->write(bytes); !written)
+        return written;
+    if (file) {
+        if (Result<void> flushed = out.value()->flush(); !flushed)
+            return flushed;
+    }
+    return out.value()->close();
+}
+
+} // namespace
+
 Result<void> writeReplacing(FileSystem &fs, const QString &path, const QByteArray &bytes)
 {
-    return throughTemp(fs, path, bytesFill(bytes),
-                       [&](const QString &temp) { return fs.replace(temp, path); });
+    const Result<QString> followed = fs.followLinks(path);
+    if (!followed)
+        return followed.failure();
+    const QString &target = *followed;
+    const Result<EntryInfo> info = fs.entryInfo(target);
+    if (!info) {
+        if (info.failure().kind != FailureKind::NotFound)
+            return info.failure();
+        return throughTemp(fs, target, bytesFill(bytes),
+                           [&](const QString &temp) { return fs.renameNoReplace(temp, target); });
+    }
+    switch (info->type) {
+    case EntryInfo::Type::Folder:
+        return Failure{FailureKind::IsAFolder, target, {}, {}};
+    case EntryInfo::Type::Other:
+        return writeInPlace(fs, target, bytes, false);
+    case EntryInfo::Type::File:
+        break;
+    }
+    auto staged = writeTemp(fs, target, bytesFill(bytes), Flush::Now);
+    if (staged) {
+        Result<void> done = fs.takeOwnerAndMode(staged->temp, target);
+        if (done)
+            done = fs.replace(staged->temp, target);
+        if (done)
+            return done;
+        (void)fs.removeFile(staged->temp);
+        if (done.failure().kind != FailureKind::Denied)
+            return namingTarget(done.failure(), staged->temp, target);
+    } else if (staged.failure().kind != FailureKind::Denied) {
+        return staged.failure();
+    }
+    // A folder that takes no new file, or a file of another owner: the file itself is written.
+    return writeInPlace(fs, target, bytes, true);
 }
 
 Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &to)

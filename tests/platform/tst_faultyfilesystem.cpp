@@ -88,6 +88,15 @@ bool call(FaultyFileSystem &fs, Op op, const QTemporaryDir &dir, int round)
         auto handle = fs.openRead(file);
         return handle && handle.value()->size().ok();
     }
+    case Op::FollowLinks:
+        return fs.followLinks(file).ok();
+    case Op::OpenExisting:
+        return fs.openExisting(file).ok();
+    case Op::TakeOwner:
+        writeBytes(fresh, "x");
+        return fs.takeOwnerAndMode(fresh, file).ok();
+    case Op::SameFile:
+        return fs.sameFile(file, file).ok();
     case Op::WritableFolder:
         return fs.isWritableFolder(dir.path());
     case Op::MountedVolumes:
@@ -120,6 +129,10 @@ void tst_FaultyFileSystem::failsTheNthCallOfAnyOperation_data()
     QTest::newRow("flushPath") << int(Op::FlushPath);
     QTest::newRow("flushVolume") << int(Op::FlushVolume);
     QTest::newRow("size") << int(Op::Size);
+    QTest::newRow("followLinks") << int(Op::FollowLinks);
+    QTest::newRow("openExisting") << int(Op::OpenExisting);
+    QTest::newRow("takeOwnerAndMode") << int(Op::TakeOwner);
+    QTest::newRow("sameFile") << int(Op::SameFile);
     QTest::newRow("isWritableFolder") << int(Op::WritableFolder);
     QTest::newRow("mountedVolumes") << int(Op::MountedVolumes);
 }

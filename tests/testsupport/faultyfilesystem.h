@@ -38,6 +38,10 @@ public:
         FlushPath,
         FlushVolume,
         Size, // the length of an open file
+        FollowLinks,
+        OpenExisting,
+        TakeOwner,
+        SameFile,
         // The answers without a failure: a rule makes the folder not writable, the volume list
         // empty, the volume root "/".
         WritableFolder,
@@ -96,6 +100,10 @@ public:
     Result<void> flushVolume(const QString &folder) override;
     Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
                               const QDateTime &modified) override;
+    Result<QString> followLinks(const QString &path) override;
+    Result<std::unique_ptr<WriteHandle>> openExisting(const QString &path) override;
+    Result<void> takeOwnerAndMode(const QString &to, const QString &of) override;
+    Result<bool> sameFile(const QString &a, const QString &b) override;
     QStringList mountedVolumes() override;
     QString volumeRoot(const QString &path) override;
 
