@@ -176,13 +176,24 @@ int runRun(CliPlatform &platform, const QStringList &arguments)
     }
     list.zensen();
 
+    // A report that would replace a picture is refused before any file is touched.
+    const QString report = request.report.isEmpty()
+                               ? QString()
+                               : absolutePath(platform.system.currentFolder(), request.report);
+    ResultPanel panel;
+    if (!report.isEmpty()) {
+        if (const std::optional<Failure> refused = panel.results().refusesReportAt(fs, report)) {
+            printError(u"結果ファイルにできません: %1 (%2)"_s.arg(report, failureReason(*refused)));
+            return 2;
+        }
+    }
+
     RunOptions &options = request.options;
     options.order = request.order;
     options.rebuildList = false;
     options.feedback.timeStampFailed = [](const QString &path, const QString &status) {
         printError(u"警告: タイムスタンプを変更できませんでした: %1 (%2)"_s.arg(path, status));
     };
-    ResultPanel panel;
     panel.results().setListener([](const QString &line) { printLine(line); });
     CliDialogs dialogs(request.onClash, request.onError);
     RunStop stop;
@@ -193,8 +204,7 @@ int runRun(CliPlatform &platform, const QStringList &arguments)
         summary = henjikou(ms, list, panel, options, {fs, dialogs, system}, stop);
 
     bool reportWritten = true;
-    if (!request.report.isEmpty()) {
-        const QString report = absolutePath(platform.system.currentFolder(), request.report);
+    if (!report.isEmpty()) {
         if (Result<void> written = panel.results().writeReport(fs, report); !written) {
             printError(u"結果を出力できませんでした: %1 (%2)"_s.arg(
                 report, failureReason(written.failure())));

@@ -99,6 +99,7 @@ public:
         else if (naming.folderFormat)
             folderFault = makeFolder(ms.destdir);
         fileinfo(ms, fs, entry, naming, text2, &memo, &m_names);
+        m_panel.results().noteRunFile(ms.srcpath);
         if (m_options.feedback.showText2)
             m_options.feedback.showText2(text2);
 
@@ -144,6 +145,7 @@ public:
         }
 
         removeStaleTemps(ms.destdir);
+        m_panel.results().noteRunFile(ms.destdir + ms.newname);
         const TransferOutcome outcome
             = intoFolder ? FCOPY2(ms, m_options, m_panel.results(), fs, m_platform.dialogs,
                                   m_platform.system, &m_names, &m_group, &m_held)

@@ -1,6 +1,7 @@
 #include "resultlist.h"
 
 #include "fileactions.h"
+#include "imagesignature.h"
 #include "textcodec.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ Result<QByteArray> ResultList::reportBytes() const
     return TextCodec::encodeFile(text);
 }
 
-Result<void> ResultList::writeReport(FileSystem &fs, const QString &path) const
+std::optional<Failure> ResultList::refusesReportAt(FileSystem &fs, const QString &path) const
 {
     if (!path.startsWith(u'/'))
         return Failure{FailureKind::BadValue,
@@ -75,6 +76,40 @@ Result<void> ResultList::writeReport(FileSystem &fs, const QString &path) const
                        {},
                        path.isEmpty() ? u"ファイル名がありません"_s
                                       : u"フォルダから始まるパスではありません"_s};
+    const Result<QString> followed = fs.followLinks(path);
+    if (!followed)
+        return followed.failure();
+    // Nothing there, a folder, a device or a FIFO: no picture is replaced.
+    const Result<EntryInfo> info = fs.entryInfo(*followed);
+    if (!info || info->type != EntryInfo::Type::File)
+        return std::nullopt;
+    for (const QString &file : m_runFiles) {
+        const Result<bool> same = fs.sameFile(*followed, file);
+        if (!same)
+            return same.failure();
+        if (*same)
+            return Failure{FailureKind::Exists,
+                           path,
+                           {},
+                           u"変換で読み書きしたファイルなので、結果で上書きしません"_s};
+    }
+    // A file whose first bytes cannot be read cannot be told from a picture.
+    auto file = fs.openRead(*followed);
+    if (!file)
+        return file.failure();
+    const Result<QByteArray> first = file.value()->read(imageSignatureLength);
+    if (!first)
+        return first.failure();
+    if (startsLikeAnImage(*first))
+        return Failure{
+            FailureKind::Exists, path, {}, u"画像ファイルなので、結果で上書きしません"_s};
+    return std::nullopt;
+}
+
+Result<void> ResultList::writeReport(FileSystem &fs, const QString &path) const
+{
+    if (std::optional<Failure> refused = refusesReportAt(fs, path))
+        return *refused;
     const Result<QByteArray> bytes = reportBytes();
     if (!bytes) {
         Failure failure = bytes.failure();

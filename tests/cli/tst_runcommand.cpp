@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace pilo;
 using namespace pilo::test;
@@ -33,6 +35,9 @@ private slots:
     void clashWithStopEndsTheRun();
     void reportHoldsTheLinesAsTheWindowWritesThem();
     void failedTimeStampIsWarnedAbout();
+    void aReportNeverReplacesAPicture_data();
+    void aReportNeverReplacesAPicture();
+    void aReportIsWrittenWhereItsPathLeads();
     void aFilesOwnBytesNeverChooseWhereItGoes_data();
     void aFilesOwnBytesNeverChooseWhereItGoes();
 };
@@ -283,6 +288,89 @@ void tst_RunCommand::failedTimeStampIsWarnedAbout()
                               + w.src(u"991325_01.pmp"_s) + u" (error sys2file)"_s),
              qPrintable(run.err));
     QVERIFY(!run.err.contains(u"040506_01.JPG"_s));
+}
+
+void tst_RunCommand::aReportNeverReplacesAPicture_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a picture beside the run is refused before the run")
+        << u"keep.JPG"_s << 2
+        << u"結果ファイルにできません: %1 (同じ名前のファイルがあります（画像ファイルなので"_s;
+    QTest::newRow("a picture the run makes is refused after it")
+        << u"src/991225_01.JPG"_s << 1
+        << u"結果を出力できませんでした: %1 (同じ名前のファイルがあります（"_s;
+    QTest::newRow("a file of another kind that the run makes is refused after it")
+        << u"src/991231_01.txt"_s << 1
+        << u"結果を出力できませんでした: %1 (同じ名前のファイルがあります（変換で読み書きしたファイルなので"_s;
+    QTest::newRow("a file the run reads is refused after it")
+        << u"src/notes.txt"_s << 1 << u"（変換で読み書きしたファイルなので"_s;
+}
+
+// --report names a picture, or a file the run reads or writes: it stays as it is, and the run's
+// files are all there.
+void tst_RunCommand::aReportNeverReplacesAPicture()
+{
+    QFETCH(QString, report);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    CliWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    const QByteArray notes("99/12/31 notes with a date text");
+    w.add(u"notes.txt"_s, notes);
+    writeBytes(w.dir.filePath(u"keep.JPG"_s), jpegOf("2001:01:01 00:00:00"));
+
+    const CliRun run = w.run({u"--format"_s, u"@Y2@M2@D2_@N2"_s, u"--pattern"_s, u"*.JPG;*.txt"_s,
+                              u"--report"_s, report});
+
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message.arg(w.dir.filePath(report))), qPrintable(run.err));
+    QCOMPARE(readBytes(w.dir.filePath(u"keep.JPG"_s)), jpegOf("2001:01:01 00:00:00"));
+    if (exitCode == 2) {
+        QCOMPARE(w.files(), (QStringList{u"A.JPG"_s, u"notes.txt"_s}));
+        return;
+    }
+    QCOMPARE(w.files(),
+             (QStringList{u"991225_01.JPG"_s, u"991231_01.txt"_s, u"A.JPG"_s, u"notes.txt"_s}));
+    QCOMPARE(readBytes(w.src(u"991225_01.JPG"_s)), jpegOf("1999:12:25 10:00:00"));
+    QCOMPARE(readBytes(w.src(u"991231_01.txt"_s)), notes);
+    QCOMPARE(readBytes(w.src(u"notes.txt"_s)), notes);
+}
+
+// A link is followed, a read-only report stays read-only, and a device is written in place.
+void tst_RunCommand::aReportIsWrittenWhereItsPathLeads()
+{
+    CliWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    const QString kept = w.dir.filePath(u"reports/kekka.txt"_s);
+    QVERIFY(QDir(w.dir.path()).mkpath(u"reports"_s));
+    writeBytes(kept, "an older report");
+    QCOMPARE(::chmod(QFile::encodeName(kept).constData(), 0444), 0);
+    QVERIFY(QFile::link(u"reports/kekka.txt"_s, w.dir.filePath(u"kekka.txt"_s)));
+
+    const CliRun run = w.run({u"--format"_s, u"@Y2@M2@D2_@N2"_s, u"--report"_s, u"kekka.txt"_s});
+
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QFileInfo(w.dir.filePath(u"kekka.txt"_s)).isSymLink());
+    QCOMPARE(TextCodec::decodeFile(readBytes(kept)).value(),
+             run.lines().join(u"\r\n"_s) + u"\r\n"_s);
+    struct stat s;
+    QCOMPARE(::stat(QFile::encodeName(kept).constData(), &s), 0);
+    QCOMPARE(int(s.st_mode & 07777), 0444);
+
+    // A device node of the test's own: the full device, which takes no byte.
+    const QString full = w.dir.filePath(u"full"_s);
+    if (::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        QSKIP("device nodes can be made only by the superuser");
+    const CliRun intoDevice = w.run({u"--format"_s, u"@Y2@M2@D2_@N2"_s, u"--report"_s, full});
+    QCOMPARE(intoDevice.exitCode, 1);
+    QVERIFY2(intoDevice.err.contains(u"結果を出力できませんでした: "_s + full),
+             qPrintable(intoDevice.err));
+    QCOMPARE(::lstat(QFile::encodeName(full).constData(), &s), 0);
+    QVERIFY(S_ISCHR(s.st_mode));
 }
 
 void tst_RunCommand::aFilesOwnBytesNeverChooseWhereItGoes_data()
