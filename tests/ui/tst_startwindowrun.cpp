@@ -73,6 +73,8 @@ private slots:
     void theReportIsWrittenInTheSystemCodePage();
     void aReportThatCannotBeWrittenIsReported_data();
     void aReportThatCannotBeWrittenIsReported();
+    void aReportNeverReplacesThePicturesOfTheRun_data();
+    void aReportNeverReplacesThePicturesOfTheRun();
     void theProgressBarCountsTheFilesDone();
     void aCloseDuringARunStopsAfterTheCurrentFile();
     void anEndDuringARunStopsItThenEndsTheProgram_data();
@@ -187,6 +189,33 @@ void tst_StartWindowRun::aReportThatCannotBeWrittenIsReported()
     QVERIFY(box.text != u"出力しました"_s);
     QVERIFY(box.text.contains(reason));
     QVERIFY(!QFile::exists(report));
+    QCOMPARE(filesUnder(f.pictures.path()),
+             QStringList({u"199912/991225_01.JPG"_s, u"DSC00123.JPG"_s}));
+}
+
+void tst_StartWindowRun::aReportNeverReplacesThePicturesOfTheRun_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the run's new picture") << u"199912/991225_01.JPG"_s;
+    QTest::newRow("the picture the run copied") << u"DSC00123.JPG"_s;
+}
+
+void tst_StartWindowRun::aReportNeverReplacesThePicturesOfTheRun()
+{
+    QFETCH(QString, name);
+    StartFixture f;
+    StartWindow &w = tracedExample(f);
+    press(w, "Czen");
+    press(w, "Command2");
+    const QString report = f.photo(name);
+    typeInto(find<QLineEdit>(w, "pic2Text1"), report);
+    press(w, "pic2Command4");
+
+    QCOMPARE(
+        f.dialogs.shown.last().text,
+        report
+            + u"(ファイルに出力できませんでした: 変換で読み書きしたファイルなので、結果で上書きしません)"_s);
+    QCOMPARE(readBytes(report), exifJpeg("1999:12:25 14:05:09"));
     QCOMPARE(filesUnder(f.pictures.path()),
              QStringList({u"199912/991225_01.JPG"_s, u"DSC00123.JPG"_s}));
 }
