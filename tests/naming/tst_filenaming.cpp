@@ -24,6 +24,8 @@ private slots:
     void fallsBackToTheTimeStampOnlyWhenAsked_data();
     void fallsBackToTheTimeStampOnlyWhenAsked();
     void theTimeStampTokenNeverOpensTheImage();
+    void theTimeStampGivesTheLocalDateParts_data();
+    void theTimeStampGivesTheLocalDateParts();
     void aTimeStampThatCannotBeReadLeavesNoDate();
     void showsAClashOnlyForTheExactName_data();
     void showsAClashOnlyForTheExactName();
@@ -169,6 +171,43 @@ void tst_FileNaming::theTimeStampTokenNeverOpensTheImage()
     QCOMPARE(texts.text2, u"Time情報 = 2004/05/06 07:08:09"_s);
     QCOMPARE(texts.text3, dir.path() + u"/040506_01.JPG"_s);
     QVERIFY2(!logged.log.contains(u"openRead "_s + path), qPrintable(logged.log.join(u'\n')));
+}
+
+void tst_FileNaming::theTimeStampGivesTheLocalDateParts_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("parts");
+    QTest::addColumn<QString>("text2");
+    QTest::newRow("a winter instant an hour before midnight UTC is the next day's first hour")
+        << qint64(1074209405) << u"20040116003005"_s << u"Time情報 = 2004/01/16 00:30:05"_s;
+    QTest::newRow("a summer instant is two hours ahead of UTC")
+        << qint64(1088720107) << u"20040702001507"_s << u"Time情報 = 2004/07/02 00:15:07"_s;
+}
+
+// The date parts of a file's time stamp are those of the local time (here Berlin's), both for the
+// time-stamp token and for the fallback of a file without a date.
+void tst_FileNaming::theTimeStampGivesTheLocalDateParts()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(QString, parts);
+    QFETCH(QString, text2);
+    const InBerlin berlin;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"DSC00123.JPG"_s), jpegFile({jfifSegment()}));
+    setModifiedSeconds(dir.filePath(u"DSC00123.JPG"_s), seconds);
+    PosixFileSystem disk;
+    for (const bool fallback : {false, true}) {
+        MainState ms = windowState(dir.path());
+        ms.exiffallback = fallback ? 1 : 0;
+        PreviewTexts texts;
+        flclick(ms, disk, u"DSC00123.JPG"_s,
+                controlsFor(fallback ? u"@Y4@M2@D2@H2@分@秒"_s : u"@T@Y4@M2@D2@H2@分@秒"_s), texts);
+        QCOMPARE(int(ms.datesrc), 3);
+        QCOMPARE(ms.dtyear + ms.dtmonth + ms.dtday + ms.dthour + ms.dtmin + ms.dtsec, parts);
+        QCOMPARE(texts.text2, text2);
+        QCOMPARE(texts.text3, dir.path() + u'/' + parts + u".JPG"_s);
+    }
 }
 
 void tst_FileNaming::aTimeStampThatCannotBeReadLeavesNoDate()
