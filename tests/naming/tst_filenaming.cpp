@@ -27,6 +27,8 @@ private slots:
     void theTimeStampGivesTheLocalDateParts_data();
     void theTimeStampGivesTheLocalDateParts();
     void aTimeStampThatCannotBeReadLeavesNoDate();
+    void showsAnErrorForANameTheRunWouldNotMake_data();
+    void showsAnErrorForANameTheRunWouldNotMake();
     void showsAClashOnlyForTheExactName_data();
     void showsAClashOnlyForTheExactName();
     void worksOutTheDestinationFolder_data();
@@ -226,6 +228,50 @@ void tst_FileNaming::aTimeStampThatCannotBeReadLeavesNoDate()
     QCOMPARE(texts.text1, u"a.JPG"_s);
     QCOMPARE(texts.text2, u"日付情報が見つかりません"_s);
     QCOMPARE(texts.text3, u"Error"_s);
+}
+
+void tst_FileNaming::showsAnErrorForANameTheRunWouldNotMake_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("folderFormat");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("an old name's tab taken into the name")
+        << u"a\tb.JPG"_s << u"@F0103"_s << QString() << false;
+    QTest::newRow("an old name's line end taken into a folder")
+        << u"a\nb.JPG"_s << u"@Y2"_s << u"out/@F0103"_s << false;
+    QTest::newRow("a folder format that leads out of the folder")
+        << u"a.JPG"_s << u"@Y2"_s << u"../out"_s << false;
+    QTest::newRow("a folder format with a part of one dot")
+        << u"a.JPG"_s << u"@Y2"_s << u"out/./@Y4"_s << false;
+    QTest::newRow("a name that is two dots") << u"a"_s << u".."_s << QString() << false;
+    QTest::newRow("a file-name format with a separator")
+        << u"a.JPG"_s << u"x/@Y2"_s << QString() << false;
+    QTest::newRow("dots inside a part are no part of their own")
+        << u"a.JPG"_s << u"@Y2..x"_s << u"out/..x"_s << true;
+}
+
+void tst_FileNaming::showsAnErrorForANameTheRunWouldNotMake()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, format);
+    QFETCH(QString, folderFormat);
+    QFETCH(bool, made);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(entry), exifFile("1999:12:25 14:05:09"));
+    PosixFileSystem disk;
+    MainState ms = windowState(dir.path());
+    PreviewTexts texts;
+    flclick(ms, disk, entry,
+            controlsFor(format, folderFormat.isEmpty() ? std::nullopt
+                                                       : std::optional<QString>(folderFormat)),
+            texts);
+
+    QCOMPARE(texts.text1, entry);
+    QCOMPARE(texts.text2, u"Exif情報 = 1999:12:25 14:05:09 "_s);
+    QCOMPARE(texts.text3 == u"Error"_s, !made);
 }
 
 void tst_FileNaming::showsAClashOnlyForTheExactName_data()
