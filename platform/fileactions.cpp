@@ -208,6 +208,17 @@ Result<void> writeReplacing(FileSystem &fs, const QString &path, const QByteArra
     if (!info) {
         if (info.failure().kind != FailureKind::NotFound)
             return info.failure();
+        // A link that names no path but that the system resolves itself, as /dev/stdout through
+        // /proc/self/fd/1 to a pipe, leads to a device or FIFO: written in place through the link.
+        if (target != path) {
+            const Result<EntryInfo> through = fs.entryInfo(path);
+            if (through && through->type == EntryInfo::Type::Other && through->isLink) {
+                // A link that points nowhere shows as such, and the file is made where it points.
+                Result<void> inPlace = writeInPlace(fs, path, bytes, false);
+                if (inPlace || inPlace.failure().kind != FailureKind::NotFound)
+                    return inPlace;
+            }
+        }
         return throughTemp(fs, target, bytesFill(bytes),
                            [&](const QString &temp) { return fs.renameNoReplace(temp, target); });
     }

@@ -91,8 +91,8 @@ public:
         memo.folder = m_held.folder(ms.curdir);
         fileinfo(ms, fs, entry, naming, text2, &memo, &m_names, NamingDepth::DateOnly);
         m_dates.named(memo);
-        // A folder whose parts the file's own bytes could have made "..", or that holds a control
-        // character, is never made.
+        // A folder the format made with a part "." or "..", or with a control character, is never
+        // made: the file is reported as failed.
         std::optional<Failure> folderFault;
         if (const std::optional<QString> bad = setDestdir(ms, fs, naming, &m_names))
             folderFault = Failure{FailureKind::BadValue, folderPath(ms.destdir), {}, *bad};

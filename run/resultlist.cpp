@@ -76,15 +76,13 @@ std::optional<Failure> ResultList::refusesReportAt(FileSystem &fs, const QString
                        {},
                        path.isEmpty() ? u"ファイル名がありません"_s
                                       : u"フォルダから始まるパスではありません"_s};
-    const Result<QString> followed = fs.followLinks(path);
-    if (!followed)
-        return followed.failure();
-    // Nothing there, a folder, a device or a FIFO: no picture is replaced.
-    const Result<EntryInfo> info = fs.entryInfo(*followed);
+    // Nothing there, a folder, a device or a FIFO, also at the end of links: no picture is
+    // replaced. A file is looked at through the links that lead to it.
+    const Result<EntryInfo> info = fs.entryInfo(path);
     if (!info || info->type != EntryInfo::Type::File)
         return std::nullopt;
     for (const QString &file : m_runFiles) {
-        const Result<bool> same = fs.sameFile(*followed, file);
+        const Result<bool> same = fs.sameFile(path, file);
         if (!same)
             return same.failure();
         if (*same)
@@ -94,7 +92,7 @@ std::optional<Failure> ResultList::refusesReportAt(FileSystem &fs, const QString
                            u"変換で読み書きしたファイルなので、結果で上書きしません"_s};
     }
     // A file whose first bytes cannot be read cannot be told from a picture.
-    auto file = fs.openRead(*followed);
+    auto file = fs.openRead(path);
     if (!file)
         return file.failure();
     const Result<QByteArray> first = file.value()->read(imageSignatureLength);

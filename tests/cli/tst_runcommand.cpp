@@ -361,6 +361,25 @@ void tst_RunCommand::aReportIsWrittenWhereItsPathLeads()
     QCOMPARE(::stat(QFile::encodeName(kept).constData(), &s), 0);
     QCOMPARE(int(s.st_mode & 07777), 0444);
 
+    // Standard output, a pipe here, reached through the links of /proc.
+    const CliRun toStdout
+        = w.run({u"--format"_s, u"@Y2@M2@D2_@N2"_s, u"--report"_s, u"/dev/stdout"_s});
+    QCOMPARE(toStdout.exitCode, 0);
+    // Each result line twice: as printed in UTF-8, and as the report holds it (in the settings'
+    // code page, ended by CR LF).
+    QStringList printed, reported;
+    for (const QByteArray &line : toStdout.out.split('\n')) {
+        if (line.endsWith('\r'))
+            reported << TextCodec::decodeFile(line.chopped(1)).value();
+        else if (!line.isEmpty())
+            printed << QString::fromUtf8(line);
+    }
+    QCOMPARE(printed.size(), 2);
+    printed.sort();
+    reported.sort();
+    QCOMPARE(reported, printed);
+    QVERIFY(QFileInfo(u"/dev/stdout"_s).isSymLink());
+
     // A device node of the test's own: the full device, which takes no byte.
     const QString full = w.dir.filePath(u"full"_s);
     if (::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
