@@ -1,6 +1,7 @@
 #include "clidialogs.h"
 #include "commands.h"
 #include "output.h"
+#include "stopsignals.h"
 
 #include "conversionrun.h"
 #include "failuretext.h"
@@ -125,6 +126,11 @@ QString parse(const QStringList &arguments, RunRequest &request)
         return u"フォルダを --dir で指定してください"_s;
     if (!formatGiven)
         return u"名前フォーマットを --format で指定してください"_s;
+    // A file-name format names a file in the destination folder, never a path.
+    if (const QString &format = request.options.naming.format;
+        format.contains(u'/') || format.contains(u".."_s))
+        return u"名前フォーマットに「/」や「..」は使えません（フォルダは --folder-format で指定してください）: %1"_s
+            .arg(format);
     return {};
 }
 
@@ -138,6 +144,8 @@ int runRun(CliPlatform &platform, const QStringList &arguments)
         printError(runUsage);
         return 2;
     }
+    // From here on a signal ends the program only once the run has ended as runs end.
+    const StopSignals caught;
     const QString folder = absolutePath(platform.system.currentFolder(), request.folder);
     FileSystem &fs = platform.files;
     if (const Result<EntryInfo> info = fs.entryInfo(folder);
@@ -168,26 +176,44 @@ int runRun(CliPlatform &platform, const QStringList &arguments)
     }
     list.zensen();
 
+    // A report that would replace a picture is refused before any file is touched.
+    const QString report = request.report.isEmpty()
+                               ? QString()
+                               : absolutePath(platform.system.currentFolder(), request.report);
+    ResultPanel panel;
+    if (!report.isEmpty()) {
+        if (const std::optional<Failure> refused = panel.results().refusesReportAt(fs, report)) {
+            printError(u"結果ファイルにできません: %1 (%2)"_s.arg(report, failureReason(*refused)));
+            return 2;
+        }
+    }
+
     RunOptions &options = request.options;
     options.order = request.order;
     options.rebuildList = false;
     options.feedback.timeStampFailed = [](const QString &path, const QString &status) {
         printError(u"警告: タイムスタンプを変更できませんでした: %1 (%2)"_s.arg(path, status));
     };
-    ResultPanel panel;
     panel.results().setListener([](const QString &line) { printLine(line); });
     CliDialogs dialogs(request.onClash, request.onError);
-    const RunSummary summary
-        = henjikou(ms, list, panel, options, {fs, dialogs, platform.system}, {});
+    RunStop stop;
+    StoppableSystem system(platform.system, stop);
+    // A signal while the folder was read: no file is touched, and the empty report is written.
+    RunSummary summary;
+    if (StopSignals::received() == 0)
+        summary = henjikou(ms, list, panel, options, {fs, dialogs, system}, stop);
 
     bool reportWritten = true;
-    if (!request.report.isEmpty()) {
-        const QString report = absolutePath(platform.system.currentFolder(), request.report);
+    if (!report.isEmpty()) {
         if (Result<void> written = panel.results().writeReport(fs, report); !written) {
             printError(u"結果を出力できませんでした: %1 (%2)"_s.arg(
                 report, failureReason(written.failure())));
             reportWritten = false;
         }
+    }
+    if (const int signal = StopSignals::received(); signal != 0) {
+        printError(u"シグナル %1 を受けたので、処理中のファイルを終えて止めました"_s.arg(signal));
+        return StopSignals::exitCode();
     }
     return summary.everyFileHandled() && reportWritten ? 0 : 1;
 }

@@ -35,6 +35,11 @@ void check(const MainState &ms)
         fail("a date from no reader");
     if (ms.readerr != ReadErr::ok && ms.datesrc != DateSrc::noDate)
         fail("a read error without datesrc 2");
+    // The date parts go into names and folders: a date read holds digits there, nothing else.
+    for (const qsizetype at : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
+        if (ms.readerr == ReadErr::ok && (ms.dtstamp[at] < u'0' || ms.dtstamp[at] > u'9'))
+            fail("a date read with a part that is not all digits");
+    }
 }
 
 // Writes the scratch file through the file layer, without the flush a safe write makes: the

@@ -118,20 +118,45 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
         fnkime(ms, fs, controls.format, controls.boxes, controls.form, names);
 }
 
-void setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls, FolderNames *names)
+std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls,
+                                  FolderNames *names)
 {
     ms.destdir = folderWithSeparator(ms.curdir);
     if (!controls.folderFormat)
-        return;
+        return std::nullopt;
     const QString kept = ms.newname;
     ms.dirmode = 1;
     fnkime(ms, fs, *controls.folderFormat, controls.boxes, {}, names);
     QString folder = ms.newname;
+    const std::optional<QString> bad = badFolderParts(folder);
     if (!folder.startsWith(pathSeparator))
         folder = joinPath(ms.curdir, folder);
     ms.destdir = folder.endsWith(pathSeparator) ? folder : folder + pathSeparator;
     ms.newname = kept;
     ms.dirmode = 0;
+    return bad;
+}
+
+std::optional<QString> badFileName(QStringView name)
+{
+    if (name.contains(pathSeparator))
+        return u"ファイル名に「/」は使えません"_s;
+    return badFolderParts(name);
+}
+
+std::optional<QString> badFolderParts(QStringView folder)
+{
+    // A control character (NUL among them) would cut the name short on the disk, or split the
+    // lines of the report; "." and ".." would lead out of the folder meant.
+    for (const QChar c : folder) {
+        if (c.category() == QChar::Other_Control)
+            return u"名前に制御文字は使えません"_s;
+    }
+    for (const QStringView part : folder.split(pathSeparator)) {
+        if (part == u"." || part == u"..")
+            return u"名前を「.」や「..」にはできません"_s;
+    }
+    return std::nullopt;
 }
 
 void flclick(MainState &ms, FileSystem &fs, const std::optional<QString> &currentEntry,
@@ -144,7 +169,7 @@ void flclick(MainState &ms, FileSystem &fs, const std::optional<QString> &curren
     ms.destdir = folderWithSeparator(ms.curdir);
     fileinfo(ms, fs, *currentEntry, controls, texts.text2);
     const QString firstFolder = ms.destdir;
-    setDestdir(ms, fs, controls);
+    const std::optional<QString> badFolder = setDestdir(ms, fs, controls);
     if (ms.destdir != firstFolder)
         fileinfo(ms, fs, *currentEntry, controls, texts.text2);
 
@@ -152,6 +177,9 @@ void flclick(MainState &ms, FileSystem &fs, const std::optional<QString> &curren
     if (ms.datesrc == 2) {
         texts.text2
             = ms.readerr == 10 ? u"Exif情報が見つかりません"_s : u"日付情報が見つかりません"_s;
+        texts.text3 = u"Error"_s;
+    } else if (badFolder || badFileName(controls.form.apply(ms.newname))) {
+        // The run would not make that name: it reports the file instead.
         texts.text3 = u"Error"_s;
     } else {
         if (holdsExactly(fs, ms.destdir, controls.form.apply(ms.newname))) {

@@ -68,8 +68,16 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
 
 // Sets `destdir`: the current folder, or the folder the folder format names, with a trailing
 // separator. A relative folder format names a folder inside the current folder. Nothing is made.
-void setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls,
-                FolderNames *names = nullptr);
+// Returns why the folder the format made must not be used (badFolderParts()); none when it may.
+std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls,
+                                  FolderNames *names = nullptr);
+
+// Why `name`, a file name the naming made, cannot be given to a file: it holds "/", NUL or
+// another control character, or is "." or "..". None when it can. A name is never written with
+// such characters changed: the file is left as it is and reported.
+std::optional<QString> badFileName(QStringView name);
+// The same for each part between the separators of `folder`, a folder the folder format made.
+std::optional<QString> badFolderParts(QStringView folder);
 
 // The preview of the current entry of `Lfile` (none: nothing happens): names it in the folder
 // it goes to, and shows the old name, the date source and the new path, or why there is none.

@@ -76,15 +76,35 @@ QString oneCharacter(QStringView part)
     return QString(QChar(char16_t(value < 10 ? u'0' + value : u'A' + value - 10)));
 }
 
+// The UTF-16 units of the characters of `text` before the character at position `position`
+// (counted from 1): a character beyond the Basic Multilingual Plane (an emoji) is one character in
+// two units, and a lone surrogate is one character of its own.
+qsizetype unitsBefore(QStringView text, qsizetype position)
+{
+    qsizetype units = 0;
+    for (qsizetype c = 1; c < position && units < text.size(); ++c) {
+        const bool pair = text[units].isHighSurrogate() && units + 1 < text.size()
+                          && text[units + 1].isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return units;
+}
+
 // The piece of the old name that the old-name token names: `count` characters from position
 // `start` (counted from 1), cut before the first dot. A start of 0, a start behind the first dot
-// and an old name without a dot give the empty text.
+// and an old name without a dot give the empty text. Positions count characters, so that the
+// piece never cuts a character in two.
 QString oldNamePiece(const QString &curname, int start, int count)
 {
-    const qsizetype dot = curname.indexOf(u'.') + 1;
-    if (start < 1 || start > dot)
+    const qsizetype dotUnit = curname.indexOf(u'.');
+    if (dotUnit < 0 || start < 1)
         return {};
-    return curname.mid(start - 1, dot < start + count ? dot - start : count);
+    // No surrogate is a dot: the units before it are whole characters.
+    const QStringView stem = QStringView(curname).left(dotUnit);
+    // A start on the dot or behind it begins at the end of the stem, and gives nothing.
+    const qsizetype from = unitsBefore(stem, start);
+    const qsizetype to = from + unitsBefore(stem.mid(from), qsizetype(count) + 1);
+    return stem.mid(from, to - from).toString();
 }
 
 // What a scan builds: the expanded text, or only what the format holds (its tokens).

@@ -275,10 +275,73 @@ Result<void> writeNoReplace(FileSystem &fs, const QString &to, const QByteArray 
                        [&](const QString &temp) { return fs.renameNoReplace(temp, to); });
 }
 
+namespace {
+
+// Writes `bytes` into the existing `path` itself: flushed when it is a file (a device or a FIFO
+// has nothing to flush).
+Result<void> writeInPlace(FileSystem &fs, const QString &path, const QByteArray &bytes, bool file)
+{
+    auto out = fs.openExisting(path);
+    if (!out)
+        return out.failure();
+    if (Result<void> written = out.value()->write(bytes); !written)
+        return written;
+    if (file) {
+        if (Result<void> flushed = out.value()->flush(); !flushed)
+            return flushed;
+    }
+    return out.value()->close();
+}
+
+} // namespace
+
 Result<void> writeReplacing(FileSystem &fs, const QString &path, const QByteArray &bytes)
 {
-    return throughTemp(fs, path, bytesFill(bytes),
-                       [&](const QString &temp) { return fs.replace(temp, path); });
+    const Result<QString> followed = fs.followLinks(path);
+    if (!followed)
+        return followed.failure();
+    const QString &target = *followed;
+    const Result<EntryInfo> info = fs.entryInfo(target);
+    if (!info) {
+        if (info.failure().kind != FailureKind::NotFound)
+            return info.failure();
+        // A link that names no path but that the system resolves itself, as /dev/stdout through
+        // /proc/self/fd/1 to a pipe, leads to a device or FIFO: written in place through the link.
+        if (target != path) {
+            const Result<EntryInfo> through = fs.entryInfo(path);
+            if (through && through->type == EntryInfo::Type::Other && through->isLink) {
+                // A link that points nowhere shows as such, and the file is made where it points.
+                Result<void> inPlace = writeInPlace(fs, path, bytes, false);
+                if (inPlace || inPlace.failure().kind != FailureKind::NotFound)
+                    return inPlace;
+            }
+        }
+        return throughTemp(fs, target, bytesFill(bytes),
+                           [&](const QString &temp) { return fs.renameNoReplace(temp, target); });
+    }
+    switch (info->type) {
+    case EntryInfo::Type::Folder:
+        return Failure{FailureKind::IsAFolder, target, {}, {}};
+    case EntryInfo::Type::Other:
+        return writeInPlace(fs, target, bytes, false);
+    case EntryInfo::Type::File:
+        break;
+    }
+    auto staged = writeTemp(fs, target, bytesFill(bytes), Flush::Now);
+    if (staged) {
+        Result<void> done = fs.takeOwnerAndMode(staged->temp, target);
+        if (done)
+            done = fs.replace(staged->temp, target);
+        if (done)
+            return done;
+        (void)fs.removeFile(staged->temp);
+        if (done.failure().kind != FailureKind::Denied)
+            return namingTarget(done.failure(), staged->temp, target);
+    } else if (staged.failure().kind != FailureKind::Denied) {
+        return staged.failure();
+    }
+    // A folder that takes no new file, or a file of another owner: the file itself is written.
+    return writeInPlace(fs, target, bytes, true);
 }
 
 Result<void> copyNoReplace(FileSystem &fs, const QString &from, const QString &to)

@@ -32,8 +32,12 @@ Result<QByteArray> readAll(FileSystem &fs, const QString &path, qint64 maxBytes,
 // A failure leaves no part of `to` and no temporary file.
 Result<void> writeNoReplace(FileSystem &fs, const QString &to, const QByteArray &bytes);
 
-// Writes a whole file in place of the old one: a temporary file, flushed, then renamed over it,
-// so that a failed write leaves the old file as it was.
+// Writes one of the program's own files (the settings file, the report) whole at `path`, in place
+// of the old one. A symbolic link is followed and what it names is written. A file is replaced
+// through a temporary file that takes its owner, group and permissions, flushed and renamed over
+// it, so that a failed write leaves the old file as it was; where no file can be made beside it
+// or given its owner, it is written in place. A character device or FIFO is written in place; a
+// missing file is made.
 Result<void> writeReplacing(FileSystem &fs, const QString &path, const QByteArray &bytes);
 
 // Copies a file to the new name `to`, in blocks, through a flushed temporary file renamed without

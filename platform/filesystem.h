@@ -224,6 +224,37 @@ public:
                                       const QDateTime &modified)
         = 0;
 
+    // The program's own files at a place the user chose (the report, the settings file), which
+    // may be a symbolic link, a device or a FIFO, or a file with an owner and permissions of its
+    // own:
+    //
+    // The path that `path` leads to: when its last part is a symbolic link, what the link names
+    // (a relative target taken in the link's folder), and so on through every further link;
+    // `path` itself when it is no link, also when nothing holds it.
+    virtual Result<QString> followLinks(const QString &path)
+    {
+        return Failure{FailureKind::Unsupported, path, {}, {}};
+    }
+    // Opens an existing file, character device or FIFO for writing in place, a file cut to
+    // length 0 (a FIFO waits for its reader); never makes one. A folder fails with IsAFolder, a
+    // block device (a whole volume's bytes) with Denied.
+    virtual Result<std::unique_ptr<WriteHandle>> openExisting(const QString &path)
+    {
+        return Failure{FailureKind::Unsupported, path, {}, {}};
+    }
+    // Gives the file `to` the owner, group and permission bits of the file `of`. Denied when the
+    // owner cannot be given (only the superuser gives a file away).
+    virtual Result<void> takeOwnerAndMode(const QString &to, const QString &of)
+    {
+        return Failure{FailureKind::Unsupported, to, of, {}};
+    }
+    // True when the two paths name one and the same file (through links, other spellings of a
+    // name, hard links); false when either names nothing.
+    virtual Result<bool> sameFile(const QString &a, const QString &b)
+    {
+        return Failure{FailureKind::Unsupported, a, b, {}};
+    }
+
     // The mounted, ready volumes by their root path, in name order.
     virtual QStringList mountedVolumes() = 0;
     // The root path of the volume that holds `path` ("/" when nothing better is known).

@@ -675,6 +675,74 @@ Result<void> PosixFileSystem::setFileTimes(const QString &path, const QDateTime 
     return Result<void>::success();
 }
 
+Result<QString> PosixFileSystem::followLinks(const QString &path)
+{
+    // As many links as the system itself follows in one path.
+    constexpr int maxLinks = 40;
+    QString current = path;
+    for (int i = 0; i < maxLinks; ++i) {
+        const QByteArray raw = native(current);
+        struct stat own;
+        if (::lstat(raw.constData(), &own) != 0 || !S_ISLNK(own.st_mode))
+            return current;
+        QByteArray target(qMax<qsizetype>(own.st_size, 255) + 1, Qt::Uninitialized);
+        const ssize_t length = ::readlink(raw.constData(), target.data(), size_t(target.size()));
+        if (length < 0)
+            return Failure::fromErrno(errno, current);
+        if (length == target.size())
+            return Failure::fromErrno(ENAMETOOLONG, current); // grew while it was read
+        target.truncate(length);
+        const QString text = QFile::decodeName(target);
+        if (text.startsWith(u'/')) {
+            current = text;
+        } else {
+            const qsizetype slash = current.lastIndexOf(u'/');
+            current = (slash <= 0 ? QStringLiteral("/") : current.left(slash)) + u'/' + text;
+        }
+    }
+    return Failure::fromErrno(ELOOP, path);
+}
+
+Result<std::unique_ptr<WriteHandle>> PosixFileSystem::openExisting(const QString &path)
+{
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Failure::fromErrno(errno, path);
+    struct stat own;
+    int error = ::fstat(fd, &own) != 0 ? errno : 0;
+    if (error == 0 && S_ISBLK(own.st_mode))
+        error = EACCES;
+    else if (error == 0 && S_ISREG(own.st_mode) && ::ftruncate(fd, 0) != 0)
+        error = errno;
+    if (error != 0) {
+        ::close(fd);
+        return Failure::fromErrno(error, path);
+    }
+    return std::unique_ptr<WriteHandle>(new PosixWriteHandle(fd, path));
+}
+
+Result<void> PosixFileSystem::takeOwnerAndMode(const QString &to, const QString &of)
+{
+    struct stat own;
+    if (::stat(native(of).constData(), &own) != 0)
+        return Failure::fromErrno(errno, of);
+    const QByteArray raw = native(to);
+    // The owner first: giving a file away may clear its set-user-ID and set-group-ID bits.
+    if (::chown(raw.constData(), own.st_uid, own.st_gid) != 0)
+        return Failure::fromErrno(errno, to, of);
+    if (::chmod(raw.constData(), own.st_mode & 07777) != 0)
+        return Failure::fromErrno(errno, to, of);
+    return Result<void>::success();
+}
+
+Result<bool> PosixFileSystem::sameFile(const QString &a, const QString &b)
+{
+    struct stat first, second;
+    if (::stat(native(a).constData(), &first) != 0 || ::stat(native(b).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 QStringList PosixFileSystem::mountedVolumes()
 {
     QStringList roots;

@@ -27,6 +27,10 @@ public:
     Result<void> flushVolume(const QString &folder) override;
     Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
                               const QDateTime &modified) override;
+    Result<QString> followLinks(const QString &path) override;
+    Result<std::unique_ptr<WriteHandle>> openExisting(const QString &path) override;
+    Result<void> takeOwnerAndMode(const QString &to, const QString &of) override;
+    Result<bool> sameFile(const QString &a, const QString &b) override;
     QStringList mountedVolumes() override;
     QString volumeRoot(const QString &path) override;
     // Its reads keep no state of their own: each handle is a file descriptor.

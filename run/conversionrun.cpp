@@ -91,11 +91,15 @@ public:
         memo.folder = m_held.folder(ms.curdir);
         fileinfo(ms, fs, entry, naming, text2, &memo, &m_names, NamingDepth::DateOnly);
         m_dates.named(memo);
-        setDestdir(ms, fs, naming, &m_names);
+        // A folder the format made with a part "." or "..", or with a control character, is never
+        // made: the file is reported as failed.
         std::optional<Failure> folderFault;
-        if (naming.folderFormat)
+        if (const std::optional<QString> bad = setDestdir(ms, fs, naming, &m_names))
+            folderFault = Failure{FailureKind::BadValue, folderPath(ms.destdir), {}, *bad};
+        else if (naming.folderFormat)
             folderFault = makeFolder(ms.destdir);
         fileinfo(ms, fs, entry, naming, text2, &memo, &m_names);
+        m_panel.results().noteRunFile(ms.srcpath);
         if (m_options.feedback.showText2)
             m_options.feedback.showText2(text2);
 
@@ -136,6 +140,14 @@ public:
                        *folderFault);
             return;
         }
+        if (const std::optional<QString> bad = badFileName(ms.newname)) {
+            if (settle())
+                failed(ResultList::transferLine(ResultLabels::failed, ms.srcpath,
+                                                intoFolder ? ms.destdir + ms.newname : ms.newname,
+                                                sourceLabel(ms.datesrc)),
+                       Failure{FailureKind::BadValue, ms.destdir + ms.newname, {}, *bad});
+            return;
+        }
 
         // A file dated from its time stamp because no date could be read from it may be one
         // that cannot be read at all: that is a failure, which its time stamp must not hide.
@@ -152,6 +164,7 @@ public:
         }
 
         removeStaleTemps(ms.destdir);
+        m_panel.results().noteRunFile(ms.destdir + ms.newname);
         const TransferOutcome outcome
             = intoFolder ? FCOPY2(ms, m_options, m_panel.results(), fs, m_platform.dialogs,
                                   m_platform.system, &m_names, &m_group, &m_held)

@@ -1,7 +1,10 @@
 #include "resultlist.h"
 
 #include "fileactions.h"
+#include "imagesignature.h"
 #include "textcodec.h"
+
+#include <algorithm>
 
 namespace pilo {
 
@@ -29,6 +32,28 @@ QString ResultList::failedSourceLine(const QString &source)
     return ResultLabels::failed + source;
 }
 
+void ResultList::add(const QString &line)
+{
+    const auto control = [](QChar c) {
+        return c.category() == QChar::Other_Control;
+    };
+    if (std::any_of(line.cbegin(), line.cend(), control)) {
+        QString shown = line;
+        for (QChar &c : shown) {
+            if (!control(c))
+                continue;
+            c = c.unicode() < 0x20    ? QChar(char16_t(0x2400 + c.unicode()))
+                : c.unicode() == 0x7F ? QChar(char16_t(0x2421))
+                                      : QChar(QChar::ReplacementCharacter);
+        }
+        m_lines.append(shown);
+    } else {
+        m_lines.append(line);
+    }
+    if (m_listener)
+        m_listener(m_lines.constLast());
+}
+
 Result<QByteArray> ResultList::reportBytes() const
 {
     qsizetype length = 0;
@@ -43,7 +68,7 @@ Result<QByteArray> ResultList::reportBytes() const
     return TextCodec::encodeFile(text);
 }
 
-Result<void> ResultList::writeReport(FileSystem &fs, const QString &path) const
+std::optional<Failure> ResultList::refusesReportAt(FileSystem &fs, const QString &path) const
 {
     if (!path.startsWith(u'/'))
         return Failure{FailureKind::BadValue,
@@ -51,6 +76,38 @@ Result<void> ResultList::writeReport(FileSystem &fs, const QString &path) const
                        {},
                        path.isEmpty() ? u"ファイル名がありません"_s
                                       : u"フォルダから始まるパスではありません"_s};
+    // Nothing there, a folder, a device or a FIFO, also at the end of links: no picture is
+    // replaced. A file is looked at through the links that lead to it.
+    const Result<EntryInfo> info = fs.entryInfo(path);
+    if (!info || info->type != EntryInfo::Type::File)
+        return std::nullopt;
+    for (const QString &file : m_runFiles) {
+        const Result<bool> same = fs.sameFile(path, file);
+        if (!same)
+            return same.failure();
+        if (*same)
+            return Failure{FailureKind::Exists,
+                           path,
+                           {},
+                           u"変換で読み書きしたファイルなので、結果で上書きしません"_s};
+    }
+    // A file whose first bytes cannot be read cannot be told from a picture.
+    auto file = fs.openRead(path);
+    if (!file)
+        return file.failure();
+    const Result<QByteArray> first = file.value()->read(imageSignatureLength);
+    if (!first)
+        return first.failure();
+    if (startsLikeAnImage(*first))
+        return Failure{
+            FailureKind::Exists, path, {}, u"画像ファイルなので、結果で上書きしません"_s};
+    return std::nullopt;
+}
+
+Result<void> ResultList::writeReport(FileSystem &fs, const QString &path) const
+{
+    if (std::optional<Failure> refused = refusesReportAt(fs, path))
+        return *refused;
     const Result<QByteArray> bytes = reportBytes();
     if (!bytes) {
         Failure failure = bytes.failure();

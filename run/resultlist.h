@@ -3,10 +3,12 @@
 #include "result.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace pilo {
 
@@ -38,13 +40,17 @@ public:
     // name it does not have): the failure label and the source alone.
     static QString failedSourceLine(const QString &source);
 
-    void clear() { m_lines.clear(); }
-    void add(const QString &line)
+    // Clears the lines and the files noted.
+    void clear()
     {
-        m_lines.append(line);
-        if (m_listener)
-            m_listener(line);
+        m_lines.clear();
+        m_runFiles.clear();
     }
+    // Notes a file that a run read or wrote (a source, a target), which no report may replace.
+    void noteRunFile(const QString &path) { m_runFiles.insert(path); }
+    // Adds a line; a control character in it (of a source name, say) is shown by its picture
+    // (U+2400 to U+2421, U+FFFD for the rest), so that one line stays one line of the report.
+    void add(const QString &line);
     const QStringList &lines() const { return m_lines; }
     // Called with every line as it is added, so that the command line can print it at once.
     void setListener(std::function<void(const QString &line)> listener)
@@ -54,12 +60,17 @@ public:
 
     // The report as a file holds it: every line followed by CR LF, in the settings' code page.
     Result<QByteArray> reportBytes() const;
-    // Writes the report to `path` in place of any file there; a failure leaves that file as it
-    // was.
+    // Why the report must not be written to `path`: it is not a whole path, or it is or leads to
+    // a file that a run noted here, or one that begins as a picture does (Exists, with the
+    // reason); or what kept that from being known. None when it may be written.
+    std::optional<Failure> refusesReportAt(FileSystem &fs, const QString &path) const;
+    // Writes the report to `path` in place of the file there (FileActions::writeReplacing),
+    // unless refusesReportAt() refuses it; a failure leaves that file as it was.
     Result<void> writeReport(FileSystem &fs, const QString &path) const;
 
 private:
     QStringList m_lines;
+    QSet<QString> m_runFiles;
     std::function<void(const QString &line)> m_listener;
 };
 

@@ -234,8 +234,14 @@ void StartWindow::command3Click()
 }
 
 // The program ends at once, also while the other windows are loaded but hidden; nothing is saved.
+// While a run goes it stops after the file at work and the program ends then, as with the close
+// box: the run's files and its end are not left half done behind hidden windows.
 void StartWindow::endProgram()
 {
+    if (m_state.runphase == 2) {
+        closeDuringRun();
+        return;
+    }
     m_windows.hideAll();
     hide();
     QApplication::quit();

@@ -36,7 +36,8 @@ CliRun runDate(const QStringList &files)
 
 void tst_DateCommand::printsOneLinePerFile()
 {
-    // The date value is the last thing in the file: its missing bytes read as zeros.
+    // The date value is the last thing in the file: its missing bytes read as zeros, which are no
+    // digits, so the file has no date.
     const QByteArray strayBytes
         = QByteArray("\xFF\xD8")
           + exifSegment(tiffBlock(Order::Intel, {0x8769}, {{0x9003, "2003:\x1F"}}));
@@ -53,7 +54,7 @@ void tst_DateCommand::printsOneLinePerFile()
         {u"nodate.jpg"_s, jpegFile({jfifSegment()}), u"2\t10\t\"                    \""_s},
         {u"camera.pmp"_s, pmpFile({99, 12, 31, 23, 59, 58}), u"4\t0\t\"1999:12:31 23:59:58 \""_s},
         {u"stray.jpg"_s, strayBytes,
-         u"1\t0\t\"2003:\\x1F\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00 \""_s},
+         u"2\t30\t\"2003:\\x1F\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00 \""_s},
         {u"blank.jpg"_s, jpegFile({exifSegment(cameraTiff(Order::Intel, "    :  :     :  :  "))}),
          u"2\t30\t\"    :  :     :  :   \""_s},
         {u"missing.jpg"_s, {}, u"2\t10\t\"                    \""_s},

@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace pilo;
 using namespace pilo::test;
@@ -33,6 +35,11 @@ private slots:
     void clashWithStopEndsTheRun();
     void reportHoldsTheLinesAsTheWindowWritesThem();
     void failedTimeStampIsWarnedAbout();
+    void aReportNeverReplacesAPicture_data();
+    void aReportNeverReplacesAPicture();
+    void aReportIsWrittenWhereItsPathLeads();
+    void aFilesOwnBytesNeverChooseWhereItGoes_data();
+    void aFilesOwnBytesNeverChooseWhereItGoes();
 };
 
 namespace {
@@ -194,6 +201,12 @@ void tst_RunCommand::exitCodes_data()
         << QStringList{u"--format"_s} << 2 << u"には値が必要です"_s;
     QTest::newRow("a flag given a value gives 2")
         << QStringList{u"--format"_s, u"@Y2"_s, u"--move=yes"_s} << 2 << u"は値を取りません"_s;
+    QTest::newRow("a format with a folder separator gives 2")
+        << QStringList{u"--format"_s, u"@Y4/@M2@D2_@N2"_s, u"--move"_s} << 2
+        << u"名前フォーマットに「/」や「..」は使えません"_s;
+    QTest::newRow("a format with two dots gives 2")
+        << QStringList{u"--format"_s, u"..@Y2@M2@D2_@N2"_s, u"--move"_s} << 2
+        << u"フォルダは --folder-format で指定してください"_s;
     QTest::newRow("a missing folder gives 2")
         << QStringList{u"--format"_s, u"@Y2"_s, u"--dir"_s, u"nowhere"_s} << 2
         << u"フォルダがありません"_s;
@@ -275,6 +288,187 @@ void tst_RunCommand::failedTimeStampIsWarnedAbout()
                               + w.src(u"991325_01.pmp"_s) + u" (error sys2file)"_s),
              qPrintable(run.err));
     QVERIFY(!run.err.contains(u"040506_01.JPG"_s));
+}
+
+void tst_RunCommand::aReportNeverReplacesAPicture_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a picture beside the run is refused before the run")
+        << u"keep.JPG"_s << 2
+        << u"結果ファイルにできません: %1 (同じ名前のファイルがあります（画像ファイルなので"_s;
+    QTest::newRow("a picture the run makes is refused after it")
+        << u"src/991225_01.JPG"_s << 1
+        << u"結果を出力できませんでした: %1 (同じ名前のファイルがあります（"_s;
+    QTest::newRow("a file of another kind that the run makes is refused after it")
+        << u"src/991231_01.txt"_s << 1
+        << u"結果を出力できませんでした: %1 (同じ名前のファイルがあります（変換で読み書きしたファイルなので"_s;
+    QTest::newRow("a file the run reads is refused after it")
+        << u"src/notes.txt"_s << 1 << u"（変換で読み書きしたファイルなので"_s;
+}
+
+// --report names a picture, or a file the run reads or writes: it stays as it is, and the run's
+// files are all there.
+void tst_RunCommand::aReportNeverReplacesAPicture()
+{
+    QFETCH(QString, report);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    CliWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    const QByteArray notes("99/12/31 notes with a date text");
+    w.add(u"notes.txt"_s, notes);
+    writeBytes(w.dir.filePath(u"keep.JPG"_s), jpegOf("2001:01:01 00:00:00"));
+
+    const CliRun run = w.run({u"--format"_s, u"@Y2@M2@D2_@N2"_s, u"--pattern"_s, u"*.JPG;*.txt"_s,
+                              u"--report"_s, report});
+
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message.arg(w.dir.filePath(report))), qPrintable(run.err));
+    QCOMPARE(readBytes(w.dir.filePath(u"keep.JPG"_s)), jpegOf("2001:01:01 00:00:00"));
+    if (exitCode == 2) {
+        QCOMPARE(w.files(), (QStringList{u"A.JPG"_s, u"notes.txt"_s}));
+        return;
+    }
+    QCOMPARE(w.files(),
+             (QStringList{u"991225_01.JPG"_s, u"991231_01.txt"_s, u"A.JPG"_s, u"notes.txt"_s}));
+    QCOMPARE(readBytes(w.src(u"991225_01.JPG"_s)), jpegOf("1999:12:25 10:00:00"));
+    QCOMPARE(readBytes(w.src(u"991231_01.txt"_s)), notes);
+    QCOMPARE(readBytes(w.src(u"notes.txt"_s)), notes);
+}
+
+// A link is followed, a read-only report stays read-only, and a device is written in place.
+void tst_RunCommand::aReportIsWrittenWhereItsPathLeads()
+{
+    CliWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    const QString kept = w.dir.filePath(u"reports/kekka.txt"_s);
+    QVERIFY(QDir(w.dir.path()).mkpath(u"reports"_s));
+    writeBytes(kept, "an older report");
+    QCOMPARE(::chmod(QFile::encodeName(kept).constData(), 0444), 0);
+    QVERIFY(QFile::link(u"reports/kekka.txt"_s, w.dir.filePath(u"kekka.txt"_s)));
+
+    const CliRun run = w.run({u"--format"_s, u"@Y2@M2@D2_@N2"_s, u"--report"_s, u"kekka.txt"_s});
+
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QFileInfo(w.dir.filePath(u"kekka.txt"_s)).isSymLink());
+    QCOMPARE(TextCodec::decodeFile(readBytes(kept)).value(),
+             run.lines().join(u"\r\n"_s) + u"\r\n"_s);
+    struct stat s;
+    QCOMPARE(::stat(QFile::encodeName(kept).constData(), &s), 0);
+    QCOMPARE(int(s.st_mode & 07777), 0444);
+
+    // Standard output, a pipe here, reached through the links of /proc.
+    const CliRun toStdout
+        = w.run({u"--format"_s, u"@Y2@M2@D2_@N2"_s, u"--report"_s, u"/dev/stdout"_s});
+    QCOMPARE(toStdout.exitCode, 0);
+    // Each result line twice: as printed in UTF-8, and as the report holds it (in the settings'
+    // code page, ended by CR LF).
+    QStringList printed, reported;
+    for (const QByteArray &line : toStdout.out.split('\n')) {
+        if (line.endsWith('\r'))
+            reported << TextCodec::decodeFile(line.chopped(1)).value();
+        else if (!line.isEmpty())
+            printed << QString::fromUtf8(line);
+    }
+    QCOMPARE(printed.size(), 2);
+    printed.sort();
+    reported.sort();
+    QCOMPARE(reported, printed);
+    QVERIFY(QFileInfo(u"/dev/stdout"_s).isSymLink());
+
+    // A device node of the test's own: the full device, which takes no byte.
+    const QString full = w.dir.filePath(u"full"_s);
+    if (::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        QSKIP("device nodes can be made only by the superuser");
+    const CliRun intoDevice = w.run({u"--format"_s, u"@Y2@M2@D2_@N2"_s, u"--report"_s, full});
+    QCOMPARE(intoDevice.exitCode, 1);
+    QVERIFY2(intoDevice.err.contains(u"結果を出力できませんでした: "_s + full),
+             qPrintable(intoDevice.err));
+    QCOMPARE(::lstat(QFile::encodeName(full).constData(), &s), 0);
+    QVERIFY(S_ISCHR(s.st_mode));
+}
+
+void tst_RunCommand::aFilesOwnBytesNeverChooseWhereItGoes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("folderFormat");
+    // Every file under the working folder afterwards, and the one result line; "%1" stands for
+    // the source folder.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("line");
+
+    const auto exifDate = [](const QByteArray &date) {
+        return jpegFile({exifSegment(cameraTiff(Order::Intel, date))});
+    };
+    const auto scannedDate = [](const QByteArray &text) {
+        return jpegFile({jfifSegment(), segment(0xFE, text)});
+    };
+    const QString undated = u"Error(Exif)\u3000%1/A.JPG"_s;
+    const QString format = u"@Y2@M2@D2_@N2"_s;
+    const QString folders = u"@Y4/@M2"_s;
+    const QStringList stays{u"src/A.JPG"_s};
+    QTest::newRow("an Exif date of dots and separators leaves the file undated")
+        << u"A.JPG"_s << exifDate("20..:/.:./ 00:00:00") << format << folders << stays << undated;
+    QTest::newRow("an Exif date with a NUL in the month leaves the file undated")
+        << u"A.JPG"_s << exifDate(QByteArray("2008:0\0:01 00:00:00", 19)) << format << folders
+        << stays << undated;
+    for (const char control : {'\r', '\n', '\t'}) {
+        QByteArray date = "2008:01:01 00:00:00";
+        date[9] = control;
+        QTest::addRow("an Exif date with the control character %d in the day leaves it undated",
+                      int(control))
+            << u"A.JPG"_s << exifDate(date) << format << folders << stays << undated;
+    }
+    QTest::newRow("a scanned date text of dots and separators is no date")
+        << u"A.JPG"_s << scannedDate("20..:/.:./ 00:00:00") << format << folders << stays
+        << undated;
+    QTest::newRow("a scanned date amid control characters gives digits alone")
+        << u"A.JPG"_s << scannedDate("\t99/12/31\r\n23:59:58\0") << format << folders
+        << QStringList{u"src/1999/12/991231_01.JPG"_s}
+        << u"Move\u3000\u3000\u3000 \u3000%1/A.JPG \u2192 %1/1999/12/991231_01.JPG(jpg)"_s;
+    QTest::newRow("an old name's control character is never written into a name")
+        << u"a\tb.JPG"_s << exifDate("2008:01:01 00:00:00") << u"@F0105_@N2"_s << QString()
+        << QStringList{u"src/a\tb.JPG"_s}
+        << u"Error(失敗) %1/a\u2409b.JPG \u2192 a\u2409b_01.JPG(Exif)"_s;
+    QTest::newRow("a folder format that leads out of the folder is never made")
+        << u"A.JPG"_s << exifDate("2008:01:01 00:00:00") << format << u"../out/@Y4"_s << stays
+        << u"Error(失敗) %1/A.JPG \u2192 %1/../out/2008/080101_01.JPG(Exif)"_s;
+}
+
+// The date text and the old name come from the file: whatever they hold, no name or folder the
+// run makes holds a separator, a control character or a "." or ".." of its own, and the result
+// line stays one line.
+void tst_RunCommand::aFilesOwnBytesNeverChooseWhereItGoes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, format);
+    QFETCH(QString, folderFormat);
+    QFETCH(QStringList, files);
+    QFETCH(QString, line);
+
+    CliWorld w;
+    w.add(name, bytes);
+    QStringList arguments{u"--format"_s, format, u"--move"_s, u"--pattern"_s, u"*"_s};
+    if (!folderFormat.isEmpty())
+        arguments << u"--folder-format"_s << folderFormat;
+    const CliRun run = w.run(arguments);
+
+    QStringList found;
+    QDirIterator it(w.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(w.dir.path()).relativeFilePath(it.next());
+    std::sort(found.begin(), found.end());
+    QCOMPARE(found, files);
+    QCOMPARE(readBytes(w.dir.filePath(files.constFirst())), bytes);
+    QCOMPARE(run.lines(), QStringList{line.arg(w.src())});
+    QCOMPARE(run.exitCode, line.startsWith(u"Move"_s) ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(tst_RunCommand)

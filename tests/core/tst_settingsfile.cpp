@@ -9,11 +9,14 @@
 #include "posixfilesystem.h"
 #include "textcodec.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 using namespace pilo;
 using namespace pilo::test;
@@ -119,6 +122,7 @@ private slots:
     void importsLegacyData();
     void failedWriteLeavesOldFile_data();
     void failedWriteLeavesOldFile();
+    void writeFollowsALinkAndKeepsTheMode();
     void refusesLineBreaksInValues_data();
     void refusesLineBreaksInValues();
     void defaultsOfAFolderWithALineBreak();
@@ -652,6 +656,31 @@ void tst_SettingsFile::failedWriteLeavesOldFile()
     // Neither a half-written file nor a temporary one is left.
     QCOMPARE(folderNames(dir.path()),
              folder.isEmpty() ? QStringList{u"Pilo.v1d"_s} : QStringList());
+}
+
+// A settings file kept elsewhere through a link, read-only for the others: the register button
+// writes where the link leads and leaves the link and the permissions as they were.
+void tst_SettingsFile::writeFollowsALinkAndKeepsTheMode()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"dotfiles"_s));
+    const QString kept = dir.filePath(u"dotfiles/Pilo.v1d"_s);
+    writeBytes(kept, "[Pilo Ver.1 Data]\r\nJ*.OLD\r\n");
+    const QByteArray raw = QFile::encodeName(kept);
+    QCOMPARE(::chmod(raw.constData(), 0444), 0);
+    const QString file = SettingsFile::path(dir.path());
+    QVERIFY(QFile::link(u"dotfiles/Pilo.v1d"_s, file));
+
+    SettingsWindowValues values;
+    values.filePattern = u"*.NEW"_s;
+    QVERIFY(SettingsFile::write(disk, dir.path(), values).ok());
+
+    QVERIFY(QFileInfo(file).isSymLink());
+    QVERIFY(readBytes(kept).contains("J*.NEW\r\n"));
+    struct stat s;
+    QCOMPARE(::stat(raw.constData(), &s), 0);
+    QCOMPARE(int(s.st_mode & 07777), 0444);
+    QCOMPARE(folderNames(dir.path()), (QStringList{u"Pilo.v1d"_s, u"dotfiles"_s}));
 }
 
 void tst_SettingsFile::refusesLineBreaksInValues_data()

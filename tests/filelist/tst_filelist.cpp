@@ -25,6 +25,7 @@ private slots:
     void ordersAMixedFolder_data();
     void ordersAMixedFolder();
     void reusesADateWhileTheFileIsUnchanged();
+    void theTimeKeyIsTheLocalTime();
     void reportsProgressWhileItLooksTheFilesUp_data();
     void reportsProgressWhileItLooksTheFilesUp();
     void manyFilesReadAheadOrderAsFilesReadOneByOne();
@@ -99,6 +100,26 @@ void tst_FileList::ordersAMixedFolder()
     QCOMPARE(listed(list), lines);
     QCOMPARE(list.lfile().selected, QList<bool>(lines.size(), false));
     QCOMPARE(ms.curdir, dir.path());
+}
+
+// The instants lie near midnight, so that the key of the local time in Berlin differs from the
+// key of UTC in its day as well as in its hour.
+void tst_FileList::theTimeKeyIsTheLocalTime()
+{
+    const InBerlin berlin;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"a.JPG"_s), "a");
+    writeBytes(dir.filePath(u"b.JPG"_s), "b");
+    setModifiedSeconds(dir.filePath(u"a.JPG"_s), 1088720107); // 2004-07-01 22:15:07 UTC, summer
+    setModifiedSeconds(dir.filePath(u"b.JPG"_s), 1074209405); // 2004-01-15 23:30:05 UTC, winter
+    PosixFileSystem disk;
+    MainState ms;
+    FileList list;
+    QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Time));
+    QVERIFY(list.filepaChange(ms, disk, u"*.JPG"_s, dir.path(), SortOrder::Time));
+    QCOMPARE(listed(list),
+             (QStringList{u"b.JPG\t2004/01/16 00:30:05"_s, u"a.JPG\t2004/07/02 00:15:07"_s}));
 }
 
 void tst_FileList::reportsProgressWhileItLooksTheFilesUp_data()

@@ -24,7 +24,11 @@ private slots:
     void fallsBackToTheTimeStampOnlyWhenAsked_data();
     void fallsBackToTheTimeStampOnlyWhenAsked();
     void theTimeStampTokenNeverOpensTheImage();
+    void theTimeStampGivesTheLocalDateParts_data();
+    void theTimeStampGivesTheLocalDateParts();
     void aTimeStampThatCannotBeReadLeavesNoDate();
+    void showsAnErrorForANameTheRunWouldNotMake_data();
+    void showsAnErrorForANameTheRunWouldNotMake();
     void showsAClashOnlyForTheExactName_data();
     void showsAClashOnlyForTheExactName();
     void worksOutTheDestinationFolder_data();
@@ -171,6 +175,43 @@ void tst_FileNaming::theTimeStampTokenNeverOpensTheImage()
     QVERIFY2(!logged.log.contains(u"openRead "_s + path), qPrintable(logged.log.join(u'\n')));
 }
 
+void tst_FileNaming::theTimeStampGivesTheLocalDateParts_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("parts");
+    QTest::addColumn<QString>("text2");
+    QTest::newRow("a winter instant an hour before midnight UTC is the next day's first hour")
+        << qint64(1074209405) << u"20040116003005"_s << u"Time情報 = 2004/01/16 00:30:05"_s;
+    QTest::newRow("a summer instant is two hours ahead of UTC")
+        << qint64(1088720107) << u"20040702001507"_s << u"Time情報 = 2004/07/02 00:15:07"_s;
+}
+
+// The date parts of a file's time stamp are those of the local time (here Berlin's), both for the
+// time-stamp token and for the fallback of a file without a date.
+void tst_FileNaming::theTimeStampGivesTheLocalDateParts()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(QString, parts);
+    QFETCH(QString, text2);
+    const InBerlin berlin;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"DSC00123.JPG"_s), jpegFile({jfifSegment()}));
+    setModifiedSeconds(dir.filePath(u"DSC00123.JPG"_s), seconds);
+    PosixFileSystem disk;
+    for (const bool fallback : {false, true}) {
+        MainState ms = windowState(dir.path());
+        ms.exiffallback = fallback ? 1 : 0;
+        PreviewTexts texts;
+        flclick(ms, disk, u"DSC00123.JPG"_s,
+                controlsFor(fallback ? u"@Y4@M2@D2@H2@分@秒"_s : u"@T@Y4@M2@D2@H2@分@秒"_s), texts);
+        QCOMPARE(int(ms.datesrc), 3);
+        QCOMPARE(ms.dtyear + ms.dtmonth + ms.dtday + ms.dthour + ms.dtmin + ms.dtsec, parts);
+        QCOMPARE(texts.text2, text2);
+        QCOMPARE(texts.text3, dir.path() + u'/' + parts + u".JPG"_s);
+    }
+}
+
 void tst_FileNaming::aTimeStampThatCannotBeReadLeavesNoDate()
 {
     QTemporaryDir dir;
@@ -187,6 +228,50 @@ void tst_FileNaming::aTimeStampThatCannotBeReadLeavesNoDate()
     QCOMPARE(texts.text1, u"a.JPG"_s);
     QCOMPARE(texts.text2, u"日付情報が見つかりません"_s);
     QCOMPARE(texts.text3, u"Error"_s);
+}
+
+void tst_FileNaming::showsAnErrorForANameTheRunWouldNotMake_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("folderFormat");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("an old name's tab taken into the name")
+        << u"a\tb.JPG"_s << u"@F0103"_s << QString() << false;
+    QTest::newRow("an old name's line end taken into a folder")
+        << u"a\nb.JPG"_s << u"@Y2"_s << u"out/@F0103"_s << false;
+    QTest::newRow("a folder format that leads out of the folder")
+        << u"a.JPG"_s << u"@Y2"_s << u"../out"_s << false;
+    QTest::newRow("a folder format with a part of one dot")
+        << u"a.JPG"_s << u"@Y2"_s << u"out/./@Y4"_s << false;
+    QTest::newRow("a name that is two dots") << u"a"_s << u".."_s << QString() << false;
+    QTest::newRow("a file-name format with a separator")
+        << u"a.JPG"_s << u"x/@Y2"_s << QString() << false;
+    QTest::newRow("dots inside a part are no part of their own")
+        << u"a.JPG"_s << u"@Y2..x"_s << u"out/..x"_s << true;
+}
+
+void tst_FileNaming::showsAnErrorForANameTheRunWouldNotMake()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, format);
+    QFETCH(QString, folderFormat);
+    QFETCH(bool, made);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(entry), exifFile("1999:12:25 14:05:09"));
+    PosixFileSystem disk;
+    MainState ms = windowState(dir.path());
+    PreviewTexts texts;
+    flclick(ms, disk, entry,
+            controlsFor(format, folderFormat.isEmpty() ? std::nullopt
+                                                       : std::optional<QString>(folderFormat)),
+            texts);
+
+    QCOMPARE(texts.text1, entry);
+    QCOMPARE(texts.text2, u"Exif情報 = 1999:12:25 14:05:09 "_s);
+    QCOMPARE(texts.text3 == u"Error"_s, !made);
 }
 
 void tst_FileNaming::showsAClashOnlyForTheExactName_data()

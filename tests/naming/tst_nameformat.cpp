@@ -153,6 +153,18 @@ void tst_NameFormat::expandsInTheMainWindow_data()
           date, u"01.01"_s, 0);
     other("a @N in the old extension stays without a number token", u"@Y2"_s, u"a.@N1"_s, 0, date,
           u"99.@N1"_s, 0);
+    // U+1F338 (cherry blossom) is one character in two UTF-16 units.
+    const QString blossom = u"\U0001F338"_s;
+    other("the old-name token counts a character of two UTF-16 units as one", u"@F0102_@F0301"_s,
+          blossom + u"a"_s + blossom + u"b.JPG"_s, 0, date, blossom + u"a_"_s + blossom + u".JPG"_s,
+          0);
+    other("the old-name token never ends inside a character of two UTF-16 units", u"@F0201"_s,
+          u"a"_s + blossom + u"b.JPG"_s, 0, date, blossom + u".JPG"_s, 0);
+    other("an old-name start on the dot after a character of two units yields nothing",
+          u"X@F0203"_s, blossom + u".JPG"_s, 0, date, u"X.JPG"_s, 0);
+    other("a lone surrogate in the old name is one character", u"@F0102"_s,
+          QString(QChar(char16_t(0xD800))) + u"ab.JPG"_s, 0, date,
+          QString(QChar(char16_t(0xD800))) + u"a.JPG"_s, 0);
     other("date parts that are no numbers give 0 as one character", u"@M1@D1@H1"_s, name, 0,
           u"1999:xx:yy zz:00:00"_s, u"000.JPG"_s, 0);
 }

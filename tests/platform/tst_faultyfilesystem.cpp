@@ -98,6 +98,15 @@ bool call(FaultyFileSystem &fs, Op op, const QTemporaryDir &dir, int round)
         WriteHandle &h = *handle.value();
         return op == Op::KeepMode ? h.setPermissions(0600).ok() : h.setTimes(0, 0).ok();
     }
+    case Op::FollowLinks:
+        return fs.followLinks(file).ok();
+    case Op::OpenExisting:
+        return fs.openExisting(file).ok();
+    case Op::TakeOwner:
+        writeBytes(fresh, "x");
+        return fs.takeOwnerAndMode(fresh, file).ok();
+    case Op::SameFile:
+        return fs.sameFile(file, file).ok();
     case Op::WritableFolder:
         return fs.isWritableFolder(dir.path());
     case Op::MountedVolumes:
@@ -133,6 +142,10 @@ void tst_FaultyFileSystem::failsTheNthCallOfAnyOperation_data()
     QTest::newRow("status") << int(Op::Status);
     QTest::newRow("setPermissions") << int(Op::KeepMode);
     QTest::newRow("setTimes of an open file") << int(Op::KeepTimes);
+    QTest::newRow("followLinks") << int(Op::FollowLinks);
+    QTest::newRow("openExisting") << int(Op::OpenExisting);
+    QTest::newRow("takeOwnerAndMode") << int(Op::TakeOwner);
+    QTest::newRow("sameFile") << int(Op::SameFile);
     QTest::newRow("isWritableFolder") << int(Op::WritableFolder);
     QTest::newRow("mountedVolumes") << int(Op::MountedVolumes);
 }

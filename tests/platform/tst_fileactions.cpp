@@ -5,13 +5,18 @@
 
 #include "posixfilesystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace pilo;
 using namespace pilo::test;
@@ -36,6 +41,13 @@ private slots:
     void failedWriteReplacingLeavesOldFile_data();
     void failedWriteReplacingLeavesOldFile();
     void writeIntoMissingFolderFailsWithReason();
+    void writeReplacingFollowsALink_data();
+    void writeReplacingFollowsALink();
+    void writeReplacingKeepsTheModeAndOwner_data();
+    void writeReplacingKeepsTheModeAndOwner();
+    void writeReplacingWritesAFifoInPlace();
+    void writeReplacingWritesADeviceInPlace();
+    void writeReplacingWritesInPlaceWhatCannotBeGivenItsOwner();
     void readsAWholeFileUpToALimit();
     void makesSeveralLevelsOfFolders();
     void makePathRefusesAFileInTheWay();
@@ -190,6 +202,138 @@ void tst_FileActions::writeIntoMissingFolderFailsWithReason()
     QCOMPARE(written.failure().kind, FailureKind::NotFound);
     QCOMPARE(written.failure().path, p);
     QVERIFY(!written.failure().reason.isEmpty());
+}
+
+void tst_FileActions::writeReplacingFollowsALink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("targetThere");
+    QTest::newRow("a link to a file beside it") << u"kekka.txt"_s << u"real.txt"_s << true;
+    QTest::newRow("a link to a file in another folder, through a second link")
+        << u"kekka.txt"_s << u"other/real.txt"_s << true;
+    QTest::newRow("a link to a file not yet there") << u"kekka.txt"_s << u"real.txt"_s << false;
+}
+
+// The link stays a link, and what it names gets the bytes.
+void tst_FileActions::writeReplacingFollowsALink()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(bool, targetThere);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(u"other"_s));
+    if (targetThere)
+        writeBytes(dir.filePath(target), "old contents that are longer");
+    QString linkTarget = target;
+    if (target.contains(u'/')) {
+        // Relative to the folder of the second link, which lies in "other".
+        QVERIFY(QFile::link(u"real.txt"_s, dir.filePath(u"other/hop"_s)));
+        linkTarget = u"other/hop"_s;
+    }
+    QCOMPARE(::symlink(QFile::encodeName(linkTarget).constData(),
+                       QFile::encodeName(dir.filePath(link)).constData()),
+             0);
+
+    QVERIFY(FileActions::writeReplacing(disk, dir.filePath(link), "new"));
+    QCOMPARE(readBytes(dir.filePath(target)), QByteArray("new"));
+    char text[256] = {};
+    QCOMPARE(::readlink(QFile::encodeName(dir.filePath(link)).constData(), text, sizeof text - 1),
+             ssize_t(linkTarget.size()));
+    QCOMPARE(QString::fromUtf8(text), linkTarget);
+    for (const QString &folder : {dir.path(), dir.filePath(u"other"_s)}) {
+        for (const QString &name : folderNames(folder))
+            QVERIFY2(!name.startsWith(QStringView(FileActions::tempPrefix)), qPrintable(name));
+    }
+}
+
+void tst_FileActions::writeReplacingKeepsTheModeAndOwner_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("a private file stays private") << 0600;
+    QTest::newRow("a read-only file stays read-only") << 0444;
+    QTest::newRow("a file for the group stays so") << 0664;
+}
+
+void tst_FileActions::writeReplacingKeepsTheModeAndOwner()
+{
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"kekka.txt"_s);
+    writeBytes(p, "old");
+    const QByteArray raw = QFile::encodeName(p);
+    QCOMPARE(::chmod(raw.constData(), mode_t(mode)), 0);
+    // The superuser can give the file away, and then sees it kept.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(raw.constData(), 65534, 65534), 0);
+
+    QVERIFY(FileActions::writeReplacing(disk, p, "new"));
+    QCOMPARE(readBytes(p), QByteArray("new"));
+    struct stat s;
+    QCOMPARE(::stat(raw.constData(), &s), 0);
+    QCOMPARE(int(s.st_mode & 07777), mode);
+    if (root) {
+        QCOMPARE(int(s.st_uid), 65534);
+        QCOMPARE(int(s.st_gid), 65534);
+    }
+}
+
+void tst_FileActions::writeReplacingWritesAFifoInPlace()
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"kekka.txt"_s);
+    const QByteArray raw = QFile::encodeName(p);
+    QCOMPARE(::mkfifo(raw.constData(), 0600), 0);
+    // A reader waits on it, so that the write does not wait for one.
+    const int reader = ::open(raw.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const auto closeReader = qScopeGuard([reader] { ::close(reader); });
+
+    QVERIFY(FileActions::writeReplacing(disk, p, "the report"));
+    char got[32] = {};
+    QCOMPARE(::read(reader, got, sizeof got), ssize_t(10));
+    QCOMPARE(QByteArray(got), QByteArray("the report"));
+    struct stat s;
+    QCOMPARE(::lstat(raw.constData(), &s), 0);
+    QVERIFY(S_ISFIFO(s.st_mode));
+    QCOMPARE(folderNames(dir.path()), QStringList{u"kekka.txt"_s});
+}
+
+// A device node of its own (the null device), so that a fault could only replace that one.
+void tst_FileActions::writeReplacingWritesADeviceInPlace()
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"null"_s);
+    const QByteArray raw = QFile::encodeName(p);
+    if (::mknod(raw.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        QSKIP("device nodes can be made only by the superuser");
+
+    QVERIFY(FileActions::writeReplacing(disk, p, "the report"));
+    struct stat s;
+    QCOMPARE(::lstat(raw.constData(), &s), 0);
+    QVERIFY(S_ISCHR(s.st_mode));
+    QCOMPARE(s.st_rdev, makedev(1, 3));
+    QCOMPARE(folderNames(dir.path()), QStringList{u"null"_s});
+}
+
+void tst_FileActions::writeReplacingWritesInPlaceWhatCannotBeGivenItsOwner()
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"kekka.txt"_s);
+    writeBytes(p, "old contents that are longer");
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(p).constData(), &before), 0);
+    FaultyFileSystem fs(disk);
+    fs.fail(Op::TakeOwner, 0, FailureKind::Denied);
+
+    QVERIFY(FileActions::writeReplacing(fs, p, "new"));
+    QCOMPARE(readBytes(p), QByteArray("new"));
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(p).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(folderNames(dir.path()), QStringList{u"kekka.txt"_s});
+    QVERIFY2(fs.log.contains(u"openExisting "_s + p), qPrintable(fs.log.join(u'\n')));
 }
 
 void tst_FileActions::readsAWholeFileUpToALimit()

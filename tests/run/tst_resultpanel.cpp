@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace pilo;
 using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
@@ -24,6 +26,8 @@ private slots:
     void emptyListGivesAnEmptyReport();
     void unwritableReportIsShown_data();
     void unwritableReportIsShown();
+    void aReportNeverReplacesAPicture_data();
+    void aReportNeverReplacesAPicture();
 };
 
 namespace {
@@ -170,6 +174,84 @@ void tst_ResultPanel::unwritableReportIsShown()
     QCOMPARE(readBytes(f.path(u"kekka.txt"_s)), QByteArray("old lines\r\n"));
     QCOMPARE(f.files(), QStringList{u"kekka.txt"_s});
     QVERIFY(QDir(f.path(u"sub"_s)).isEmpty());
+}
+
+void tst_ResultPanel::aReportNeverReplacesAPicture_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reach"); // "" the file itself, "link" or "hard link" to it
+    QTest::addColumn<bool>("runFile");  // the run read or wrote the file
+    QTest::addColumn<QString>("reason");
+
+    const QString picture = u"画像ファイルなので、結果で上書きしません"_s;
+    const QString ofTheRun = u"変換で読み書きしたファイルなので、結果で上書きしません"_s;
+    const struct
+    {
+        const char *kind;
+        QByteArray bytes;
+    } pictures[] = {
+        {"JPEG", QByteArray("\xFF\xD8\xFF\xE1", 4) + QByteArray(60, 'j')},
+        {"PMP", QByteArray("\x10\x12\x00\x09", 4) + QByteArray(60, 'p')},
+        {"TIFF in Intel order (NEF, CR2, ARW, DNG)", QByteArray("II*\0\x08\0\0\0", 8)},
+        {"TIFF in Motorola order", QByteArray("MM\0*\0\0\0\x08", 8)},
+        {"ORF", QByteArray("IIRO\x08\0\0\0", 8)},
+        {"RW2", QByteArray("IIU\0\x18\0\0\0", 8)},
+        {"CRW", QByteArray("II\x1A\0\0\0HEAPCCDR", 14)},
+        {"RAF", QByteArray("FUJIFILMCCD-RAW 0201")},
+        {"ISO media (HEIF, CR3)", QByteArray("\0\0\0\x18"
+                                             "ftypheic",
+                                             12)},
+        {"PNG", QByteArray("\x89PNG\r\n\x1A\n", 8)},
+        {"GIF", QByteArray("GIF89a")},
+        {"WebP", QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16)},
+    };
+    for (const auto &p : pictures)
+        QTest::addRow("a %s file is not replaced", p.kind)
+            << p.bytes << QString() << false << picture;
+    QTest::newRow("a link to a JPEG file is not followed over it")
+        << pictures[0].bytes << u"link"_s << false << picture;
+    const QByteArray text("99/12/31 a text file the run copied");
+    QTest::newRow("a file the run read or wrote is not replaced")
+        << text << QString() << true << ofTheRun;
+    QTest::newRow("nor through a link to it") << text << u"link"_s << true << ofTheRun;
+    QTest::newRow("nor through another name of it") << text << u"hard link"_s << true << ofTheRun;
+}
+
+// The report names a file that is, or leads to, a picture or a file of the run: the box says why,
+// and the file stays as it was.
+void tst_ResultPanel::aReportNeverReplacesAPicture()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reach);
+    QFETCH(bool, runFile);
+    QFETCH(QString, reason);
+
+    RunFixture f;
+    const QString file = f.path(u"DSC00123.JPG"_s);
+    writeBytes(file, bytes);
+    QString path = file;
+    if (reach == u"link") {
+        path = f.path(u"kekka.txt"_s);
+        QVERIFY(QFile::link(file, path));
+    } else if (reach == u"hard link") {
+        path = f.path(u"kekka.txt"_s);
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(path).constData()),
+                 0);
+    }
+    ResultPanel panel;
+    panel.results().add(sampleLine);
+    if (runFile)
+        panel.results().noteRunFile(file);
+    panel.setReportPath(path);
+
+    const Result<void> written = panel.writeReport(f.fs, f.dialogs);
+    QVERIFY(!written.ok());
+    QCOMPARE(f.dialogs.shown.size(), 1);
+    QCOMPARE(f.dialogs.shown[0].text,
+             path + u"(ファイルに出力できませんでした: "_s + reason + u')');
+    QCOMPARE(readBytes(file), bytes);
+    QCOMPARE(QFileInfo(path).isSymLink(), reach == u"link");
+    QCOMPARE(f.files().size(), reach.isEmpty() ? 1 : 2);
 }
 
 QTEST_GUILESS_MAIN(tst_ResultPanel)

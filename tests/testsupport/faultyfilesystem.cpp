@@ -51,6 +51,14 @@ QString opName(FaultyFileSystem::Op op)
         return QStringLiteral("keepMode");
     case Op::KeepTimes:
         return QStringLiteral("keepTimes");
+    case Op::FollowLinks:
+        return QStringLiteral("followLinks");
+    case Op::OpenExisting:
+        return QStringLiteral("openExisting");
+    case Op::TakeOwner:
+        return QStringLiteral("takeOwner");
+    case Op::SameFile:
+        return QStringLiteral("sameFile");
     case Op::WritableFolder:
         return QStringLiteral("writableFolder");
     case Op::MountedVolumes:
@@ -391,6 +399,41 @@ Result<void> FaultyFileSystem::setFileTimes(const QString &path, const QDateTime
     return m_inner.setFileTimes(path, accessed, modified);
 }
 
+Result<QString> FaultyFileSystem::followLinks(const QString &path)
+{
+    if (auto *rule = check(Op::FollowLinks, path))
+        return failureOf(*rule, path);
+    return m_inner.followLinks(path);
+}
+
+Result<std::unique_ptr<WriteHandle>> FaultyFileSystem::openExisting(const QString &path)
+{
+    if (auto *rule = check(Op::OpenExisting, path))
+        return failureOf(*rule, path);
+    auto inner = m_inner.openExisting(path);
+    if (!inner)
+        return inner.failure();
+    return std::unique_ptr<WriteHandle>(
+        new FaultyWriteHandle(*this, std::move(inner.value()), path));
+}
+
+Result<void> FaultyFileSystem::takeOwnerAndMode(const QString &to, const QString &of)
+{
+    if (auto *rule = check(Op::TakeOwner, to, of)) {
+        Failure failure = failureOf(*rule, to);
+        failure.otherPath = of;
+        return failure;
+    }
+    return m_inner.takeOwnerAndMode(to, of);
+}
+
+Result<bool> FaultyFileSystem::sameFile(const QString &a, const QString &b)
+{
+    if (auto *rule = check(Op::SameFile, a, b))
+        return failureOf(*rule, a);
+    return m_inner.sameFile(a, b);
+}
+
 QStringList FaultyFileSystem::mountedVolumes()
 {
     if (check(Op::MountedVolumes, {}))
@@ -408,9 +451,10 @@ QString FaultyFileSystem::volumeRoot(const QString &path)
 bool wroteThroughOneTemp(const QStringList &log, const QString &target)
 {
     static const QStringList readOnly
-        = {opName(FaultyFileSystem::Op::OpenRead),  opName(FaultyFileSystem::Op::Read),
-           opName(FaultyFileSystem::Op::EntryInfo), opName(FaultyFileSystem::Op::ListFolder),
-           opName(FaultyFileSystem::Op::Size),      opName(FaultyFileSystem::Op::Status)};
+        = {opName(FaultyFileSystem::Op::OpenRead),    opName(FaultyFileSystem::Op::Read),
+           opName(FaultyFileSystem::Op::EntryInfo),   opName(FaultyFileSystem::Op::ListFolder),
+           opName(FaultyFileSystem::Op::Size),        opName(FaultyFileSystem::Op::Status),
+           opName(FaultyFileSystem::Op::FollowLinks), opName(FaultyFileSystem::Op::SameFile)};
     QStringList changes;
     for (const QString &call : log) {
         if (!readOnly.contains(call.section(u' ', 0, 0)))

@@ -41,6 +41,10 @@ public:
         Status,    // stat of a path, or of an open file (fstat)
         KeepMode,  // the permission bits set on a file being written
         KeepTimes, // the times set on a file being written
+        FollowLinks,
+        OpenExisting,
+        TakeOwner,
+        SameFile,
         // The answers without a failure: a rule makes the folder not writable, the volume list
         // empty, the volume root "/".
         WritableFolder,
@@ -102,6 +106,10 @@ public:
     Result<void> flushVolume(const QString &folder) override;
     Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
                               const QDateTime &modified) override;
+    Result<QString> followLinks(const QString &path) override;
+    Result<std::unique_ptr<WriteHandle>> openExisting(const QString &path) override;
+    Result<void> takeOwnerAndMode(const QString &to, const QString &of) override;
+    Result<bool> sameFile(const QString &a, const QString &b) override;
     QStringList mountedVolumes() override;
     QString volumeRoot(const QString &path) override;
 

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QTest>
 
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace pilo::test {
 
 // Writes a whole fixture file, failing the test when it cannot.
@@ -58,5 +62,42 @@ inline void setModified(const QString &path, const QDateTime &modified)
     QVERIFY2(f.open(QIODevice::ReadWrite), qPrintable(path));
     QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
 }
+
+// Sets the last modification time of a fixture file to `seconds` since 1970-01-01 00:00:00 UTC,
+// an instant told without any time zone.
+inline void setModifiedSeconds(const QString &path, qint64 seconds)
+{
+    const timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+    QVERIFY2(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0,
+             qPrintable(path));
+}
+
+// The local time zone is Berlin's (one hour ahead of UTC in winter, two in summer) while this
+// lives, so that a test of local time fails where the code took UTC.
+class InBerlin
+{
+public:
+    InBerlin()
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_saved(qgetenv("TZ"))
+    {
+        qputenv("TZ", "Europe/Berlin");
+        ::tzset();
+    }
+    ~InBerlin()
+    {
+        if (m_had)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+    }
+    InBerlin(const InBerlin &) = delete;
+    InBerlin &operator=(const InBerlin &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_saved;
+};
 
 } // namespace pilo::test

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace pilo;
 using namespace pilo::test;
@@ -72,8 +73,12 @@ private slots:
     void theReportIsWrittenInTheSystemCodePage();
     void aReportThatCannotBeWrittenIsReported_data();
     void aReportThatCannotBeWrittenIsReported();
+    void aReportNeverReplacesThePicturesOfTheRun_data();
+    void aReportNeverReplacesThePicturesOfTheRun();
     void theProgressBarCountsTheFilesDone();
     void aCloseDuringARunStopsAfterTheCurrentFile();
+    void anEndDuringARunStopsItThenEndsTheProgram_data();
+    void anEndDuringARunStopsItThenEndsTheProgram();
     void aSecondRunIsRefusedWhileOneGoes();
     void thePreviewWaitsWhileARunGoes();
     void corpusFilesGetTheNamesOfTheCommandLine();
@@ -188,6 +193,33 @@ void tst_StartWindowRun::aReportThatCannotBeWrittenIsReported()
              QStringList({u"199912/991225_01.JPG"_s, u"DSC00123.JPG"_s}));
 }
 
+void tst_StartWindowRun::aReportNeverReplacesThePicturesOfTheRun_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the run's new picture") << u"199912/991225_01.JPG"_s;
+    QTest::newRow("the picture the run copied") << u"DSC00123.JPG"_s;
+}
+
+void tst_StartWindowRun::aReportNeverReplacesThePicturesOfTheRun()
+{
+    QFETCH(QString, name);
+    StartFixture f;
+    StartWindow &w = tracedExample(f);
+    press(w, "Czen");
+    press(w, "Command2");
+    const QString report = f.photo(name);
+    typeInto(find<QLineEdit>(w, "pic2Text1"), report);
+    press(w, "pic2Command4");
+
+    QCOMPARE(
+        f.dialogs.shown.last().text,
+        report
+            + u"(ファイルに出力できませんでした: 変換で読み書きしたファイルなので、結果で上書きしません)"_s);
+    QCOMPARE(readBytes(report), exifJpeg("1999:12:25 14:05:09"));
+    QCOMPARE(filesUnder(f.pictures.path()),
+             QStringList({u"199912/991225_01.JPG"_s, u"DSC00123.JPG"_s}));
+}
+
 void tst_StartWindowRun::theProgressBarCountsTheFilesDone()
 {
     StartFixture f;
@@ -243,6 +275,56 @@ void tst_StartWindowRun::aCloseDuringARunStopsAfterTheCurrentFile()
              QStringList({u"991225_01.JPG"_s, u"a.JPG"_s, u"b.JPG"_s, u"c.JPG"_s}));
     QCOMPARE(boxTexts(f.dialogs), QStringList{u"変換終了しました"_s});
     QVERIFY(!w.isVisible());
+    QCOMPARE(int(w.state().runphase), 1);
+}
+
+void tst_StartWindowRun::anEndDuringARunStopsItThenEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("button");
+    QTest::newRow("終 了") << true;
+    QTest::newRow("the close box") << false;
+}
+
+// The program's end asked for while a run yields waits for the file at work, lets the run end as
+// every run ends, and then ends the program: no file is worked on behind hidden windows.
+void tst_StartWindowRun::anEndDuringARunStopsItThenEndsTheProgram()
+{
+    QFETCH(bool, button);
+    StartFixture f;
+    for (const QString &name : {u"a.JPG"_s, u"b.JPG"_s, u"c.JPG"_s})
+        writeBytes(f.photo(name), exifJpeg("1999:12:25 14:05:09"));
+    f.settings({u"J*.JPG"_s, u"S1"_s, u"H1"_s, u"F@Y2@M2@D2_@N2"_s});
+    StartWindow &w = f.start();
+    press(w, "Czen");
+    QStringList seenAfterTheEnd;
+    bool ended = false;
+    f.system.onYield = [&] {
+        if (ended) {
+            seenAfterTheEnd << find<QLineEdit>(w, "Text1")->text();
+            return;
+        }
+        ended = true;
+        if (button)
+            press(w, "Command1");
+        else
+            w.close();
+    };
+    QTimer::singleShot(0, &w, [&] { press(w, "Command2"); });
+    // Should the program not end, this ends the wait with a failure.
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    stuck.start(30000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+
+    // The first file was at work: it is done, with its line; the others are untouched.
+    QCOMPARE(filesUnder(f.pictures.path()),
+             QStringList({u"991225_01.JPG"_s, u"a.JPG"_s, u"b.JPG"_s, u"c.JPG"_s}));
+    QCOMPARE(seenAfterTheEnd, QStringList{u"a.JPG"_s}); // the yield after its transfer
+    QCOMPARE(entries(find<QListWidget>(w, "pic2List1")),
+             QStringList{copyLabel + f.photo(u"a.JPG"_s) + arrow + u"991225_01.JPG(Exif)"_s});
+    QCOMPARE(boxTexts(f.dialogs), QStringList{u"変換終了しました"_s});
+    QCOMPARE(shownWindows(), QStringList());
     QCOMPARE(int(w.state().runphase), 1);
 }
 
