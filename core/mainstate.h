@@ -105,24 +105,11 @@ struct MainState
         dirmode = 0;
     }
 
-    // Stores a date text in dtstamp as a fixed-length field: shorter texts are filled with
-    // blanks, longer ones cut after 20 characters.
-    void setDtstamp(const QString &text)
-    {
-        // Written into the text held, so that dating a file takes no new text.
-        const qsizetype kept = qMin(text.size(), dtstampLength);
-        const QString source = text; // `text` may be dtstamp itself
-        dtstamp.resize(dtstampLength);
-        QChar *out = dtstamp.data();
-        std::copy_n(source.constData(), kept, out);
-        std::fill(out + kept, out + dtstampLength, u' ');
-    }
-
     // Cuts a date text in the layout of dtstamp into the date parts, from fixed positions: the
     // year from characters 1 to 4, month 6-7, day 9-10, hour 12-13, minute 15-16, second 18-19.
     void setDateParts(const QString &stamp)
     {
-        // Written into the texts held, as in setDtstamp: the run dates every file.
+        // Written into the texts held: the run dates every file.
         const QString source = stamp; // `stamp` may be one of the parts
         const auto cut = [&source](QString &part, qsizetype from, qsizetype length) {
             const QStringView piece = QStringView(source).mid(from, length);

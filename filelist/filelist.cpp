@@ -114,20 +114,16 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
                          ? info->modified.toString(u"yyyy/MM/dd HH:mm:ss"_s)
                          : noDateKey);
         } else {
-            if (const KnownDate *same = kept[i]) {
-                ms.datesrc = same->datesrc;
-                ms.readerr = same->readerr;
-                ms.dtstamp = same->dtstamp;
-            } else {
-                // A file that cannot be read has no date.
-                (void)dates->next(ms);
-            }
+            // A file that cannot be read has no date.
+            const FileDate date = kept[i] ? kept[i]->date : dates->next();
+            ms.datesrc = qint16(date.source);
+            ms.readerr = qint16(date.status);
+            ms.dtstamp = date.stamp;
             if (reuse) {
                 const EntryInfo &entry = m_file1.entries()[i];
-                m_dates.insert(name,
-                               {entry.size, entry.modified, ms.datesrc, ms.readerr, ms.dtstamp});
+                m_dates.insert(name, {entry.size, entry.modified, date});
             }
-            keys << (ms.readerr != 0 ? noDateKey : ms.dtstamp);
+            keys << (date.dated() ? date.stamp : noDateKey);
         }
     }
     dates.reset();

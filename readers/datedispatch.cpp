@@ -5,7 +5,6 @@
 #include "filesystem.h"
 #include "imagebytes.h"
 #include "jpegsegments.h"
-#include "mainstate.h"
 #include "pmpreader.h"
 
 #include <initializer_list>
@@ -29,59 +28,61 @@ bool startsWith(const ImageBytes &bytes, std::initializer_list<uchar> signature)
 
 // Picks the reader for the byte order that the TIFF header names: "MM" Motorola, anything else
 // Intel.
-void readExifBlock(MainState &ms, const ImageBytes &bytes, qint64 tiffStart)
+void readExifBlock(FileDate &date, const ImageBytes &bytes, qint64 tiffStart)
 {
     if (bytes.at(tiffStart) == 'M' && bytes.at(tiffStart + 1) == 'M')
-        exifyomi3(ms, bytes, tiffStart);
+        exifyomi3(date, bytes, tiffStart);
     else
-        exifyomi2(ms, bytes, tiffStart);
+        exifyomi2(date, bytes, tiffStart);
 }
 
 } // namespace
 
-void exifyomi(MainState &ms, const ImageBytes &bytes)
+FileDate exifyomi(const ImageBytes &bytes)
 {
-    ms.readerr = ReadErr::ok;
+    FileDate date;
+    date.status = ReadStatus::ok;
     if (startsWith(bytes, {0x10, 0x12, 0x00, 0x09})) {
-        cyberyomi(ms, bytes);
-        ms.datesrc = DateSrc::pmpHeader;
-        return;
+        cyberyomi(date, bytes);
+        date.source = DateSource::pmpHeader;
+        return date;
     }
     if (startsWith(bytes, {0xFF, 0xD8, 0xFF, 0xE1})) {
-        readExifBlock(ms, bytes, app1TiffStart);
-        return;
+        readExifBlock(date, bytes, app1TiffStart);
+        return date;
     }
     // A JFIF segment, often followed by an ICC profile or Photoshop data, comes before the Exif
     // block in many files.
     if (startsWith(bytes, {0xFF, 0xD8})) {
         if (const auto exif = findApp1Segment(bytes, exifIdentifier, 2, ImageBytes::windowSize)) {
-            readExifBlock(ms, bytes, exif->dataOffset() + exifIdentifier.size());
-            return;
+            readExifBlock(date, bytes, exif->dataOffset() + exifIdentifier.size());
+            return date;
         }
     }
-    ms.readerr = ReadErr::noDate;
-    if (jpgyomi(ms, bytes) != -1) {
-        ms.datesrc = DateSrc::dateText;
-        ms.readerr = ReadErr::ok;
+    date.status = ReadStatus::noDate;
+    if (jpgyomi(date, bytes) != -1) {
+        date.source = DateSource::dateText;
+        date.status = ReadStatus::ok;
     }
+    return date;
 }
 
-Result<void> exifyomi(MainState &ms, FileSystem &fs, const QString &FN)
+FileDate exifyomi(FileSystem &fs, const QString &FN)
 {
-    return exifyomi(ms, fs.openRead(FN));
+    return exifyomi(fs.openRead(FN));
 }
 
-Result<void> exifyomi(MainState &ms, Result<std::unique_ptr<ReadHandle>> file)
+FileDate exifyomi(Result<std::unique_ptr<ReadHandle>> file)
 {
     if (!file) {
-        ms.readerr = ReadErr::noDate;
-        return file.failure();
+        FileDate date;
+        date.failure = file.failure();
+        return date;
     }
     const ImageBytes bytes(*file.value(), firstReadSize);
-    exifyomi(ms, bytes);
-    if (bytes.firstReadFailure())
-        return *bytes.firstReadFailure();
-    return Result<void>::success();
+    FileDate date = exifyomi(bytes);
+    date.failure = bytes.firstReadFailure();
+    return date;
 }
 
 } // namespace pilo

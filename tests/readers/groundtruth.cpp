@@ -1,7 +1,7 @@
 #include "groundtruth.h"
 
 #include "corpus.h"
-#include "mainstate.h"
+#include "filedate.h"
 
 #include <QFile>
 #include <QStringList>
@@ -69,7 +69,7 @@ QList<GroundRow> groundRows(QString *error)
             return {};
         }
         rows.append({f[file], f[readerr].toInt(), f[datesrc].toInt(),
-                     f[dtstamp].leftJustified(MainState::dtstampLength, u' ')});
+                     f[dtstamp].leftJustified(FileDate::stampLength, u' ')});
     }
     if (rows.isEmpty())
         *error = u"ground.csv has no rows"_s;
