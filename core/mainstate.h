@@ -16,6 +16,7 @@ inline constexpr qint16 noDate = 2;    // no date could be read
 inline constexpr qint16 timeStamp = 3; // the file's time stamp
 inline constexpr qint16 pmpHeader = 4; // the header of a PMP file
 inline constexpr qint16 dateText = 5;  // a date text found by the JPEG scan
+inline constexpr qint16 movie = 6;     // the header of a video file
 } // namespace DateSrc
 
 // `readerr`: the outcome of the last date read.
@@ -63,7 +64,7 @@ struct MainState
     QString srcpath;     // full path of the file being worked on
     QString newname;     // result of the last expansion; after numbering, the final name
     QString curname;     // list entry of the file being worked on (name with extension)
-    qint16 datesrc = 0;  // 1 Exif, 2 no date, 3 time stamp, 4 PMP header, 5 date text scan
+    qint16 datesrc = 0;  // 1 Exif, 2 no date, 3 time stamp, 4 PMP header, 5 date text, 6 video
     qint16 runphase = 0; // 2 while a conversion run is going, else 1
     QString dtyear;      // the date parts of the current file: four digits
     QString dtmonth;     // two digits each from here to dtsec

@@ -30,7 +30,7 @@ void check(const FileDate &date)
         && date.status != ReadStatus::noDateTag && date.status != ReadStatus::badYear)
         fail("status out of range");
     if (date.dated() && date.source != DateSource::exif && date.source != DateSource::pmpHeader
-        && date.source != DateSource::dateText)
+        && date.source != DateSource::dateText && date.source != DateSource::movie)
         fail("a date from no reader");
     if (!date.dated() && date.source != DateSource::noDate)
         fail("a read error without the source 'no date'");

@@ -14,7 +14,8 @@ static_assert(qint16(DateSource::exif) == DateSrc::exif
               && qint16(DateSource::noDate) == DateSrc::noDate
               && qint16(DateSource::timeStamp) == DateSrc::timeStamp
               && qint16(DateSource::pmpHeader) == DateSrc::pmpHeader
-              && qint16(DateSource::dateText) == DateSrc::dateText);
+              && qint16(DateSource::dateText) == DateSrc::dateText
+              && qint16(DateSource::movie) == DateSrc::movie);
 static_assert(qint16(ReadStatus::ok) == ReadErr::ok && qint16(ReadStatus::noDate) == ReadErr::noDate
               && qint16(ReadStatus::noDateTag) == ReadErr::noDateTag
               && qint16(ReadStatus::badYear) == ReadErr::badYear);
@@ -118,9 +119,10 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
         readDate(ms, fs, memo);
         if (ms.readerr == 0) {
             ms.setDateParts(ms.dtstamp);
-            const QString prefix = ms.datesrc == 4   ? u"pmp 情報 = "_s
-                                   : ms.datesrc == 5 ? u"jpg 情報 = "_s
-                                                     : u"Exif情報 = "_s;
+            const QString prefix = ms.datesrc == 4                ? u"pmp 情報 = "_s
+                                   : ms.datesrc == 5              ? u"jpg 情報 = "_s
+                                   : ms.datesrc == DateSrc::movie ? u"Movie情報 = "_s
+                                                                  : u"Exif情報 = "_s;
             text2 = prefix + ms.dtstamp;
         }
         if (ms.datesrc == 2 && ms.exiffallback == 1)

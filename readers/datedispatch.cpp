@@ -4,8 +4,11 @@
 #include "exifreader.h"
 #include "filesystem.h"
 #include "imagebytes.h"
+#include "isomedia.h"
 #include "jpegsegments.h"
 #include "pmpreader.h"
+#include "rawfiles.h"
+#include "tiffdate.h"
 
 #include <initializer_list>
 
@@ -27,13 +30,56 @@ bool startsWith(const ImageBytes &bytes, std::initializer_list<uchar> signature)
 }
 
 // Picks the reader for the byte order that the TIFF header names: "MM" Motorola, anything else
-// Intel.
+// Intel. The fraction of the second and the offset from UTC come from the same block, within the
+// bytes already read.
 void readExifBlock(FileDate &date, const ImageBytes &bytes, qint64 tiffStart)
 {
     if (bytes.at(tiffStart) == 'M' && bytes.at(tiffStart + 1) == 'M')
         exifyomi3(date, bytes, tiffStart);
     else
         exifyomi2(date, bytes, tiffStart);
+    if (date.dated())
+        readTiffDateDetails(date, bytes, tiffStart, ImageBytes::windowSize);
+}
+
+// The files of a kind the dispatch knows beyond JPEG and PMP: RAW, HEIF and video files. True
+// when `bytes` are of such a kind, which is then dated by its own reader or not at all.
+bool readKnownKind(FileDate &date, const ImageBytes &bytes)
+{
+    switch (rawKindOf(bytes)) {
+    case RawKind::Tiff:
+        readTiffDate(date, bytes, 0, bytes.fileSize());
+        return true;
+    case RawKind::Raf:
+        readRafDate(date, bytes);
+        return true;
+    case RawKind::Unread:
+        date.status = ReadStatus::noDate;
+        return true;
+    case RawKind::None:
+        break;
+    }
+    switch (isoKindOf(bytes)) {
+    case IsoKind::HeifImage:
+        readHeifDate(date, bytes);
+        return true;
+    case IsoKind::CanonRaw:
+        readCr3Date(date, bytes);
+        return true;
+    case IsoKind::Movie:
+        readMovieDate(date, bytes);
+        date.source = DateSource::movie;
+        return true;
+    case IsoKind::None:
+        break;
+    }
+    return false;
+}
+
+// The date scan's "1900:00:00": a date anchor whose text was no date.
+bool isScannedNonDate(const QString &stamp)
+{
+    return stamp.startsWith(u"1900:00:00");
 }
 
 } // namespace
@@ -59,8 +105,14 @@ FileDate exifyomi(const ImageBytes &bytes)
             return date;
         }
     }
+    // Only a file of no kind known is scanned: the bytes of a RAW or video file read as date
+    // texts that are none.
+    if (readKnownKind(date, bytes))
+        return date;
     date.status = ReadStatus::noDate;
-    if (jpgyomi(date, bytes) != -1) {
+    FileDate scanned;
+    if (jpgyomi(scanned, bytes) != -1 && !isScannedNonDate(scanned.stamp)) {
+        date.stamp = scanned.stamp;
         date.source = DateSource::dateText;
         date.status = ReadStatus::ok;
     }

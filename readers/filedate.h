@@ -20,6 +20,7 @@ enum class DateSource : qint16 {
     timeStamp = 3, // the file's time stamp (set by the naming, never by a reader)
     pmpHeader = 4, // the header of a PMP file
     dateText = 5,  // a date text found by the date scan
+    movie = 6,     // the header of a video file (QuickTime, MP4, 3GP)
 };
 
 // The outcome of one date read, by the codes the main window keeps in `readerr`.
@@ -40,6 +41,11 @@ struct FileDate
     // The date text YYYY:MM:DD HH:MM:SS and one blank, always exactly 20 characters; blanks
     // until a reader writes it. With badYear it holds the text read, not to be used.
     QString stamp = blankStamp();
+    // The fraction of the second (SubSecTimeOriginal) as its digits, and the offset from UTC
+    // (OffsetTimeOriginal, or a video's own) as "+HH:MM", where the file gives them; empty
+    // otherwise.
+    QString subSecond;
+    QString offset;
     // Why the file could not be opened or read; it then has no date.
     std::optional<Failure> failure;
 
