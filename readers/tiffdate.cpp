@@ -98,16 +98,16 @@ public:
 
     // The text of an ASCII entry, up to its first zero byte and no longer than maxTextLength; a
     // value of four bytes or fewer stands in the entry itself. None when the entry is not ASCII
-    // or its value lies outside the structure.
+    // or its value begins outside the structure; a value that runs past its end is cut there.
     std::optional<QString> text(qint64 entry) const
     {
         if (u16(entry + 2) != asciiType)
             return std::nullopt;
         const qint64 count = u32(entry + 4);
         const qint64 at = count <= 4 ? entry + 8 : qint64(u32(entry + 8));
-        const qint64 length = qMin(count, maxTextLength);
-        if (!holds(at, length))
+        if (!holds(at, 1))
             return std::nullopt;
+        const qint64 length = qMin(qMin(count, maxTextLength), m_size - at);
         QString value;
         for (qint64 i = 0; i < length; ++i) {
             const uchar c = byte(at + i);
@@ -213,7 +213,7 @@ void readTiffDate(FileDate &date, const ImageBytes &bytes, qint64 start, qint64 
 {
     const Tiff tiff(bytes, start, end);
     const std::optional<qint64> exif = tiff.valid() ? tiff.exifDirectory() : std::nullopt;
-    if (!exif || tiff.entries(*exif) == 0) {
+    if (!exif || !tiff.holds(*exif, 2)) {
         date.status = ReadStatus::noDate;
         return;
     }
@@ -223,7 +223,7 @@ void readTiffDate(FileDate &date, const ImageBytes &bytes, qint64 start, qint64 
 void readExifTiffDate(FileDate &date, const ImageBytes &bytes, qint64 start, qint64 end)
 {
     const Tiff tiff(bytes, start, end);
-    if (!tiff.valid() || tiff.entries(tiff.u32(4)) == 0) {
+    if (!tiff.valid() || !tiff.holds(tiff.u32(4), 2)) {
         date.status = ReadStatus::noDate;
         return;
     }
