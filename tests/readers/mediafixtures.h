@@ -66,7 +66,8 @@ inline QByteArray exifFirstRaw(Order order, const QList<ExifEntry> &exifEntries,
     tiff.append(pictures, '\x55');
     const auto ifd0 = quint32(tiff.size());
     appendU16(tiff, 2, order);
-    for (const auto &[tag, value] : {std::pair<quint16, quint32>{0x010F, 0}, {0x8769, exifDirectory}}) {
+    for (const auto &[tag, value] :
+         {std::pair<quint16, quint32>{0x010F, 0}, {0x8769, exifDirectory}}) {
         appendU16(tiff, tag, order);
         appendU16(tiff, 4, order);
         appendU32(tiff, 1, order);
@@ -94,9 +95,9 @@ inline QByteArray rafFile(const QByteArray &tiff, std::optional<quint32> declare
 // The movie header: its creation time in seconds since 1904, 32 bits wide (version 0) or 64.
 inline QByteArray mvhdBox(quint64 created, uchar version = 0)
 {
-    const QByteArray times = version == 1 ? be64(created) + be64(created) + be32(600) + be64(0)
-                                          : be32(quint32(created)) + be32(quint32(created))
-                                                + be32(600) + be32(0);
+    const QByteArray times
+        = version == 1 ? be64(created) + be64(created) + be32(600) + be64(0)
+                       : be32(quint32(created)) + be32(quint32(created)) + be32(600) + be32(0);
     return fullBox("mvhd", version, times + QByteArray(80, '\0'));
 }
 
@@ -168,7 +169,8 @@ inline QByteArray heifFile(const QByteArray &exifItem, qsizetype pictures, bool 
     const qsizetype mdatData = ftyp.size() + meta(0, 0).size() + 8;
     const QByteArray first = exifAfterPictures || inIdat ? QByteArray(pictures, '\x77') : exifItem;
     const QByteArray second = exifAfterPictures && !inIdat ? exifItem : QByteArray();
-    const QByteArray rest = exifAfterPictures || inIdat ? QByteArray() : QByteArray(pictures, '\x77');
+    const QByteArray rest
+        = exifAfterPictures || inIdat ? QByteArray() : QByteArray(pictures, '\x77');
     const auto pictureAt = quint32(mdatData + (exifAfterPictures || inIdat ? 0 : exifItem.size()));
     const auto exifAt = quint32(inIdat ? 0 : exifAfterPictures ? mdatData + pictures : mdatData);
     return ftyp + meta(pictureAt, exifAt) + box("mdat", first + second + rest);

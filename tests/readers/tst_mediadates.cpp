@@ -66,11 +66,11 @@ void tst_MediaDates::datesEachKind_data()
         << exifFirstRaw(Order::Motorola, shotEntries(shot, "5"), 70000) << 0 << 1 << shotStamp
         << u"5"_s << none;
     QTest::newRow("a DNG whose directories lie beyond the first 64 KiB")
-        << tiffBlock(Order::Intel, {0x010F, 0x8769}, shotEntries(shot, {}, "-07:00"), 100000)
-        << 0 << 1 << shotStamp << none << u"-07:00"_s;
+        << tiffBlock(Order::Intel, {0x010F, 0x8769}, shotEntries(shot, {}, "-07:00"), 100000) << 0
+        << 1 << shotStamp << none << u"-07:00"_s;
     QTest::newRow("an ORF (IIRO) is a TIFF structure")
-        << exifFirstRaw(Order::Intel, shotEntries(shot), 100, "IIRO") << 0 << 1 << shotStamp
-        << none << none;
+        << exifFirstRaw(Order::Intel, shotEntries(shot), 100, "IIRO") << 0 << 1 << shotStamp << none
+        << none;
     QTest::newRow("an RW2 (IIU) is a TIFF structure")
         << exifFirstRaw(Order::Intel, shotEntries(shot), 100, QByteArray("IIU\0", 4)) << 0 << 1
         << shotStamp << none << none;
@@ -92,8 +92,8 @@ void tst_MediaDates::datesEachKind_data()
     QTest::newRow("a chain of IFDs that points back at itself ends without a date")
         << loop + tail << 10 << 2 << blank << none << none;
     QTest::newRow("an Exif pointer beyond the end of a cut-off file gives no date")
-        << tiffBlock(Order::Intel, {0x010F, 0x8769}, shotEntries(shot)).left(37) << 10 << 2
-        << blank << none << none;
+        << tiffBlock(Order::Intel, {0x010F, 0x8769}, shotEntries(shot)).left(37) << 10 << 2 << blank
+        << none << none;
     QTest::newRow("an Exif directory without a shooting date")
         << tiffBlock(Order::Intel, {0x8769}, {{0x9004, shot + '\0'}}) << 20 << 2 << blank << none
         << none;
@@ -120,9 +120,8 @@ void tst_MediaDates::datesEachKind_data()
         << blank << none << none;
 
     // HEIF.
-    const QByteArray heifExif
-        = heifExifItem(tiffBlock(Order::Motorola, {0x010F, 0x8769}, shotEntries(shot, "064",
-                                                                                "-06:00")));
+    const QByteArray heifExif = heifExifItem(
+        tiffBlock(Order::Motorola, {0x010F, 0x8769}, shotEntries(shot, "064", "-06:00")));
     QTest::newRow("a HEIC whose Exif item lies after the image data")
         << heifFile(heifExif, 200000, true) << 0 << 1 << shotStamp << u"064"_s << u"-06:00"_s;
     QTest::newRow("a HEIC whose Exif item lies before the image data")
@@ -134,11 +133,9 @@ void tst_MediaDates::datesEachKind_data()
     QTest::newRow("a HEIC whose Exif item is in the meta box's data")
         << heifFile(heifExif, 2000, true, 1, true) << 0 << 1 << shotStamp << u"064"_s
         << u"-06:00"_s;
-    QTest::newRow("a HEIC whose Exif item has no date")
-        << heifFile(heifExifItem(tiffBlock(Order::Intel, {0x8769}, {{0x9004, shot + '\0'}})),
-                    2000, true)
-        << 20 << 2
-        << blank << none << none;
+    QTest::newRow("a HEIC whose Exif item has no date") << heifFile(
+        heifExifItem(tiffBlock(Order::Intel, {0x8769}, {{0x9004, shot + '\0'}})), 2000, true)
+                                                        << 20 << 2 << blank << none << none;
     QByteArray pastEnd = heifFile(heifExif, 2000, true);
     pastEnd.chop(heifExif.size());
     QTest::newRow("a HEIC cut off before its Exif item has no date")
@@ -154,18 +151,18 @@ void tst_MediaDates::datesEachKind_data()
     // Videos: Keys, else the user data, else the movie header as stored.
     const QByteArray udta3gp = box("udta", box("date", "2018-02-07T10:15:08-0500"));
     QTest::newRow("a phone's MOV is dated from its Keys creation date, local time and offset")
-        << movieFile("qt  ", mvhdBox(shotSince1904) + udta3gp
-                                 + keysMeta("2019-02-12T15:27:12+0800"))
+        << movieFile("qt  ",
+                     mvhdBox(shotSince1904) + udta3gp + keysMeta("2019-02-12T15:27:12+0800"))
         << 0 << 6 << u"2019:02:12 15:27:12 "_s << none << u"+08:00"_s;
     QTest::newRow("a 3GP without Keys is dated from its user data")
         << movieFile("3gp4", mvhdBox(shotSince1904) + udta3gp) << 0 << 6
         << u"2018:02:07 10:15:08 "_s << none << u"-05:00"_s;
     QTest::newRow("a QuickTime user-data date (©day)")
-        << movieFile("qt  ", mvhdBox(shotSince1904)
-                                 + box("udta", box("\xA9"
-                                                   "day",
-                                                   be16(24) + be16(0x15C7)
-                                                       + "2020-01-02T03:04:05.25Z")))
+        << movieFile("qt  ",
+                     mvhdBox(shotSince1904)
+                         + box("udta", box("\xA9"
+                                           "day",
+                                           be16(24) + be16(0x15C7) + "2020-01-02T03:04:05.25Z")))
         << 0 << 6 << u"2020:01:02 03:04:05 "_s << u"25"_s << u"+00:00"_s;
     QTest::newRow("an MP4 with a movie header alone (UTC or local time) is taken as stored")
         << movieFile("isom", mvhdBox(shotSince1904)) << 0 << 6 << shotStamp << none << none;
@@ -243,9 +240,8 @@ void tst_MediaDates::readsOnlyTheBoxesItNeeds()
         QVERIFY(f.seek(f.pos() + pictures));
         f.write(box("moov", mvhdBox(shotSince1904) + keysMeta("2019-02-12T15:27:12+0800")));
     }
-    writeBytes(image,
-               heifFile(heifExifItem(tiffBlock(Order::Intel, {0x8769}, shotEntries(shot))),
-                        20 * 1024 * 1024, true));
+    writeBytes(image, heifFile(heifExifItem(tiffBlock(Order::Intel, {0x8769}, shotEntries(shot))),
+                               20 * 1024 * 1024, true));
 
     FaultyFileSystem fs(disk);
     const FileDate movie = readFileDate(fs, video);
