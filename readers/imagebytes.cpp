@@ -68,7 +68,7 @@ qint64 ImageBytes::fileSize() const
     return *m_fileSize;
 }
 
-uchar ImageBytes::farAt(qint64 offset) const
+uchar ImageBytes::farFetch(qint64 offset) const
 {
     if (offset < windowSize)
         return at(offset);

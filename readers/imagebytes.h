@@ -56,7 +56,12 @@ public:
     // The byte at `offset` anywhere in the file: inside the window as at() gives it, beyond it
     // from the page of the file that holds it. Zero beyond the end of the file, and once
     // maxFarPages pages have been read.
-    uchar farAt(qint64 offset) const;
+    uchar farAt(qint64 offset) const
+    {
+        if (offset >= 0 && offset < m_held)
+            return static_cast<uchar>(m_data[offset]);
+        return farFetch(offset);
+    }
 
     // The length of the whole file; for a file that cannot tell it, the bytes of the window.
     qint64 fileSize() const;
@@ -72,6 +77,7 @@ private:
     };
 
     uchar fetch(qint64 offset) const;
+    uchar farFetch(qint64 offset) const;
     const Page &page(qint64 start) const;
 
     // The bytes read so far: in m_inPlace or in m_bytes.

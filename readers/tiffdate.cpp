@@ -170,15 +170,26 @@ QString utcOffset(const QString &text)
     return t;
 }
 
-// SubSecTimeOriginal and OffsetTimeOriginal of the Exif directory at `directory`.
+// SubSecTimeOriginal and OffsetTimeOriginal of the Exif directory at `directory`, the last of
+// each, found in one pass.
 void readDetails(FileDate &date, const Tiff &tiff, qint64 directory)
 {
-    if (const auto e = tiff.entry(directory, subSecTimeOriginalTag, true)) {
-        if (const auto t = tiff.text(*e))
+    std::optional<qint64> subSecond, offset;
+    const int count = tiff.entries(directory);
+    for (int k = 0; k < count; ++k) {
+        const qint64 at = directory + 2 + entrySize * k;
+        const quint16 tag = tiff.u16(at);
+        if (tag == subSecTimeOriginalTag)
+            subSecond = at;
+        else if (tag == offsetTimeOriginalTag)
+            offset = at;
+    }
+    if (subSecond) {
+        if (const auto t = tiff.text(*subSecond))
             date.subSecond = fractionDigits(*t);
     }
-    if (const auto e = tiff.entry(directory, offsetTimeOriginalTag, true)) {
-        if (const auto t = tiff.text(*e))
+    if (offset) {
+        if (const auto t = tiff.text(*offset))
             date.offset = utcOffset(*t);
     }
 }
