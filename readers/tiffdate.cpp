@@ -124,7 +124,9 @@ public:
     {
         qint64 directory = u32(4);
         qint64 visited[maxChainedDirectories];
-        for (int n = 0; n < maxChainedDirectories && entries(directory) > 0; ++n) {
+        // An offset of 0 ends the chain.
+        for (int n = 0; n < maxChainedDirectories && directory != 0 && entries(directory) > 0;
+             ++n) {
             for (int i = 0; i < n; ++i) {
                 if (visited[i] == directory)
                     return std::nullopt;
