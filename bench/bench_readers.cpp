@@ -6,7 +6,6 @@
 
 #include "camerafile.h"
 #include "filedate.h"
-#include "mainstate.h"
 #include "posixfilesystem.h"
 
 #include <QCoreApplication>
@@ -58,9 +57,9 @@ qint64 timeReaders(FileSystem &fs, const QStringList &paths, int &failures)
 {
     QElapsedTimer timer;
     timer.start();
-    MainState ms;
     for (const QString &path : paths) {
-        if (!readFileDate(ms, fs, path) || ms.readerr != ReadErr::ok || ms.datesrc != DateSrc::exif)
+        const FileDate date = readFileDate(fs, path);
+        if (date.failure || !date.dated() || date.source != DateSource::exif)
             ++failures;
     }
     return timer.nsecsElapsed();

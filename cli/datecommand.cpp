@@ -4,7 +4,6 @@
 #include "datereadahead.h"
 #include "failuretext.h"
 #include "folderfiles.h"
-#include "mainstate.h"
 #include "platformterms.h"
 
 #include <algorithm>
@@ -56,15 +55,15 @@ bool isPlainName(const QString &file)
 
 // One line: datesrc, readerr, the quoted date text and the file as the user named it, `prefix`
 // (its folder, when the user named the folder) and `name`.
-void printDate(QString &line, const MainState &ms, const QString &prefix, const QString &name)
+void printDate(QString &line, const FileDate &date, const QString &prefix, const QString &name)
 {
     // One text reused for every line.
     line.resize(0);
-    appendNumber(line, ms.datesrc);
+    appendNumber(line, qint16(date.source));
     line.append(u'\t');
-    appendNumber(line, ms.readerr);
+    appendNumber(line, qint16(date.status));
     line.append(u'\t');
-    appendQuotedStamp(line, ms.dtstamp);
+    appendQuotedStamp(line, date.stamp);
     line.append(u'\t').append(prefix).append(name);
     printLine(line);
 }
@@ -77,7 +76,6 @@ int runDate(CliPlatform &platform, const QStringList &arguments)
         printError(u"使い方: pilo-cli "_s + dateUsage);
         return 2;
     }
-    MainState ms;
     const QString currentFolder = platform.system.currentFolder();
     // Each file as its folder and its name there; the root has no name.
     QList<DateReadAhead::File> named;
@@ -105,9 +103,12 @@ int runDate(CliPlatform &platform, const QStringList &arguments)
         const auto &[folder, name] = named[i];
         // A folder tells itself only when read as a file (the root has no name to read): each
         // file named on the command line still costs its open, read and close alone.
-        const Result<void> read
-            = name.isEmpty() ? Failure{FailureKind::IsAFolder, folder, {}, {}} : dates.next(ms);
-        if (!read && read.failure().kind == FailureKind::IsAFolder) {
+        FileDate date;
+        if (name.isEmpty())
+            date.failure = Failure{FailureKind::IsAFolder, folder, {}, {}};
+        else
+            date = dates.next();
+        if (date.failure && date.failure->kind == FailureKind::IsAFolder) {
             // Every file of the folder that the file list shows, in its name order.
             const QString path = name.isEmpty() ? folder : joinPath(folder, name);
             FolderFiles files;
@@ -121,17 +122,18 @@ int runDate(CliPlatform &platform, const QStringList &arguments)
             const QString prefix = file.endsWith(pathSeparator) ? file : file + pathSeparator;
             DateReadAhead inFolder(platform.files, path, files.names());
             for (const QString &entry : files.names()) {
-                if (!inFolder.next(ms))
+                const FileDate inside = inFolder.next();
+                if (inside.failure)
                     printError(QString::fromUtf16(FailedAction::readFile) + u": "_s + prefix
                                + entry);
-                printDate(line, ms, prefix, entry);
+                printDate(line, inside, prefix, entry);
             }
             continue;
         }
         // One open and one read per file: the date read itself tells a file that cannot be read.
-        if (!read)
+        if (date.failure)
             printError(QString::fromUtf16(FailedAction::readFile) + u": "_s + file);
-        printDate(line, ms, {}, file);
+        printDate(line, date, {}, file);
     }
     return status;
 }

@@ -16,6 +16,7 @@ inline constexpr qint16 noDate = 2;    // no date could be read
 inline constexpr qint16 timeStamp = 3; // the file's time stamp
 inline constexpr qint16 pmpHeader = 4; // the header of a PMP file
 inline constexpr qint16 dateText = 5;  // a date text found by the JPEG scan
+inline constexpr qint16 movie = 6;     // the header of a video file
 } // namespace DateSrc
 
 // `readerr`: the outcome of the last date read.
@@ -63,7 +64,7 @@ struct MainState
     QString srcpath;     // full path of the file being worked on
     QString newname;     // result of the last expansion; after numbering, the final name
     QString curname;     // list entry of the file being worked on (name with extension)
-    qint16 datesrc = 0;  // 1 Exif, 2 no date, 3 time stamp, 4 PMP header, 5 date text scan
+    qint16 datesrc = 0;  // 1 Exif, 2 no date, 3 time stamp, 4 PMP header, 5 date text, 6 video
     qint16 runphase = 0; // 2 while a conversion run is going, else 1
     QString dtyear;      // the date parts of the current file: four digits
     QString dtmonth;     // two digits each from here to dtsec
@@ -105,24 +106,11 @@ struct MainState
         dirmode = 0;
     }
 
-    // Stores a date text in dtstamp as a fixed-length field: shorter texts are filled with
-    // blanks, longer ones cut after 20 characters.
-    void setDtstamp(const QString &text)
-    {
-        // Written into the text held, so that dating a file takes no new text.
-        const qsizetype kept = qMin(text.size(), dtstampLength);
-        const QString source = text; // `text` may be dtstamp itself
-        dtstamp.resize(dtstampLength);
-        QChar *out = dtstamp.data();
-        std::copy_n(source.constData(), kept, out);
-        std::fill(out + kept, out + dtstampLength, u' ');
-    }
-
     // Cuts a date text in the layout of dtstamp into the date parts, from fixed positions: the
     // year from characters 1 to 4, month 6-7, day 9-10, hour 12-13, minute 15-16, second 18-19.
     void setDateParts(const QString &stamp)
     {
-        // Written into the texts held, as in setDtstamp: the run dates every file.
+        // Written into the texts held: the run dates every file.
         const QString source = stamp; // `stamp` may be one of the parts
         const auto cut = [&source](QString &part, qsizetype from, qsizetype length) {
             const QStringView piece = QStringView(source).mid(from, length);

@@ -21,10 +21,15 @@ const QString noDateKey = u"ZZZ"_s;
 // repaints within a fraction of a second even on slow media, seldom enough to cost nothing.
 constexpr qsizetype progressEvery = 32;
 
-// Compares by UTF-16 code unit, not by any collation: "B.JPG" comes before "a.JPG".
-bool codeUnitLess(const QString &a, const QString &b)
+// Compares two fractions of a second by their digits ("5" is .5, "064" is .064); none is .0.
+bool fractionLess(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseSensitive) < 0;
+    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i) {
+        const QChar x = i < a.size() ? a[i] : u'0', y = i < b.size() ? b[i] : u'0';
+        if (x != y)
+            return x < y;
+    }
+    return false;
 }
 
 } // namespace
@@ -74,6 +79,9 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
     const QStringList &names = m_file1.names();
     QStringList keys;
     keys.reserve(names.size());
+    // The fraction of the second of each file dated with one: files of one second stand in the
+    // order they were taken, a burst's too.
+    QStringList fractions;
     // The dates kept from the last rebuild, for the files still listed.
     const bool reuse = m_reuseDates && order == SortOrder::Exif;
     QHash<QString, KnownDate> known;
@@ -114,20 +122,17 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
                          ? info->modified.toString(u"yyyy/MM/dd HH:mm:ss"_s)
                          : noDateKey);
         } else {
-            if (const KnownDate *same = kept[i]) {
-                ms.datesrc = same->datesrc;
-                ms.readerr = same->readerr;
-                ms.dtstamp = same->dtstamp;
-            } else {
-                // A file that cannot be read has no date.
-                (void)dates->next(ms);
-            }
+            // A file that cannot be read has no date.
+            const FileDate date = kept[i] ? kept[i]->date : dates->next();
+            ms.datesrc = qint16(date.source);
+            ms.readerr = qint16(date.status);
+            ms.dtstamp = date.stamp;
             if (reuse) {
                 const EntryInfo &entry = m_file1.entries()[i];
-                m_dates.insert(name,
-                               {entry.size, entry.modified, ms.datesrc, ms.readerr, ms.dtstamp});
+                m_dates.insert(name, {entry.size, entry.modified, date});
             }
-            keys << (ms.readerr != 0 ? noDateKey : ms.dtstamp);
+            keys << (date.dated() ? date.stamp : noDateKey);
+            fractions << (date.dated() ? date.subSecond : QString());
         }
     }
     dates.reset();
@@ -137,17 +142,22 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
         ms.srcpath = joinPath(ms.curdir, names.last());
 
     m_lfile = {};
+    // Keys compare by UTF-16 code unit, not by any collation: "B.JPG" comes before "a.JPG".
+    // Within one second, the fraction of the second; equal ones keep `File1`'s name order.
+    const auto less = [&keys, &fractions](qsizetype a, qsizetype b) {
+        if (const int c = keys[a].compare(keys[b], Qt::CaseSensitive); c != 0)
+            return c < 0;
+        return !fractions.isEmpty() && fractionLess(fractions[a], fractions[b]);
+    };
+    QList<qsizetype> position(names.size());
+    std::iota(position.begin(), position.end(), 0);
     // Files are mostly named in the order they were taken: keys already in order, which the
     // stable sort would leave as they are, cost one pass.
-    if (std::is_sorted(keys.cbegin(), keys.cend(), codeUnitLess)) {
+    if (std::is_sorted(position.cbegin(), position.cend(), less)) {
         m_lfile.entries = names;
         m_lfile.keys = std::move(keys);
     } else {
-        QList<qsizetype> position(names.size());
-        std::iota(position.begin(), position.end(), 0);
-        std::stable_sort(position.begin(), position.end(), [&keys](qsizetype a, qsizetype b) {
-            return codeUnitLess(keys[a], keys[b]);
-        });
+        std::stable_sort(position.begin(), position.end(), less);
         m_lfile.entries.reserve(names.size());
         m_lfile.keys.reserve(names.size());
         for (const qsizetype i : position) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filedate.h"
 #include "folderfiles.h"
 #include "mainstate.h"
 #include "result.h"
@@ -82,9 +83,7 @@ private:
     {
         qint64 size = 0;
         QDateTime modified;
-        qint16 datesrc = 0;
-        qint16 readerr = 0;
-        QString dtstamp;
+        FileDate date;
     };
 
     FolderFiles m_file1;

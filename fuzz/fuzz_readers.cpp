@@ -4,7 +4,6 @@
 #include "datedispatch.h"
 #include "filedate.h"
 #include "imagebytes.h"
-#include "mainstate.h"
 #include "posixfilesystem.h"
 
 #include <QTemporaryDir>
@@ -23,21 +22,21 @@ void fail(const char *what)
     std::abort();
 }
 
-void check(const MainState &ms)
+void check(const FileDate &date)
 {
-    if (ms.dtstamp.size() != MainState::dtstampLength)
-        fail("dtstamp is not 20 characters");
-    if (ms.readerr != ReadErr::ok && ms.readerr != ReadErr::noDate
-        && ms.readerr != ReadErr::noDateTag && ms.readerr != ReadErr::badYear)
-        fail("readerr out of range");
-    if (ms.readerr == ReadErr::ok && ms.datesrc != DateSrc::exif && ms.datesrc != DateSrc::pmpHeader
-        && ms.datesrc != DateSrc::dateText)
+    if (date.stamp.size() != FileDate::stampLength)
+        fail("the stamp is not 20 characters");
+    if (date.status != ReadStatus::ok && date.status != ReadStatus::noDate
+        && date.status != ReadStatus::noDateTag && date.status != ReadStatus::badYear)
+        fail("status out of range");
+    if (date.dated() && date.source != DateSource::exif && date.source != DateSource::pmpHeader
+        && date.source != DateSource::dateText && date.source != DateSource::movie)
         fail("a date from no reader");
-    if (ms.readerr != ReadErr::ok && ms.datesrc != DateSrc::noDate)
-        fail("a read error without datesrc 2");
+    if (!date.dated() && date.source != DateSource::noDate)
+        fail("a read error without the source 'no date'");
     // The date parts go into names and folders: a date read holds digits there, nothing else.
     for (const qsizetype at : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
-        if (ms.readerr == ReadErr::ok && (ms.dtstamp[at] < u'0' || ms.dtstamp[at] > u'9'))
+        if (date.dated() && (date.stamp[at] < u'0' || date.stamp[at] > u'9'))
             fail("a date read with a part that is not all digits");
     }
 }
@@ -63,19 +62,18 @@ QString scratchFile()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    MainState fromBytes;
-    readFileDate(fromBytes, ImageBytes(bytes));
+    const FileDate fromBytes = readFileDate(ImageBytes(bytes));
     check(fromBytes);
 
     if (bytes.size() > firstReadSize) {
         static PosixFileSystem fs;
         writeScratch(fs, scratchFile(), bytes);
-        MainState fromPath;
-        if (!readFileDate(fromPath, fs, scratchFile()))
+        const FileDate fromPath = readFileDate(fs, scratchFile());
+        if (fromPath.failure)
             fail("the scratch file cannot be read");
         check(fromPath);
-        if (fromPath.readerr != fromBytes.readerr || fromPath.datesrc != fromBytes.datesrc
-            || fromPath.dtstamp != fromBytes.dtstamp)
+        if (fromPath.status != fromBytes.status || fromPath.source != fromBytes.source
+            || fromPath.stamp != fromBytes.stamp)
             fail("the file read on demand and its bytes in memory differ");
     }
     return 0;

@@ -9,6 +9,17 @@ namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
 
+// The readers give their dates by the codes the main window keeps.
+static_assert(qint16(DateSource::exif) == DateSrc::exif
+              && qint16(DateSource::noDate) == DateSrc::noDate
+              && qint16(DateSource::timeStamp) == DateSrc::timeStamp
+              && qint16(DateSource::pmpHeader) == DateSrc::pmpHeader
+              && qint16(DateSource::dateText) == DateSrc::dateText
+              && qint16(DateSource::movie) == DateSrc::movie);
+static_assert(qint16(ReadStatus::ok) == ReadErr::ok && qint16(ReadStatus::noDate) == ReadErr::noDate
+              && qint16(ReadStatus::noDateTag) == ReadErr::noDateTag
+              && qint16(ReadStatus::badYear) == ReadErr::badYear);
+
 namespace {
 
 // The form every time-stamp text takes: zero-padded from the year down to the second.
@@ -26,23 +37,25 @@ QDateTime modifiedTime(const MainState &ms, FileSystem &fs, DateMemo *memo)
     return modified;
 }
 
-// The date dispatch on `srcpath`, or what it gave for this file before.
+// The date dispatch on `srcpath`, or what it gave for this file before, copied into the three
+// fields the naming goes on with.
 void readDate(MainState &ms, FileSystem &fs, DateMemo *memo)
 {
-    if (memo && memo->dispatch) {
-        ms.datesrc = memo->dispatch->datesrc;
-        ms.readerr = memo->dispatch->readerr;
-        ms.dtstamp = memo->dispatch->dtstamp;
-        return;
-    }
     // A file that cannot be opened or read counts as one without a date, which the naming
     // reports as such.
-    if (memo && memo->folder)
-        (void)readFileDate(ms, *memo->folder, ms.curname);
+    FileDate read;
+    const FileDate *date = &read;
+    if (memo && memo->dispatch)
+        date = &*memo->dispatch;
+    else if (memo && memo->folder)
+        read = readFileDate(*memo->folder, ms.curname);
     else
-        (void)readFileDate(ms, fs, ms.srcpath);
-    if (memo)
-        memo->dispatch = DateMemo::Read{ms.datesrc, ms.readerr, ms.dtstamp};
+        read = readFileDate(fs, ms.srcpath);
+    ms.datesrc = qint16(date->source);
+    ms.readerr = qint16(date->status);
+    ms.dtstamp = date->stamp;
+    if (memo && !memo->dispatch)
+        memo->dispatch = std::move(read);
 }
 
 // Takes the date parts from the file's last modification (local time). A time stamp that cannot
@@ -106,9 +119,10 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
         readDate(ms, fs, memo);
         if (ms.readerr == 0) {
             ms.setDateParts(ms.dtstamp);
-            const QString prefix = ms.datesrc == 4   ? u"pmp 情報 = "_s
-                                   : ms.datesrc == 5 ? u"jpg 情報 = "_s
-                                                     : u"Exif情報 = "_s;
+            const QString prefix = ms.datesrc == 4                ? u"pmp 情報 = "_s
+                                   : ms.datesrc == 5              ? u"jpg 情報 = "_s
+                                   : ms.datesrc == DateSrc::movie ? u"Movie情報 = "_s
+                                                                  : u"Exif情報 = "_s;
             text2 = prefix + ms.dtstamp;
         }
         if (ms.datesrc == 2 && ms.exiffallback == 1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filedate.h"
 #include "mainstate.h"
 #include "sequence.h"
 #include "writtenform.h"
@@ -42,13 +43,7 @@ struct DateMemo
     // The folder of the file (`curdir`), held open, to read the file through; none: by its whole
     // path. Kept when the memo starts afresh.
     FolderHandle *folder = nullptr;
-    struct Read
-    {
-        qint16 datesrc = 0;
-        qint16 readerr = 0;
-        QString dtstamp;
-    };
-    std::optional<Read> dispatch;
+    std::optional<FileDate> dispatch;
     std::optional<QDateTime> modified; // invalid when the time stamp could not be read
 };
 

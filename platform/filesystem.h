@@ -92,6 +92,14 @@ public:
         Q_UNUSED(offset);
         return Failure{FailureKind::Unsupported, {}, {}, {}};
     }
+    // Reads up to `maxBytes` from `offset` into `buffer`, wherever the current position stands,
+    // which stays: fewer (or none) at the end of the file. Lets a reader take a few bytes far
+    // into a large file (a video's header behind its pictures) without reading up to them.
+    virtual Result<qint64> readAt(qint64 offset, char *buffer, qint64 maxBytes)
+    {
+        (void)offset, (void)buffer, (void)maxBytes;
+        return Failure{FailureKind::Unsupported, {}, {}, {}};
+    }
 };
 
 // A folder held open while files in it are opened by name, so that each open looks up one name

@@ -238,6 +238,17 @@ public:
         return Result<void>::success();
     }
 
+    Result<qint64> readAt(qint64 offset, char *buffer, qint64 maxBytes) override
+    {
+        ssize_t n;
+        do
+            n = ::pread(m_fd, buffer, size_t(qMax<qint64>(maxBytes, 0)), off_t(offset));
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return Failure::fromErrno(errno, wholePath(m_folder, m_name));
+        return qint64(n);
+    }
+
 private:
     int m_fd;
     QString m_folder;

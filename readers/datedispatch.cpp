@@ -4,9 +4,11 @@
 #include "exifreader.h"
 #include "filesystem.h"
 #include "imagebytes.h"
+#include "isomedia.h"
 #include "jpegsegments.h"
-#include "mainstate.h"
 #include "pmpreader.h"
+#include "rawfiles.h"
+#include "tiffdate.h"
 
 #include <initializer_list>
 
@@ -28,60 +30,111 @@ bool startsWith(const ImageBytes &bytes, std::initializer_list<uchar> signature)
 }
 
 // Picks the reader for the byte order that the TIFF header names: "MM" Motorola, anything else
-// Intel.
-void readExifBlock(MainState &ms, const ImageBytes &bytes, qint64 tiffStart)
+// Intel. The fraction of the second and the offset from UTC come from the same block, within the
+// bytes already read.
+void readExifBlock(FileDate &date, const ImageBytes &bytes, qint64 tiffStart)
 {
     if (bytes.at(tiffStart) == 'M' && bytes.at(tiffStart + 1) == 'M')
-        exifyomi3(ms, bytes, tiffStart);
+        exifyomi3(date, bytes, tiffStart);
     else
-        exifyomi2(ms, bytes, tiffStart);
+        exifyomi2(date, bytes, tiffStart);
+    if (date.dated())
+        readTiffDateDetails(date, bytes, tiffStart, ImageBytes::windowSize);
+}
+
+// The files of a kind the dispatch knows beyond JPEG and PMP: RAW, HEIF and video files. True
+// when `bytes` are of such a kind, which is then dated by its own reader or not at all.
+bool readKnownKind(FileDate &date, const ImageBytes &bytes)
+{
+    switch (rawKindOf(bytes)) {
+    case RawKind::Tiff:
+        readTiffDate(date, bytes, 0, bytes.fileSize());
+        return true;
+    case RawKind::Raf:
+        readRafDate(date, bytes);
+        return true;
+    case RawKind::Unread:
+        date.status = ReadStatus::noDate;
+        return true;
+    case RawKind::None:
+        break;
+    }
+    switch (isoKindOf(bytes)) {
+    case IsoKind::HeifImage:
+        readHeifDate(date, bytes);
+        return true;
+    case IsoKind::CanonRaw:
+        readCr3Date(date, bytes);
+        return true;
+    case IsoKind::Movie:
+        readMovieDate(date, bytes);
+        date.source = DateSource::movie;
+        return true;
+    case IsoKind::None:
+        break;
+    }
+    return false;
+}
+
+// The date scan's "1900:00:00": a date anchor whose text was no date.
+bool isScannedNonDate(const QString &stamp)
+{
+    return stamp.startsWith(u"1900:00:00");
 }
 
 } // namespace
 
-void exifyomi(MainState &ms, const ImageBytes &bytes)
+FileDate exifyomi(const ImageBytes &bytes)
 {
-    ms.readerr = ReadErr::ok;
+    FileDate date;
+    date.status = ReadStatus::ok;
     if (startsWith(bytes, {0x10, 0x12, 0x00, 0x09})) {
-        cyberyomi(ms, bytes);
-        ms.datesrc = DateSrc::pmpHeader;
-        return;
+        cyberyomi(date, bytes);
+        date.source = DateSource::pmpHeader;
+        return date;
     }
     if (startsWith(bytes, {0xFF, 0xD8, 0xFF, 0xE1})) {
-        readExifBlock(ms, bytes, app1TiffStart);
-        return;
+        readExifBlock(date, bytes, app1TiffStart);
+        return date;
     }
     // A JFIF segment, often followed by an ICC profile or Photoshop data, comes before the Exif
     // block in many files.
     if (startsWith(bytes, {0xFF, 0xD8})) {
         if (const auto exif = findApp1Segment(bytes, exifIdentifier, 2, ImageBytes::windowSize)) {
-            readExifBlock(ms, bytes, exif->dataOffset() + exifIdentifier.size());
-            return;
+            readExifBlock(date, bytes, exif->dataOffset() + exifIdentifier.size());
+            return date;
         }
     }
-    ms.readerr = ReadErr::noDate;
-    if (jpgyomi(ms, bytes) != -1) {
-        ms.datesrc = DateSrc::dateText;
-        ms.readerr = ReadErr::ok;
+    // Only a file of no kind known is scanned: the bytes of a RAW or video file read as date
+    // texts that are none.
+    if (readKnownKind(date, bytes))
+        return date;
+    date.status = ReadStatus::noDate;
+    FileDate scanned;
+    if (jpgyomi(scanned, bytes) != -1 && !isScannedNonDate(scanned.stamp)) {
+        date.stamp = scanned.stamp;
+        date.source = DateSource::dateText;
+        date.status = ReadStatus::ok;
     }
+    return date;
 }
 
-Result<void> exifyomi(MainState &ms, FileSystem &fs, const QString &FN)
+FileDate exifyomi(FileSystem &fs, const QString &FN)
 {
-    return exifyomi(ms, fs.openRead(FN));
+    return exifyomi(fs.openRead(FN));
 }
 
-Result<void> exifyomi(MainState &ms, Result<std::unique_ptr<ReadHandle>> file)
+FileDate exifyomi(Result<std::unique_ptr<ReadHandle>> file)
 {
     if (!file) {
-        ms.readerr = ReadErr::noDate;
-        return file.failure();
+        FileDate date;
+        date.failure = file.failure();
+        return date;
     }
     const ImageBytes bytes(*file.value(), firstReadSize);
-    exifyomi(ms, bytes);
-    if (bytes.firstReadFailure())
-        return *bytes.firstReadFailure();
-    return Result<void>::success();
+    FileDate date = exifyomi(bytes);
+    date.failure = bytes.firstReadFailure();
+    return date;
 }
 
 } // namespace pilo

@@ -2,7 +2,6 @@
 
 #include "filedate.h"
 #include "filesystem.h"
-#include "mainstate.h"
 #include "platformterms.h"
 
 #include <algorithm>
@@ -84,38 +83,33 @@ public:
 
     int count() const { return int(m_threads.size()); }
 
-    Result<void> take(MainState &ms)
+    FileDate take()
     {
         const qsizetype index = m_taken.load(std::memory_order_relaxed);
         Slot &slot = m_slots[size_t(index % window)];
         while (slot.ready.load(std::memory_order_acquire) == 0) {
             if (Batch batch = claim(1); batch.count > 0) {
-                readBatch(m_scratch, batch);
+                readBatch(batch);
                 continue;
             }
             // Every file up to this one is being read: a thread has this one.
             slot.ready.wait(0, std::memory_order_acquire);
         }
-        ms.datesrc = slot.datesrc;
-        ms.readerr = slot.readerr;
-        ms.dtstamp = std::move(slot.dtstamp);
-        Result<void> outcome = std::move(slot.outcome);
+        FileDate date = std::move(slot.date);
         slot.ready.store(0, std::memory_order_relaxed);
         // Publishes the emptied slot to the thread that takes the file `window` places on.
         m_taken.store(index + 1, std::memory_order_release);
         if ((index + 1) % wakeRoom == 0)
             m_taken.notify_all();
-        return outcome;
+        return date;
     }
 
 private:
     struct Slot
     {
         std::atomic<int> ready{0}; // 1 from the moment the date below is read until it is taken
-        qint16 datesrc = 0;
-        qint16 readerr = 0;
-        QString dtstamp;
-        Result<void> outcome;
+        // Handed over, not shared: each date belongs to one thread at a time.
+        FileDate date;
     };
 
     // Files taken for reading: `count` files from `first`, all in `folder` (null: by the path).
@@ -153,16 +147,11 @@ private:
         return batch;
     }
 
-    void readBatch(MainState &ms, Batch &batch)
+    void readBatch(Batch &batch)
     {
         for (qsizetype index = batch.first; index < batch.first + batch.count; ++index) {
-            Result<void> outcome = m_owner.read(ms, batch.folder.get(), index);
             Slot &slot = m_slots[size_t(index % window)];
-            slot.datesrc = ms.datesrc;
-            slot.readerr = ms.readerr;
-            // Handed over, not shared: each text belongs to one thread at a time.
-            slot.dtstamp.swap(ms.dtstamp);
-            slot.outcome = std::move(outcome);
+            slot.date = m_owner.read(batch.folder.get(), index);
             slot.ready.store(1, std::memory_order_release);
             slot.ready.notify_one();
         }
@@ -171,13 +160,12 @@ private:
 
     void work()
     {
-        MainState ms;
         for (;;) {
             Batch batch = claim(batchSize);
             if (batch.finished)
                 return;
             if (batch.count > 0) {
-                readBatch(ms, batch);
+                readBatch(batch);
                 continue;
             }
             // The window is full: back when the caller has taken a part of it.
@@ -210,7 +198,6 @@ private:
     std::vector<Slot> m_slots;
     // The next file the caller takes; the threads wait on it for room in the window.
     std::atomic<qsizetype> m_taken{0};
-    MainState m_scratch; // the caller's own reading
     std::mutex m_mutex;
     qsizetype m_claimed = 0;                // the next file to take for reading
     std::shared_ptr<FolderHandle> m_folder; // the folder of the file taken last
@@ -254,11 +241,11 @@ int DateReadAhead::threadCount() const
     return m_workers ? m_workers->count() : 0;
 }
 
-Result<void> DateReadAhead::next(MainState &ms)
+FileDate DateReadAhead::next()
 {
     const qsizetype index = m_next++;
     if (m_workers)
-        return m_workers->take(ms);
+        return m_workers->take();
     if (startsRun(index)) {
         m_folder.reset();
         const QString &folder = m_files.at(index).folder;
@@ -267,16 +254,15 @@ Result<void> DateReadAhead::next(MainState &ms)
                 m_folder = std::move(*held);
         }
     }
-    return read(ms, m_folder.get(), index);
+    return read(m_folder.get(), index);
 }
 
-Result<void> DateReadAhead::read(MainState &ms, FolderHandle *folder, qsizetype index) const
+FileDate DateReadAhead::read(FolderHandle *folder, qsizetype index) const
 {
     const File &file = m_files.at(index);
     if (folder)
-        return readFileDate(ms, *folder, file.name);
-    return readFileDate(ms, m_fs,
-                        file.folder.isEmpty() ? file.name : joinPath(file.folder, file.name));
+        return readFileDate(*folder, file.name);
+    return readFileDate(m_fs, file.folder.isEmpty() ? file.name : joinPath(file.folder, file.name));
 }
 
 bool DateReadAhead::startsRun(qsizetype index) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "result.h"
+#include "filedate.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +12,6 @@ namespace pilo {
 
 class FileSystem;
 class FolderHandle;
-struct MainState;
 
 // The dates of a sequence of files, handed out in that order, each exactly as readFileDate()
 // gives it. Where the file system may be read from several threads and the files are many, a
@@ -53,15 +52,15 @@ public:
     // How many threads read ahead; 0 when the files are read on the caller's thread.
     int threadCount() const;
 
-    // The next file's date: datesrc, readerr and dtstamp of `ms` set, and the outcome returned,
-    // as readFileDate() gives them for the file. Nothing may be asked after the last file.
-    Result<void> next(MainState &ms);
+    // The next file's date, as readFileDate() gives it for the file. Nothing may be asked after
+    // the last file.
+    FileDate next();
 
 private:
     class Workers;
 
-    // Reads the file `index` into `ms` through `folder`, or by its whole path when null.
-    Result<void> read(MainState &ms, FolderHandle *folder, qsizetype index) const;
+    // Reads the file `index` through `folder`, or by its whole path when null.
+    FileDate read(FolderHandle *folder, qsizetype index) const;
     // True when the file `index` lies in another folder than the one before it.
     bool startsRun(qsizetype index) const;
 

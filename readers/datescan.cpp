@@ -1,8 +1,8 @@
 #include "datescan.h"
 
+#include "filedate.h"
 #include "imagebytes.h"
 #include "jpegsegments.h"
-#include "mainstate.h"
 
 #include <QDate>
 #include <QString>
@@ -115,7 +115,7 @@ int centuryOf(int twoDigitYear)
 
 } // namespace
 
-qint16 jpgyomi(MainState &ms, const ImageBytes &bytes)
+qint16 jpgyomi(FileDate &out, const ImageBytes &bytes)
 {
     const ScanText text = scannedText(bytes);
     const int dateAnchor = findAnchor(text, '/');
@@ -145,7 +145,7 @@ qint16 jpgyomi(MainState &ms, const ImageBytes &bytes)
             }
         }
     }
-    ms.setDtstamp(
+    out.setStamp(
         QString::asprintf("%04d:%02d:%02d %02d:%02d:%02d", year, month, day, hour, minute, second));
     return 1;
 }

@@ -1,7 +1,7 @@
 #include "exifreader.h"
 
+#include "filedate.h"
 #include "imagebytes.h"
-#include "mainstate.h"
 
 #include <QString>
 
@@ -73,7 +73,7 @@ private:
     qint64 m_tiff;
 };
 
-void readExif(MainState &ms, const ImageBytes &bytes, ByteOrder order, qint64 tiffStart)
+void readExif(FileDate &out, const ImageBytes &bytes, ByteOrder order, qint64 tiffStart)
 {
     const ExifBlock block(bytes, order, tiffStart);
     const qint64 ifd0 = block.resolve(block.u32(tiffStart + 4));
@@ -82,14 +82,14 @@ void readExif(MainState &ms, const ImageBytes &bytes, ByteOrder order, qint64 ti
     const std::optional<qint64> exifDirectory
         = block.valueOffset(ifd0, exifPointerTag, Match::First);
     if (!exifDirectory) {
-        ms.readerr = ReadErr::noDate;
+        out.status = ReadStatus::noDate;
         return;
     }
     // A later date entry replaces an earlier one.
     const std::optional<qint64> date
         = block.valueOffset(*exifDirectory, dateTimeOriginalTag, Match::Last);
     if (!date) {
-        ms.readerr = ReadErr::noDateTag;
+        out.status = ReadStatus::noDateTag;
         return;
     }
     // One character per byte, the character whose code is the byte's value.
@@ -97,21 +97,22 @@ void readExif(MainState &ms, const ImageBytes &bytes, ByteOrder order, qint64 ti
     for (qsizetype i = 0; i < dateLength; ++i)
         latin1[i] = static_cast<char>(bytes.at(*date + i));
     const QString text = QString::fromLatin1(latin1, dateLength);
-    ms.setDtstamp(text);
+    out.setStamp(text);
     // Blanks, zeros and stray bytes give no year of this or the last century.
-    ms.readerr = text.startsWith(u"19") || text.startsWith(u"20") ? ReadErr::ok : ReadErr::badYear;
+    out.status
+        = text.startsWith(u"19") || text.startsWith(u"20") ? ReadStatus::ok : ReadStatus::badYear;
 }
 
 } // namespace
 
-void exifyomi2(MainState &ms, const ImageBytes &bytes, qint64 tiffStart)
+void exifyomi2(FileDate &date, const ImageBytes &bytes, qint64 tiffStart)
 {
-    readExif(ms, bytes, ByteOrder::Intel, tiffStart);
+    readExif(date, bytes, ByteOrder::Intel, tiffStart);
 }
 
-void exifyomi3(MainState &ms, const ImageBytes &bytes, qint64 tiffStart)
+void exifyomi3(FileDate &date, const ImageBytes &bytes, qint64 tiffStart)
 {
-    readExif(ms, bytes, ByteOrder::Motorola, tiffStart);
+    readExif(date, bytes, ByteOrder::Motorola, tiffStart);
 }
 
 } // namespace pilo

@@ -2,11 +2,28 @@
 
 #include "datedispatch.h"
 #include "filesystem.h"
-#include "mainstate.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pilo {
+
+const QString &FileDate::blankStamp()
+{
+    static const QString blanks(stampLength, u' ');
+    return blanks;
+}
+
+void FileDate::setStamp(const QString &text)
+{
+    // Written into the text held, so that dating a file takes no new text.
+    const qsizetype kept = qMin(text.size(), stampLength);
+    const QString copy = text; // `text` may be the stamp itself
+    stamp.resize(stampLength);
+    QChar *out = stamp.data();
+    std::copy_n(copy.constData(), kept, out);
+    std::fill(out + kept, out + stampLength, u' ');
+}
 
 namespace {
 
@@ -28,38 +45,33 @@ bool hasDigitParts(const QString &dtstamp)
     return true;
 }
 
-template<typename Dispatch>
-void dateAsNaming(MainState &ms, Dispatch dispatch)
+// The per-file naming presumes the Exif source before the read and gives "no date" after it
+// when the read found none. A date whose parts are not all digits is no date, as one with an
+// implausible year.
+FileDate asNaming(FileDate date)
 {
-    ms.datesrc = DateSrc::exif;
-    ms.setDtstamp(QString());
-    dispatch();
-    // A date whose parts are not all digits is no date, as one with an implausible year.
-    if (ms.readerr == ReadErr::ok && !hasDigitParts(ms.dtstamp))
-        ms.readerr = ReadErr::badYear;
-    if (ms.readerr != ReadErr::ok)
-        ms.datesrc = DateSrc::noDate;
+    if (date.dated() && !hasDigitParts(date.stamp))
+        date.status = ReadStatus::badYear;
+    if (!date.dated())
+        date.source = DateSource::noDate;
+    return date;
 }
 
 } // namespace
 
-Result<void> readFileDate(MainState &ms, FileSystem &fs, const QString &path)
+FileDate readFileDate(FileSystem &fs, const QString &path)
 {
-    Result<void> outcome;
-    dateAsNaming(ms, [&] { outcome = exifyomi(ms, fs, path); });
-    return outcome;
+    return asNaming(exifyomi(fs, path));
 }
 
-Result<void> readFileDate(MainState &ms, FolderHandle &folder, const QString &name)
+FileDate readFileDate(FolderHandle &folder, const QString &name)
 {
-    Result<void> outcome;
-    dateAsNaming(ms, [&] { outcome = exifyomi(ms, folder.openRead(name)); });
-    return outcome;
+    return asNaming(exifyomi(folder.openRead(name)));
 }
 
-void readFileDate(MainState &ms, const ImageBytes &bytes)
+FileDate readFileDate(const ImageBytes &bytes)
 {
-    dateAsNaming(ms, [&] { exifyomi(ms, bytes); });
+    return asNaming(exifyomi(bytes));
 }
 
 } // namespace pilo

@@ -10,15 +10,16 @@ namespace pilo {
 ImageBytes::ImageBytes(QByteArray bytes)
     : m_bytes(std::move(bytes))
 {
-    if (m_bytes.size() > windowSize)
-        m_bytes.truncate(windowSize);
+    // The window is all that at() sees; farAt() takes the rest from the same bytes.
     m_data = m_bytes.constData();
-    m_held = m_bytes.size();
+    m_held = std::min<qint64>(m_bytes.size(), windowSize);
     m_length = m_held;
+    m_fileSize = m_bytes.size();
 }
 
 ImageBytes::ImageBytes(ReadHandle &file, qint64 firstRead)
     : m_file(&file)
+    , m_source(&file)
 {
     const qint64 wanted = std::clamp<qint64>(firstRead, 0, windowSize);
     char *into = m_inPlace.data();
@@ -56,6 +57,50 @@ uchar ImageBytes::fetch(qint64 offset) const
     m_data = m_bytes.constData();
     m_length = m_held;
     return offset < m_held ? static_cast<uchar>(m_data[offset]) : 0;
+}
+
+qint64 ImageBytes::fileSize() const
+{
+    if (!m_fileSize) {
+        const auto size = m_source->size();
+        m_fileSize = size ? *size : m_length;
+    }
+    return *m_fileSize;
+}
+
+uchar ImageBytes::farFetch(qint64 offset) const
+{
+    if (offset < windowSize)
+        return at(offset);
+    if (offset >= fileSize())
+        return 0;
+    const Page &held = page(offset - offset % pageSize);
+    const qint64 inPage = offset - held.start;
+    return inPage < held.bytes.size() ? static_cast<uchar>(held.bytes[inPage]) : 0;
+}
+
+const ImageBytes::Page &ImageBytes::page(qint64 start) const
+{
+    for (const Page &p : m_pages) {
+        if (p.start == start)
+            return p;
+    }
+    // Bytes in memory and a file on the disk count their pages alike, so that both give one date.
+    Page &slot = m_pages[size_t(m_pagesRead % qsizetype(m_pages.size()))];
+    slot.start = start;
+    slot.bytes.clear();
+    if (m_pagesRead >= maxFarPages)
+        return slot;
+    ++m_pagesRead;
+    if (!m_source) {
+        slot.bytes = m_bytes.mid(start, pageSize);
+        return slot;
+    }
+    slot.bytes.resize(pageSize);
+    const auto got = m_source->readAt(start, slot.bytes.data(), pageSize);
+    // A page that cannot be read reads as zeros, like the bytes past the end.
+    slot.bytes.truncate(got ? *got : 0);
+    return slot;
 }
 
 } // namespace pilo

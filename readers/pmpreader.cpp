@@ -1,8 +1,8 @@
 #include "pmpreader.h"
 
 #include "fileactions.h"
+#include "filedate.h"
 #include "imagebytes.h"
-#include "mainstate.h"
 
 namespace pilo {
 
@@ -16,14 +16,14 @@ constexpr qint64 maxPmpBytes = 256 * 1024 * 1024;
 
 } // namespace
 
-void cyberyomi(MainState &ms, const ImageBytes &bytes)
+void cyberyomi(FileDate &date, const ImageBytes &bytes)
 {
     int field[6];
     for (int i = 0; i < 6; ++i)
         field[i] = bytes.at(dateBytes + i) % 100; // a byte above 99 keeps its last two digits
     const int century = bytes.at(dateBytes) < 90 ? 20 : 19;
-    ms.readerr = ReadErr::ok;
-    ms.setDtstamp(QString::asprintf("%02d%02d:%02d:%02d %02d:%02d:%02d", century, field[0],
+    date.status = ReadStatus::ok;
+    date.setStamp(QString::asprintf("%02d%02d:%02d:%02d %02d:%02d:%02d", century, field[0],
                                     field[1], field[2], field[3], field[4], field[5]));
 }
 

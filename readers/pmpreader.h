@@ -6,15 +6,15 @@
 
 namespace pilo {
 
+struct FileDate;
 class ImageBytes;
-struct MainState;
 
 // A PMP file is a 124-byte header followed by a plain JPEG image.
 inline constexpr qint64 pmpHeaderSize = 124;
 
-// Writes the shooting date of a PMP file's header into dtstamp and sets readerr to 0; any bytes
-// give a date. Leaves datesrc alone.
-void cyberyomi(MainState &ms, const ImageBytes &bytes);
+// Writes the shooting date of a PMP file's header into the stamp and sets the status ok; any
+// bytes give a date. Leaves the source alone.
+void cyberyomi(FileDate &date, const ImageBytes &bytes);
 
 // Writes the JPEG image of the PMP file `mfn` (every byte from offset 124 on) to the new file
 // `sfn`, never in place of a file already there (Exists, also when it appeared meanwhile). A

@@ -28,14 +28,13 @@ DateMemo SelectedDates::memo(const QString &entry)
         return {};
     // The dates of entries unselected since are passed over.
     while (m_next < m_asked) {
-        (void)m_dates->next(m_date);
+        (void)m_dates->next();
         ++m_next;
     }
-    (void)m_dates->next(m_date);
-    ++m_next;
     DateMemo memo;
     memo.path = joinPath(m_folder, entry);
-    memo.dispatch = DateMemo::Read{m_date.datesrc, m_date.readerr, m_date.dtstamp};
+    memo.dispatch = m_dates->next();
+    ++m_next;
     return memo;
 }
 

@@ -39,7 +39,6 @@ private:
     qsizetype m_next = 0;               // the place of the next date read ahead
     bool m_decided = false;
     std::optional<DateReadAhead> m_dates;
-    MainState m_date;
 };
 
 } // namespace pilo

@@ -339,6 +339,8 @@ QString sourceLabel(qint16 datesrc)
         return u"pmp"_s;
     case 5:
         return u"jpg"_s;
+    case DateSrc::movie:
+        return u"Movie"_s;
     default:
         return {};
     }

@@ -64,7 +64,7 @@ struct TransferGroup
 };
 
 // The source label of a result line for the date source `datesrc`: "Exif", "Time", "pmp", "jpg",
-// or empty.
+// "Movie", or empty.
 QString sourceLabel(qint16 datesrc);
 
 // Puts the file `srcpath` under `newname` in the current folder `curdir`: copies it, renames it

@@ -1,7 +1,7 @@
 #include "clirun.h"
 #include "corpus.h"
 #include "groundtruth.h"
-#include "readerfixtures.h"
+#include "mediafixtures.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -53,6 +53,10 @@ void tst_DateCommand::printsOneLinePerFile()
          u"5\t0\t\"2003:04:05 06:07:08 \""_s},
         {u"nodate.jpg"_s, jpegFile({jfifSegment()}), u"2\t10\t\"                    \""_s},
         {u"camera.pmp"_s, pmpFile({99, 12, 31, 23, 59, 58}), u"4\t0\t\"1999:12:31 23:59:58 \""_s},
+        {u"clip.mov"_s, movieFile("qt  ", mvhdBox(1) + keysMeta("2019-02-12T15:27:12+0800")),
+         u"6\t0\t\"2019:02:12 15:27:12 \""_s},
+        {u"raw.arw"_s, tiffBlock(Order::Intel, {0x010F}, {}) + QByteArray("99/02/22 10:00:00"),
+         u"2\t10\t\"                    \""_s},
         {u"stray.jpg"_s, strayBytes,
          u"2\t30\t\"2003:\\x1F\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00 \""_s},
         {u"blank.jpg"_s, jpegFile({exifSegment(cameraTiff(Order::Intel, "    :  :     :  :  "))}),

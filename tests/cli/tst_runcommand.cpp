@@ -28,6 +28,7 @@ class tst_RunCommand : public QObject
 
 private slots:
     void corpusCopiesArriveUnderThePreviewsNames();
+    void rawHeifAndVideoFilesAreDatedAlikeByEveryCommand();
     void optionsReachTheRun_data();
     void optionsReachTheRun();
     void exitCodes_data();
@@ -91,6 +92,8 @@ QString labelOf(const QString &text2)
         return u"pmp"_s;
     if (text2.startsWith(u"jpg 情報"_s))
         return u"jpg"_s;
+    if (text2.startsWith(u"Movie情報"_s))
+        return u"Movie"_s;
     return {};
 }
 
@@ -133,6 +136,67 @@ void tst_RunCommand::corpusCopiesArriveUnderThePreviewsNames()
     QCOMPARE(run.lines(), expected);
     for (qsizetype i = 0; i < names.size(); ++i)
         QCOMPARE(readBytes(targets[i]), readBytes(corpusDir() + u'/' + names[i]));
+}
+
+void tst_RunCommand::rawHeifAndVideoFilesAreDatedAlikeByEveryCommand()
+{
+    PILO_REQUIRE_FORMATS_CORPUS();
+    CliWorld w;
+    QStringList names;
+    QDirIterator it(formatsCorpusDir(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        if (file.dir() == QDir(formatsCorpusDir()))
+            continue; // the notes and ground.csv
+        QVERIFY(QFile::copy(file.filePath(), w.src(file.fileName())));
+        QFile(w.src(file.fileName())).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        names << file.fileName();
+    }
+    QVERIFY(names.size() > 20);
+    std::sort(names.begin(), names.end());
+
+    // pilo-cli date: the source, the status and the stamp of each file.
+    const CliRun dates = runCli(QStringList{u"date"_s, w.src()}, w.dir.path());
+    QCOMPARE(dates.lines().size(), names.size());
+    // pilo-cli list ... exif: the same stamp as each file's key, "ZZZ" for one without a date.
+    const CliRun list = runCli({u"list"_s, w.src(), u"*"_s, u"exif"_s}, w.dir.path());
+    QStringList keys;
+    for (const QString &line : list.lines())
+        keys << line.section(u'\t', 0, 0) + u'\t' + line.section(u'\t', 1);
+    const QString format = u"@Y4@M2@D2_@F01FF_@N2"_s;
+    QStringList expected;
+    int dated = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString &name = names[i];
+        const QStringList fields = dates.lines()[i].split(u'\t');
+        QCOMPARE(fields.at(3), w.src() + u'/' + name);
+        const bool hasDate = fields.at(1) == u"0"_s;
+        const QString stamp = fields.at(2).mid(1, 20);
+        QVERIFY(keys.contains(name + u'\t' + (hasDate ? stamp : u"ZZZ"_s)));
+        // pilo-cli preview: where the date came from, in the words of the window.
+        const CliRun preview = runCli({u"preview"_s, w.src(), name, format}, w.dir.path());
+        const QStringList texts = QString::fromUtf8(preview.out).split(u'\n');
+        if (!hasDate) {
+            QCOMPARE(fields.at(0), u"2"_s);
+            QCOMPARE(texts.at(2), u"Error"_s);
+            continue;
+        }
+        ++dated;
+        const QString source = fields.at(0) == u"6"_s ? u"Movie情報 = "_s : u"Exif情報 = "_s;
+        QCOMPARE(texts.at(1), source + stamp);
+        // Renamed within its folder, a file's line shows the new name alone.
+        expected << copyLabel + w.src(name) + arrow + QFileInfo(texts.at(2)).fileName() + u'('
+                        + labelOf(texts.at(1)) + u')';
+    }
+    QVERIFY(dated >= 20);
+
+    // pilo-cli run: the names the previews showed, and the source label of each.
+    const CliRun run = w.run({u"--pattern"_s, u"*"_s, u"--format"_s, format});
+    QStringList lines = run.lines();
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&](const QString &l) { return !l.startsWith(copyLabel); }),
+                lines.end());
+    QCOMPARE(lines, expected);
 }
 
 void tst_RunCommand::optionsReachTheRun_data()

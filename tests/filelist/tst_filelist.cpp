@@ -24,6 +24,7 @@ class tst_FileList : public QObject
 private slots:
     void ordersAMixedFolder_data();
     void ordersAMixedFolder();
+    void ordersFilesOfOneSecondByTheirFraction();
     void reusesADateWhileTheFileIsUnchanged();
     void theTimeKeyIsTheLocalTime();
     void reportsProgressWhileItLooksTheFilesUp_data();
@@ -120,6 +121,36 @@ void tst_FileList::theTimeKeyIsTheLocalTime()
     QVERIFY(list.filepaChange(ms, disk, u"*.JPG"_s, dir.path(), SortOrder::Time));
     QCOMPARE(listed(list),
              (QStringList{u"b.JPG\t2004/01/16 00:30:05"_s, u"a.JPG\t2004/07/02 00:15:07"_s}));
+}
+
+void tst_FileList::ordersFilesOfOneSecondByTheirFraction()
+{
+    // A burst within one second, named out of its order, around a file of the second before.
+    const auto shot = [](const char *time, const QByteArray &fraction) {
+        QList<ExifEntry> entries{{0x9003, QByteArray("2024:09:14 ") + time + '\0'}};
+        if (!fraction.isEmpty())
+            entries.append({0x9291, fraction + '\0'});
+        return jpegFile({exifSegment(tiffBlock(Order::Intel, {0x010F, 0x8769}, entries))});
+    };
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.JPG"_s), shot("10:00:00", "25"));
+    writeBytes(dir.filePath(u"b.JPG"_s), shot("10:00:00", "125"));
+    writeBytes(dir.filePath(u"c.JPG"_s), shot("10:00:00", "5"));
+    writeBytes(dir.filePath(u"d.JPG"_s), shot("10:00:00", {}));
+    writeBytes(dir.filePath(u"e.JPG"_s), shot("10:00:00", "250"));
+    writeBytes(dir.filePath(u"f.JPG"_s), shot("09:59:59", "9"));
+
+    PosixFileSystem disk;
+    MainState ms;
+    FileList list;
+    QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Exif));
+    QVERIFY(list.filepaChange(ms, disk, u"*.JPG"_s, dir.path(), SortOrder::Exif));
+    // The keys stay the dates to the second; a file without a fraction is at the second's start,
+    // and equal fractions (.25 and .250) keep the name order.
+    QCOMPARE(listed(list),
+             (QStringList{u"f.JPG\t2024:09:14 09:59:59 "_s, u"d.JPG\t2024:09:14 10:00:00 "_s,
+                          u"b.JPG\t2024:09:14 10:00:00 "_s, u"a.JPG\t2024:09:14 10:00:00 "_s,
+                          u"e.JPG\t2024:09:14 10:00:00 "_s, u"c.JPG\t2024:09:14 10:00:00 "_s}));
 }
 
 void tst_FileList::reportsProgressWhileItLooksTheFilesUp_data()

@@ -1,8 +1,8 @@
 #include "filenaming.h"
 
 #include "faultyfilesystem.h"
+#include "mediafixtures.h"
 #include "posixfilesystem.h"
-#include "readerfixtures.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -84,6 +84,12 @@ void tst_FileNaming::showsWhereTheDateCameFrom_data()
     QTest::newRow("a date text found by the scan")
         << u"scan.jpg"_s << jpegFile({jfifSegment(), segment(0xFE, "03/04/05 06:07:08")}) << 5
         << u"jpg 情報 = 2003:04:05 06:07:08 "_s << u"030405_01.jpg"_s;
+    QTest::newRow("a video's date")
+        << u"IMG_0001.MOV"_s << movieFile("qt  ", keysMeta("2019-02-12T15:27:12+0800")) << 6
+        << u"Movie情報 = 2019:02:12 15:27:12 "_s << u"190212_01.MOV"_s;
+    QTest::newRow("a RAW file without a date is not scanned for one")
+        << u"DSC0001.ARW"_s << tiffBlock(Order::Intel, {0x010F}, {}) + QByteArray("99/02/22") << 2
+        << u"Exif情報が見つかりません"_s << QString();
     QTest::newRow("no Exif information and no date text")
         << u"plain.JPG"_s << jpegFile({jfifSegment()}) << 2 << u"Exif情報が見つかりません"_s
         << QString();

@@ -1,7 +1,7 @@
 #include "groundtruth.h"
 
 #include "corpus.h"
-#include "mainstate.h"
+#include "filedate.h"
 
 #include <QFile>
 #include <QStringList>
@@ -41,7 +41,62 @@ QStringList csvFields(const QString &line)
     return fields;
 }
 
+// The lines of a CSV file, its header first; empty, with `error` set, when it cannot be read.
+QStringList csvLines(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = u"cannot open "_s + path;
+        return {};
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(u"\r\n"_s, u"\n"_s);
+    return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
 } // namespace
+
+QList<FormatRow> formatRows(QString *error)
+{
+    QStringList lines = csvLines(formatsCorpusDir() + u"/ground.csv"_s, error);
+    if (lines.isEmpty())
+        return {};
+    const QStringList header = csvFields(lines.takeFirst());
+    QList<FormatRow> rows;
+    for (const QString &line : std::as_const(lines)) {
+        const QStringList f = csvFields(line);
+        if (f.size() != header.size()) {
+            *error = u"ground.csv has a line of the wrong length: "_s + line;
+            return {};
+        }
+        const auto value = [&](const char *column) {
+            return f.value(header.indexOf(QLatin1StringView(column)));
+        };
+        FormatRow row;
+        row.file = value("file");
+        row.dated = value("has_date") == u"yes"_s;
+        row.video = value("format") == u"mov"_s || value("format") == u"mp4"_s;
+        // exiftool prints a date with its offset or fraction behind the 19 characters.
+        QString date = value("DateTimeOriginal");
+        if (row.video) {
+            date = value("Keys_CreationDate");
+            if (date.isEmpty())
+                date = value("UserData_DateTimeOriginal");
+            row.offset = date.mid(19);
+            if (date.isEmpty())
+                date = value("QuickTime_CreateDate");
+        } else {
+            row.subSecond = value("SubSecTimeOriginal");
+            row.offset = value("OffsetTimeOriginal");
+        }
+        if (row.dated)
+            row.stamp = date.left(19) + u' ';
+        rows.append(row);
+    }
+    if (rows.isEmpty())
+        *error = u"ground.csv has no rows"_s;
+    return rows;
+}
 
 QList<GroundRow> groundRows(QString *error)
 {
@@ -69,7 +124,7 @@ QList<GroundRow> groundRows(QString *error)
             return {};
         }
         rows.append({f[file], f[readerr].toInt(), f[datesrc].toInt(),
-                     f[dtstamp].leftJustified(MainState::dtstampLength, u' ')});
+                     f[dtstamp].leftJustified(FileDate::stampLength, u' ')});
     }
     if (rows.isEmpty())
         *error = u"ground.csv has no rows"_s;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 namespace pilo::test {
@@ -17,4 +18,24 @@ struct GroundRow
 // The rows of ground.csv in the corpus folder; empty, with `error` set, when it cannot be read.
 QList<GroundRow> groundRows(QString *error);
 
+// What the readers must give for one file of the folder of RAW, HEIF and video files, from the
+// values exiftool gives in its ground.csv: a picture's DateTimeOriginal with its fraction and
+// offset; a video's Keys creation date, else its user-data date, else its movie header's time
+// as stored.
+struct FormatRow
+{
+    QString file; // path in the folder
+    bool dated = false;
+    bool video = false;
+    QString stamp; // 20 characters when dated
+    QString subSecond;
+    QString offset;
+};
+
+// The rows of ground.csv in the folder of RAW, HEIF and video files; empty, with `error` set,
+// when it cannot be read.
+QList<FormatRow> formatRows(QString *error);
+
 } // namespace pilo::test
+
+Q_DECLARE_METATYPE(pilo::test::FormatRow)

@@ -5,7 +5,6 @@
 
 #include "datedispatch.h"
 #include "imagebytes.h"
-#include "mainstate.h"
 #include "posixfilesystem.h"
 
 #include <QTemporaryDir>
@@ -60,17 +59,9 @@ private:
     qint64 m_position = 0;
 };
 
-const QString untouched = u"untouched           "_s;
+// The stamp of a date that no reader wrote.
+const QString untouched = FileDate::blankStamp();
 const QString sampleStamp = u"1999:12:31 23:59:58 "_s;
-
-// The per-file naming sets datesrc 1 before it calls the dispatch.
-MainState namingState()
-{
-    MainState ms;
-    ms.datesrc = 1;
-    ms.dtstamp = untouched;
-    return ms;
-}
 
 QByteArray exifJpeg(Order order)
 {
@@ -153,21 +144,19 @@ void tst_DateDispatch::picksReaderByFirstBytes()
     QFETCH(int, datesrc);
     QFETCH(QString, dtstamp);
 
-    MainState fromBytes = namingState();
-    fromBytes.readerr = 99;
-    exifyomi(fromBytes, ImageBytes(file));
-    QCOMPARE(fromBytes.readerr, readerr);
-    QCOMPARE(fromBytes.datesrc, datesrc);
-    QCOMPARE(fromBytes.dtstamp, dtstamp);
+    const FileDate fromBytes = exifyomi(ImageBytes(file));
+    QCOMPARE(int(fromBytes.status), readerr);
+    QCOMPARE(int(fromBytes.source), datesrc);
+    QCOMPARE(fromBytes.stamp, dtstamp);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"IMG_0001.JPG"_s);
     writeBytes(path, file);
-    MainState fromPath = namingState();
-    QVERIFY(exifyomi(fromPath, disk, path));
-    QCOMPARE(fromPath.readerr, readerr);
-    QCOMPARE(fromPath.datesrc, datesrc);
-    QCOMPARE(fromPath.dtstamp, dtstamp);
+    const FileDate fromPath = exifyomi(disk, path);
+    QVERIFY(!fromPath.failure);
+    QCOMPARE(int(fromPath.status), readerr);
+    QCOMPARE(int(fromPath.source), datesrc);
+    QCOMPARE(fromPath.stamp, dtstamp);
 }
 
 void tst_DateDispatch::fileThatCannotBeReadHasNoDate_data()
@@ -186,14 +175,13 @@ void tst_DateDispatch::fileThatCannotBeReadHasNoDate()
 
     QTemporaryDir dir;
     makeFolders(dir.filePath(u"folder.jpg"_s));
-    MainState ms = namingState();
-    const Result<void> read = exifyomi(ms, disk, dir.filePath(name));
-    QVERIFY(!read);
-    QCOMPARE(read.failure().kind, kind);
-    QCOMPARE(read.failure().path, dir.filePath(name));
-    QCOMPARE(ms.readerr, 10);
-    QCOMPARE(ms.datesrc, 1);
-    QCOMPARE(ms.dtstamp, untouched);
+    const FileDate read = exifyomi(disk, dir.filePath(name));
+    QVERIFY(read.failure);
+    QCOMPARE(read.failure->kind, kind);
+    QCOMPARE(read.failure->path, dir.filePath(name));
+    QCOMPARE(read.status, ReadStatus::noDate);
+    QCOMPARE(read.source, DateSource::exif);
+    QCOMPARE(read.stamp, untouched);
 }
 
 void tst_DateDispatch::readsNoMoreThanNeeded_data()
@@ -228,9 +216,8 @@ void tst_DateDispatch::readsNoMoreThanNeeded()
     QFETCH(int, readerr);
 
     MemoryReadHandle device(file);
-    MainState ms = namingState();
-    exifyomi(ms, ImageBytes(device, firstReadSize));
-    QCOMPARE(ms.readerr, readerr);
+    const FileDate date = exifyomi(ImageBytes(device, firstReadSize));
+    QCOMPARE(int(date.status), readerr);
     QCOMPARE(device.position(), bytesRead);
 }
 
@@ -259,9 +246,9 @@ void tst_DateDispatch::readsTheFileInAtMostTwoReads()
     const QString path = dir.filePath(u"IMG_0001.JPG"_s);
     writeBytes(path, file);
     FaultyFileSystem fs(disk);
-    MainState ms = namingState();
-    QVERIFY(exifyomi(ms, fs, path));
-    QCOMPARE(ms.readerr, 0);
+    const FileDate date = exifyomi(fs, path);
+    QVERIFY(!date.failure);
+    QCOMPARE(date.status, ReadStatus::ok);
     QStringList made;
     for (const QString &call : fs.log)
         made.append(call.section(u' ', 0, 0));
@@ -275,13 +262,12 @@ void tst_DateDispatch::aFailingReadCountsAsTheEndOfTheFile()
     writeBytes(path, exifJpeg(Order::Intel));
     FaultyFileSystem fs(disk);
     fs.fail(FaultyFileSystem::Op::Read, 1, FailureKind::Other);
-    MainState ms = namingState();
-    const Result<void> read = exifyomi(ms, fs, path);
-    QVERIFY(!read);
-    QCOMPARE(read.failure().kind, FailureKind::Other);
-    QCOMPARE(ms.readerr, 10);
-    QCOMPARE(ms.datesrc, 1);
-    QCOMPARE(ms.dtstamp, untouched);
+    const FileDate read = exifyomi(fs, path);
+    QVERIFY(read.failure);
+    QCOMPARE(read.failure->kind, FailureKind::Other);
+    QCOMPARE(read.status, ReadStatus::noDate);
+    QCOMPARE(read.source, DateSource::exif);
+    QCOMPARE(read.stamp, untouched);
 }
 
 QTEST_GUILESS_MAIN(tst_DateDispatch)

@@ -5,7 +5,6 @@
 
 #include "datereadahead.h"
 #include "filedate.h"
-#include "mainstate.h"
 #include "posixfilesystem.h"
 
 #include <QFile>
@@ -41,12 +40,12 @@ private:
 
 namespace {
 
-// One file's date as the caller sees it: the three fields and the outcome.
-QString described(const MainState &ms, const Result<void> &outcome)
+// One file's date as the caller sees it: source, status, stamp and failure.
+QString described(const FileDate &date)
 {
-    QString text = u"%1 %2 \"%3\""_s.arg(ms.datesrc).arg(ms.readerr).arg(ms.dtstamp);
-    if (!outcome) {
-        const Failure &f = outcome.failure();
+    QString text = u"%1 %2 \"%3\""_s.arg(int(date.source)).arg(int(date.status)).arg(date.stamp);
+    if (date.failure) {
+        const Failure &f = *date.failure;
         text += u" failed %1 %2 (%3)"_s.arg(int(f.kind)).arg(f.path, f.reason);
     }
     return text;
@@ -56,11 +55,9 @@ QString described(const MainState &ms, const Result<void> &outcome)
 QStringList readAlone(FileSystem &fs, const QList<DateReadAhead::File> &files)
 {
     QStringList dates;
-    MainState ms;
     for (const DateReadAhead::File &file : files) {
         const QString path = file.folder.isEmpty() ? file.name : file.folder + u'/' + file.name;
-        const Result<void> outcome = readFileDate(ms, fs, path);
-        dates << described(ms, outcome);
+        dates << described(readFileDate(fs, path));
     }
     return dates;
 }
@@ -68,11 +65,8 @@ QStringList readAlone(FileSystem &fs, const QList<DateReadAhead::File> &files)
 QStringList readAhead(DateReadAhead &dates)
 {
     QStringList got;
-    MainState ms;
-    while (!dates.atEnd()) {
-        const Result<void> outcome = dates.next(ms);
-        got << described(ms, outcome);
-    }
+    while (!dates.atEnd())
+        got << described(dates.next());
     return got;
 }
 
@@ -178,10 +172,8 @@ void tst_DateReadAhead::aFileSystemOfOneThreadIsReadFileByFileWhenAsked()
     DateReadAhead dates(faulty, files, 4);
     QCOMPARE(dates.threadCount(), 0);
     QVERIFY(faulty.log.isEmpty());
-    MainState ms;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const Result<void> outcome = dates.next(ms);
-        QCOMPARE(described(ms, outcome), expected[i]);
+        QCOMPARE(described(dates.next()), expected[i]);
         // The file just asked for is the last one opened, and it was opened now.
         const QStringList opened = faulty.log.filter(QRegularExpression(u"^openRead "_s));
         QCOMPARE(opened.size(), i + 1);
@@ -217,11 +209,8 @@ void tst_DateReadAhead::stopsWhenTheCallerLeavesHalfWay()
     const QStringList expected = readAlone(disk, m_files);
     for (const int taken : {0, 1, 10, 400}) {
         DateReadAhead dates(disk, m_files, 3);
-        MainState ms;
-        for (int i = 0; i < taken; ++i) {
-            const Result<void> outcome = dates.next(ms);
-            QCOMPARE(described(ms, outcome), expected[i]);
-        }
+        for (int i = 0; i < taken; ++i)
+            QCOMPARE(described(dates.next()), expected[i]);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "readerfixtures.h"
 
 #include "datescan.h"
+#include "filedate.h"
 #include "imagebytes.h"
-#include "mainstate.h"
 
 #include <QTest>
 
@@ -111,14 +111,14 @@ void tst_DateScan::findsDateText()
     QFETCH(int, result);
     QFETCH(QString, dtstamp);
 
-    MainState ms;
-    ms.dtstamp = untouched;
-    ms.readerr = 10;
-    ms.datesrc = 1;
-    QCOMPARE(jpgyomi(ms, ImageBytes(file)), result);
-    QCOMPARE(ms.dtstamp, dtstamp);
-    QCOMPARE(ms.readerr, 10);
-    QCOMPARE(ms.datesrc, 1);
+    FileDate date;
+    date.stamp = untouched;
+    date.status = ReadStatus::noDate;
+    date.source = DateSource::exif;
+    QCOMPARE(jpgyomi(date, ImageBytes(file)), result);
+    QCOMPARE(date.stamp, dtstamp);
+    QCOMPARE(date.status, ReadStatus::noDate);
+    QCOMPARE(date.source, DateSource::exif);
 }
 
 QTEST_GUILESS_MAIN(tst_DateScan)

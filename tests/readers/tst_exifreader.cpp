@@ -1,8 +1,8 @@
 #include "readerfixtures.h"
 
 #include "exifreader.h"
+#include "filedate.h"
 #include "imagebytes.h"
-#include "mainstate.h"
 
 #include <QTest>
 
@@ -41,12 +41,12 @@ QString latin1(const QByteArray &bytes)
     return QString::fromLatin1(bytes);
 }
 
-void read(MainState &ms, Order order, const ImageBytes &bytes, qint64 tiffStart)
+void read(FileDate &date, Order order, const ImageBytes &bytes, qint64 tiffStart)
 {
     if (order == Order::Intel)
-        exifyomi2(ms, bytes, tiffStart);
+        exifyomi2(date, bytes, tiffStart);
     else
-        exifyomi3(ms, bytes, tiffStart);
+        exifyomi3(date, bytes, tiffStart);
 }
 
 } // namespace
@@ -159,13 +159,12 @@ void tst_ExifReader::readsDateEntry()
     QFETCH(int, readerr);
     QFETCH(QString, dtstamp);
 
-    MainState ms;
-    ms.datesrc = 1;
-    ms.dtstamp = untouched;
-    read(ms, order, ImageBytes(file), app1TiffStart);
-    QCOMPARE(ms.readerr, readerr);
-    QCOMPARE(ms.dtstamp, dtstamp);
-    QCOMPARE(ms.datesrc, 1);
+    FileDate date;
+    date.stamp = untouched;
+    read(date, order, ImageBytes(file), app1TiffStart);
+    QCOMPARE(int(date.status), readerr);
+    QCOMPARE(date.stamp, dtstamp);
+    QCOMPARE(date.source, DateSource::exif);
 }
 
 void tst_ExifReader::readsBlockAtAnyTiffStart_data()
@@ -192,15 +191,15 @@ void tst_ExifReader::readsBlockAtAnyTiffStart()
     QFETCH(QByteArray, file);
     QFETCH(qint64, tiffStart);
 
-    MainState ms;
-    read(ms, order, ImageBytes(file), tiffStart);
-    QCOMPARE(ms.readerr, 0);
-    QCOMPARE(ms.dtstamp, u"1999:12:31 23:59:58 "_s);
+    FileDate date;
+    read(date, order, ImageBytes(file), tiffStart);
+    QCOMPARE(date.status, ReadStatus::ok);
+    QCOMPARE(date.stamp, u"1999:12:31 23:59:58 "_s);
 
     // Read as if the block stood at offset 12, the same bytes give no date.
-    MainState misplaced;
+    FileDate misplaced;
     read(misplaced, order, ImageBytes(file), app1TiffStart);
-    QVERIFY(misplaced.readerr != 0);
+    QVERIFY(misplaced.status != ReadStatus::ok);
 }
 
 QTEST_GUILESS_MAIN(tst_ExifReader)

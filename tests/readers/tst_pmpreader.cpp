@@ -3,8 +3,8 @@
 #include "faultyfilesystem.h"
 #include "testfiles.h"
 
+#include "filedate.h"
 #include "imagebytes.h"
-#include "mainstate.h"
 #include "pmpreader.h"
 #include "posixfilesystem.h"
 
@@ -70,13 +70,13 @@ void tst_PmpReader::readsHeaderDate()
     QFETCH(QByteArray, file);
     QFETCH(QString, dtstamp);
 
-    MainState ms;
-    ms.readerr = 10;
-    ms.datesrc = 1;
-    cyberyomi(ms, ImageBytes(file));
-    QCOMPARE(ms.readerr, 0);
-    QCOMPARE(ms.dtstamp, dtstamp);
-    QCOMPARE(ms.datesrc, 1);
+    FileDate date;
+    date.status = ReadStatus::noDate;
+    date.source = DateSource::exif;
+    cyberyomi(date, ImageBytes(file));
+    QCOMPARE(date.status, ReadStatus::ok);
+    QCOMPARE(date.stamp, dtstamp);
+    QCOMPARE(date.source, DateSource::exif);
 }
 
 void tst_PmpReader::cutKeepsImageBytes_data()

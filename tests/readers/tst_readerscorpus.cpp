@@ -5,7 +5,6 @@
 
 #include "filedate.h"
 #include "imagebytes.h"
-#include "mainstate.h"
 #include "posixfilesystem.h"
 
 #include <QTest>
@@ -54,20 +53,19 @@ void tst_ReadersCorpus::datesEveryFile()
     QFETCH(int, datesrc);
     QFETCH(QString, dtstamp);
 
-    MainState fromPath;
-    QVERIFY(readFileDate(fromPath, disk, path));
-    QCOMPARE(fromPath.readerr, readerr);
-    QCOMPARE(fromPath.datesrc, datesrc);
-    QCOMPARE(fromPath.dtstamp, dtstamp);
+    const FileDate fromPath = readFileDate(disk, path);
+    QVERIFY(!fromPath.failure);
+    QCOMPARE(int(fromPath.status), readerr);
+    QCOMPARE(int(fromPath.source), datesrc);
+    QCOMPARE(fromPath.stamp, dtstamp);
 
     // The bytes of the whole file in memory give the same as the file read on demand.
     const QByteArray bytes = test::readBytes(path);
     QVERIFY(!bytes.isEmpty());
-    MainState fromBytes;
-    readFileDate(fromBytes, ImageBytes(bytes));
-    QCOMPARE(fromBytes.readerr, readerr);
-    QCOMPARE(fromBytes.datesrc, datesrc);
-    QCOMPARE(fromBytes.dtstamp, dtstamp);
+    const FileDate fromBytes = readFileDate(ImageBytes(bytes));
+    QCOMPARE(int(fromBytes.status), readerr);
+    QCOMPARE(int(fromBytes.source), datesrc);
+    QCOMPARE(fromBytes.stamp, dtstamp);
 }
 
 QTEST_GUILESS_MAIN(tst_ReadersCorpus)

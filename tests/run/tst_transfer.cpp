@@ -105,6 +105,8 @@ void tst_Transfer::transfers_data()
         << true << TransferMode::Copy << 4 << copyLabel << u"pmp"_s;
     QTest::newRow("a move into the destination folder is labelled Move")
         << true << TransferMode::RenameMove << 5 << moveLabel << u"jpg"_s;
+    QTest::newRow("a video's date is labelled Movie")
+        << true << TransferMode::Copy << 6 << copyLabel << u"Movie"_s;
     QTest::newRow("a date of no known source gives an empty label")
         << true << TransferMode::Copy << 0 << copyLabel << QString();
 }

@@ -13,6 +13,14 @@ QString corpusDir()
     return QDir(dir).absolutePath();
 }
 
+QString formatsCorpusDir()
+{
+    const QString dir = qEnvironmentVariable("PILO_FORMATS");
+    if (dir.isEmpty() || !QFileInfo(dir + QStringLiteral("/ground.csv")).isFile())
+        return {};
+    return QDir(dir).absolutePath();
+}
+
 bool corpusMayBeSkipped()
 {
     return qEnvironmentVariable("CI") != QStringLiteral("true");

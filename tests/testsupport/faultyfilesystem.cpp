@@ -98,6 +98,13 @@ public:
     }
     std::optional<QList<DataRange>> dataRanges() override { return m_inner->dataRanges(); }
     Result<void> seek(qint64 offset) override { return m_inner->seek(offset); }
+    // Counts, and fails, as a read.
+    Result<qint64> readAt(qint64 offset, char *buffer, qint64 maxBytes) override
+    {
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::Read, m_path))
+            return FaultyFileSystem::failureOf(*rule, m_path);
+        return m_inner->readAt(offset, buffer, maxBytes);
+    }
 
 private:
     FaultyFileSystem &m_owner;
