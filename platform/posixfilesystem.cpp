@@ -447,29 +447,37 @@ QByteArray storedName(const QByteArray &raw, const struct stat &own)
     const QByteArray folder = slash < 0    ? QByteArray(".")
                               : slash == 0 ? QByteArray("/")
                                            : raw.left(slash);
+    // A volume that gives each spelling an inode of its own (FAT and exFAT through FUSE) finds
+    // the other spelling under another inode: the folder is read for it too.
     struct stat other;
     const QByteArray otherPath = folder + '/' + swapped;
-    if (::lstat(otherPath.constData(), &other) != 0 || other.st_dev != own.st_dev
-        || other.st_ino != own.st_ino)
+    if (::lstat(otherPath.constData(), &other) != 0 || other.st_dev != own.st_dev)
         return name;
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return name;
-    QByteArray found = name;
+    QByteArray sameInode, folded;
+    bool exact = false;
     while (const dirent *d = ::readdir(dir)) {
         const QByteArray entry(d->d_name);
         if (entry == name) {
-            found = name;
+            exact = true;
             break;
         }
+        if (entry.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (folded.isEmpty())
+            folded = entry;
         struct stat s;
-        if (entry.compare(name, Qt::CaseInsensitive) == 0
-            && ::fstatat(::dirfd(dir), d->d_name, &s, AT_SYMLINK_NOFOLLOW) == 0
+        if (::fstatat(::dirfd(dir), d->d_name, &s, AT_SYMLINK_NOFOLLOW) == 0
             && s.st_dev == own.st_dev && s.st_ino == own.st_ino)
-            found = entry;
+            sameInode = entry;
     }
     ::closedir(dir);
-    return found;
+    // No entry of the very spelling asked for, and yet the name was found: the volume folds case.
+    if (exact)
+        return name;
+    return !sameInode.isEmpty() ? sameInode : !folded.isEmpty() ? folded : name;
 }
 
 } // namespace
