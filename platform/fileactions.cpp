@@ -18,7 +18,8 @@ public:
     explicit FolderLock(std::unique_ptr<LockedFile> file)
         : m_file(std::move(file))
     {}
-    // The name goes before the lock: nobody can take a lock file for stale while it is named.
+    // The name goes first, while the lock is still held, so that no other process ever takes a
+    // named lock file of a running writer for a stale one.
     ~FolderLock() { (void)m_file->remove(); }
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;

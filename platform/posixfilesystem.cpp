@@ -528,7 +528,8 @@ Result<std::unique_ptr<LockedFile>> PosixFileSystem::createLocked(const QString 
 {
     const QByteArray raw = native(path);
     for (;;) {
-        const int fd = ::open(raw.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd
+            = ::open(raw.constData(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0)
             return Failure::fromErrno(errno, path);
         int locked;
@@ -549,7 +550,11 @@ Result<std::unique_ptr<LockedFile>> PosixFileSystem::createLocked(const QString 
 Result<std::unique_ptr<LockedFile>> PosixFileSystem::lockExisting(const QString &path)
 {
     const QByteArray raw = native(path);
-    const int fd = ::open(raw.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    // For reading and appending where that is allowed; a lock file of another user is read.
+    constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(raw.constData(), O_RDWR | O_APPEND | flags);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(raw.constData(), O_RDONLY | flags);
     if (fd < 0)
         return Failure::fromErrno(errno, path);
     int locked;
