@@ -479,7 +479,8 @@ Result<void> renameNoReplace(FileSystem &fs, FolderHandle &from, const QString &
     Result<void> renamed = from.renameNoReplace(name, to, toName);
     if (renamed || renamed.failure().kind != FailureKind::Unsupported)
         return renamed;
-    return renameOntoReservation(fs, joinPath(from.path(), name), joinPath(to.path(), toName));
+    // By the whole paths, which also serve folders the handles cannot rename between.
+    return renameNoReplace(fs, joinPath(from.path(), name), joinPath(to.path(), toName));
 }
 
 QStringList removeStale(FileSystem &fs, const QString &folder, const QStringList &names)
