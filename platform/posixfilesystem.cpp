@@ -213,7 +213,9 @@ Result<void> renameNoReplaceAt(const PosixFileSystem::RenameCalls &calls, int aD
     if (calls.renameNoReplace(aDir, a, bDir, b) == 0)
         return Result<void>::success();
     int error = errno;
-    const auto [from, to] = paths();
+    const std::pair<QString, QString> named = paths();
+    const QString &from = named.first;
+    const QString &to = named.second;
     // A volume that ignores letter case finds the file's own name under the new spelling.
     auto renameCase = [&]() -> Result<void> {
         if (::renameat(aDir, a, bDir, b) == 0)
