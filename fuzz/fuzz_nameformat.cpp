@@ -55,6 +55,14 @@ public:
 
     Result<std::unique_ptr<ReadHandle>> openRead(const QString &) override { fail("openRead"); }
     Result<std::unique_ptr<WriteHandle>> createNew(const QString &) override { fail("createNew"); }
+    Result<std::unique_ptr<LockedFile>> createLocked(const QString &) override
+    {
+        fail("createLocked");
+    }
+    Result<std::unique_ptr<LockedFile>> lockExisting(const QString &) override
+    {
+        fail("lockExisting");
+    }
     Result<std::unique_ptr<FolderHandle>> openFolder(const QString &) override
     {
         fail("openFolder");

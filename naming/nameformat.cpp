@@ -256,6 +256,11 @@ bool holdsTimeStampToken(const QString &fo)
     return scanFormat<Build::TokensOnly>(fo, {}, Expansion::MainWindow, {}).stampToken;
 }
 
+bool holdsNumberToken(const QString &fo)
+{
+    return scanFormat<Build::TokensOnly>(fo, {}, Expansion::MainWindow, {}).width != 0;
+}
+
 QString fnkime(const SampleDate &sample, const QString &fo)
 {
     return scanFormat<Build::Text>(fo,

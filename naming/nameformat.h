@@ -30,6 +30,9 @@ void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceB
 // (99 or 0), which the format alone decides.
 bool holdsTimeStampToken(const QString &fo);
 
+// Whether the name format `fo` holds a number token, so that fnkime numbers its names.
+bool holdsNumberToken(const QString &fo);
+
 // The settings window's test expansion of `fo` with a sample date: its `testresult`, with "*" for
 // each number digit, no extension, no old name and no file looked at.
 QString fnkime(const SampleDate &sample, const QString &fo);

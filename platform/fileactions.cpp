@@ -2,11 +2,33 @@
 
 #include "platformterms.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <cerrno>
 
 namespace pilo::FileActions {
+
+class FolderLock
+{
+public:
+    explicit FolderLock(std::unique_ptr<LockedFile> file)
+        : m_file(std::move(file))
+    {}
+    // The name goes first, while the lock is still held, so that no other process ever takes a
+    // named lock file of a running writer for a stale one.
+    ~FolderLock() { (void)m_file->remove(); }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    LockedFile &file() { return *m_file; }
+
+private:
+    std::unique_ptr<LockedFile> m_file;
+};
 
 namespace {
 
@@ -20,29 +42,123 @@ QString folderOf(const QString &path)
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+// This process as a writer of temporary files: its name in them, random so that no other
+// process (on this machine or another one sharing the folder) has it, and the locks it holds, by
+// folder; each lock goes (its file removed) once nothing of the process in that folder needs it.
+// A child made by fork is a writer of its own.
+struct Writer
+{
+    QMutex mutex;
+    qint64 pid = -1;
+    QString name;
+    QHash<QString, std::weak_ptr<FolderLock>> locks;
+};
+
+Writer &theWriter()
+{
+    static Writer writer;
+    return writer;
+}
+
+// The writer of this process; its mutex is held by the caller.
+Writer &thisWriter()
+{
+    Writer &writer = theWriter();
+    if (writer.pid != QCoreApplication::applicationPid()) {
+        writer.pid = QCoreApplication::applicationPid();
+        writer.name = QString::number(QRandomGenerator::system()->generate64(), 36);
+        writer.locks.clear();
+    }
+    return writer;
+}
+
+QString ownName()
+{
+    QMutexLocker guard(&theWriter().mutex);
+    return thisWriter().name;
+}
+
+// The lock file of the process `owner` in a folder.
+QString lockName(const QString &owner)
+{
+    return QString::fromUtf16(tempPrefix) + owner + QStringLiteral(".lock");
+}
+
+// The writer of a temporary or lock file `name`: the process name, and whether it is the lock
+// file. An empty name for a file of the earlier form, named after no process.
+struct TempOwner
+{
+    QString owner;
+    bool lock = false;
+};
+
+TempOwner ownerOf(const QString &name)
+{
+    const QString rest = name.mid(QStringView(tempPrefix).size());
+    qsizetype end = 0;
+    while (
+        end < rest.size()
+        && ((rest[end] >= u'0' && rest[end] <= u'9') || (rest[end] >= u'a' && rest[end] <= u'z')))
+        ++end;
+    if (end == rest.size())
+        return {};
+    return {rest.left(end), rest.mid(end) == QStringLiteral(".lock")};
+}
+
+// This process's lock in `folder`, made when it holds none there yet.
+Result<std::shared_ptr<FolderLock>> holdFolder(FileSystem &fs, const QString &folder)
+{
+    QMutexLocker guard(&theWriter().mutex);
+    Writer &writer = thisWriter();
+    if (std::shared_ptr<FolderLock> lock = writer.locks.value(folder).lock())
+        return lock;
+    const QString path = joinPath(folder, lockName(writer.name));
+    auto made = fs.createLocked(path);
+    if (!made && made.failure().kind == FailureKind::Exists) {
+        // Left by this very process, whose removal of it failed: the name is its own alone.
+        auto again = fs.lockExisting(path);
+        if (again && again.value())
+            made = std::move(again.value());
+    }
+    if (!made)
+        return made.failure();
+    for (auto it = writer.locks.begin(); it != writer.locks.end();)
+        it = it->expired() ? writer.locks.erase(it) : std::next(it);
+    auto lock = std::make_shared<FolderLock>(std::move(made.value()));
+    writer.locks.insert(folder, lock);
+    return lock;
+}
+
 QString tempPathBeside(const QString &target)
 {
-    const QString folder = folderOf(target);
-    const QString name = QString::fromUtf16(tempPrefix)
-                         + QString::number(QRandomGenerator::global()->generate64(), 36);
-    return folder == u"/" ? u'/' + name : folder + u'/' + name;
+    return joinPath(folderOf(target),
+                    QString::fromUtf16(tempPrefix) + ownName() + u'-'
+                        + QString::number(QRandomGenerator::global()->generate64(), 36));
 }
 
 struct TempFile
 {
     QString path;
     std::unique_ptr<WriteHandle> handle;
+    std::shared_ptr<FolderLock> writer;
 };
 
-// A new temporary file beside `target`; a name that is taken is simply tried again.
+// A new temporary file beside `target`, under this process's lock there; a name that is taken is
+// simply tried again.
 Result<TempFile> createTemp(FileSystem &fs, const QString &target)
 {
     Failure last;
+    auto writer = holdFolder(fs, folderOf(target));
+    if (!writer) {
+        last = writer.failure();
+        last.path = target;
+        return last;
+    }
     for (int i = 0; i < tempAttempts; ++i) {
         const QString path = tempPathBeside(target);
         auto created = fs.createNew(path);
         if (created)
-            return TempFile{path, std::move(created.value())};
+            return TempFile{path, std::move(created.value()), *writer};
         last = created.failure();
         if (last.kind != FailureKind::Exists)
             break;
@@ -86,7 +202,7 @@ Result<StagedFile> writeTemp(FileSystem &fs, const QString &target, Fill fill, F
     }
     if (Result<void> closed = temp->handle->close(); !closed)
         return fail(closed.failure());
-    return StagedFile{temp->path, target, *filled, std::nullopt};
+    return StagedFile{temp->path, target, *filled, std::nullopt, temp->writer};
 }
 
 // Writes, flushes and closes the temporary file through `fill`, then puts it in place with
@@ -272,7 +388,7 @@ Result<QByteArray> readAll(FileSystem &fs, const QString &path, qint64 maxBytes,
 Result<void> writeNoReplace(FileSystem &fs, const QString &to, const QByteArray &bytes)
 {
     return throughTemp(fs, to, bytesFill(bytes),
-                       [&](const QString &temp) { return fs.renameNoReplace(temp, to); });
+                       [&](const QString &temp) { return renameNoReplace(fs, temp, to); });
 }
 
 namespace {
@@ -317,7 +433,7 @@ Result<void> writeReplacing(FileSystem &fs, const QString &path, const QByteArra
             }
         }
         return throughTemp(fs, target, bytesFill(bytes),
-                           [&](const QString &temp) { return fs.renameNoReplace(temp, target); });
+                           [&](const QString &temp) { return renameNoReplace(fs, temp, target); });
     }
     switch (info->type) {
     case EntryInfo::Type::Folder:
@@ -381,7 +497,7 @@ Result<void> moveAcrossVolumes(FileSystem &fs, const QString &from, const QStrin
 
 Result<void> moveNoReplace(FileSystem &fs, const QString &from, const QString &to)
 {
-    Result<void> renamed = fs.renameNoReplace(from, to);
+    Result<void> renamed = renameNoReplace(fs, from, to);
     if (renamed || renamed.failure().kind != FailureKind::CrossVolume)
         return renamed;
     return moveAcrossVolumes(fs, from, to);
@@ -431,7 +547,7 @@ Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArra
 
 Result<void> commitStaged(FileSystem &fs, const StagedFile &staged)
 {
-    if (Result<void> renamed = fs.renameNoReplace(staged.temp, staged.target); !renamed) {
+    if (Result<void> renamed = renameNoReplace(fs, staged.temp, staged.target); !renamed) {
         (void)fs.removeFile(staged.temp);
         return namingTarget(renamed.failure(), staged.temp, staged.target);
     }
@@ -441,10 +557,175 @@ Result<void> commitStaged(FileSystem &fs, const StagedFile &staged)
 Result<void> moveNoReplace(FileSystem &fs, FolderHandle &from, const QString &name,
                            FolderHandle &to, const QString &toName)
 {
-    Result<void> renamed = from.renameNoReplace(name, to, toName);
+    Result<void> renamed = renameNoReplace(fs, from, name, to, toName);
     if (renamed || renamed.failure().kind != FailureKind::CrossVolume)
         return renamed;
     return moveAcrossVolumes(fs, joinPath(from.path(), name), joinPath(to.path(), toName));
+}
+
+namespace {
+
+// What a reservation holds: a text no picture begins with, and a token no other reservation
+// has, so that a file that holds exactly this is one this process made.
+QByteArray reservationText(const QByteArray &token)
+{
+    return "Pilo: name reserved " + token + '\n';
+}
+
+// True when the file `path` holds the reservation `text`, or with `begun`, any beginning of it
+// (none at all: a reservation made and not yet written).
+bool holdsReservation(FileSystem &fs, const QString &path, const QByteArray &text, bool begun)
+{
+    auto info = fs.entryInfo(path);
+    if (!info || info->type != EntryInfo::Type::File || info->isLink || info->size > text.size())
+        return false;
+    auto bytes = readAll(fs, path, text.size());
+    return bytes && (*bytes == text || (begun && text.startsWith(*bytes)));
+}
+
+// Renames `from` onto the name `to`, reserved first by an exclusive create, on a volume that can
+// neither rename without replacing nor link. The reservation is recorded in this process's lock
+// file before it is made ("reserve", its token and name) and once it holds its token ("filled"),
+// so that one left by a kill is told by the record, not by its look, and removed by the next
+// sweep. Between the last look at the reservation and the rename over it, only a program that
+// itself replaces the reservation can lose its file; no name that holds anything else is
+// renamed over.
+Result<void> renameOntoReservation(FileSystem &fs, const QString &from, const QString &to)
+{
+    auto fail = [&](Failure failure) {
+        failure.path = from;
+        failure.otherPath = to;
+        return failure;
+    };
+    auto writer = holdFolder(fs, folderOf(to));
+    if (!writer)
+        return fail(writer.failure());
+    LockedFile &record = writer.value()->file();
+    const QByteArray token = QByteArray::number(QRandomGenerator::system()->generate64(), 36)
+                             + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    const QByteArray text = reservationText(token);
+    const QByteArray name = to.mid(to.lastIndexOf(u'/') + 1).toUtf8().toHex();
+    if (Result<void> noted = record.append("reserve " + token + ' ' + name + '\n'); !noted)
+        return fail(noted.failure());
+
+    auto reserved = fs.createNew(to);
+    if (!reserved)
+        return fail(reserved.failure());
+    auto drop = [&](bool begun) {
+        if (holdsReservation(fs, to, text, begun))
+            (void)fs.removeFile(to);
+    };
+    Result<void> written = reserved.value()->write(text);
+    Result<void> closed = reserved.value()->close();
+    if (!written || !closed) {
+        drop(true);
+        return fail(!written ? written.failure() : closed.failure());
+    }
+    if (Result<void> noted = record.append("filled " + token + '\n'); !noted) {
+        drop(true);
+        return fail(noted.failure());
+    }
+    // Another program may have removed the reservation and put a file of its own there.
+    if (!holdsReservation(fs, to, text, false))
+        return Failure::fromErrno(EEXIST, from, to);
+    if (Result<void> moved = fs.replace(from, to); !moved) {
+        drop(false);
+        return fail(moved.failure());
+    }
+    return Result<void>::success();
+}
+
+// The reservations of a gone writer's record `record` in `folder` that are still there (holding
+// their token, or, not yet filled, any beginning of it): removed; their names.
+QStringList dropReservations(FileSystem &fs, const QString &folder, const QByteArray &record)
+{
+    QHash<QByteArray, QString> names;
+    QSet<QByteArray> filled;
+    for (const QByteArray &line : record.split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 3 && words[0] == "reserve")
+            names.insert(words[1], QString::fromUtf8(QByteArray::fromHex(words[2])));
+        else if (words.size() == 2 && words[0] == "filled")
+            filled.insert(words[1]);
+    }
+    QStringList removed;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        const QString &name = it.value();
+        if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..")
+            continue;
+        const QString path = joinPath(folder, name);
+        if (holdsReservation(fs, path, reservationText(it.key()), !filled.contains(it.key()))
+            && fs.removeFile(path))
+            removed << name;
+    }
+    return removed;
+}
+
+// The longest record read back: many thousands of reservations.
+constexpr qint64 recordLimit = 64 * 1024 * 1024;
+
+} // namespace
+
+Result<void> renameNoReplace(FileSystem &fs, const QString &from, const QString &to)
+{
+    Result<void> renamed = fs.renameNoReplace(from, to);
+    if (renamed || renamed.failure().kind != FailureKind::Unsupported)
+        return renamed;
+    return renameOntoReservation(fs, from, to);
+}
+
+Result<void> renameNoReplace(FileSystem &fs, FolderHandle &from, const QString &name,
+                             FolderHandle &to, const QString &toName)
+{
+    Result<void> renamed = from.renameNoReplace(name, to, toName);
+    if (renamed || renamed.failure().kind != FailureKind::Unsupported)
+        return renamed;
+    // By the whole paths, which also serve folders the handles cannot rename between.
+    return renameNoReplace(fs, joinPath(from.path(), name), joinPath(to.path(), toName));
+}
+
+QStringList removeStale(FileSystem &fs, const QString &folder, const QStringList &names)
+{
+    QHash<QString, QStringList> temps; // by writer
+    QSet<QString> writers;
+    QStringList earlier; // of the earlier form, named after no writer
+    for (const QString &name : names) {
+        if (!isTempName(name))
+            continue;
+        const TempOwner owner = ownerOf(name);
+        if (owner.owner.isEmpty())
+            earlier << name;
+        else if (owner.owner != ownName()) {
+            writers.insert(owner.owner);
+            if (!owner.lock)
+                temps[owner.owner] << name;
+        }
+    }
+    QStringList removed;
+    auto remove = [&](const QString &name) {
+        if (fs.removeFile(joinPath(folder, name)))
+            removed << name;
+    };
+    for (const QString &writer : writers) {
+        // Its lock file goes last: while it is named, its files are told by it.
+        auto lock = fs.lockExisting(joinPath(folder, lockName(writer)));
+        if (lock ? !lock.value() : lock.failure().kind != FailureKind::NotFound)
+            continue; // running, or it cannot be told
+        for (const QString &name : temps.value(writer))
+            remove(name);
+        if (!lock)
+            continue;
+        LockedFile &file = *lock.value();
+        auto record = file.readAll(recordLimit);
+        if (!record)
+            continue;
+        removed << dropReservations(fs, folder, *record);
+        if (file.remove())
+            removed << lockName(writer);
+    }
+    for (const QString &name : earlier)
+        remove(name);
+    return removed;
 }
 
 Result<void> makePath(FileSystem &fs, const QString &path)

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace pilo {
@@ -15,11 +17,17 @@ namespace pilo {
 namespace FileActions {
 
 // Temporary files are made in the folder of their target under this prefix (a hidden name, so
-// the file list never shows them) and removed when the action fails.
+// the file list never shows them) and removed when the action fails. Each is named after the
+// process that writes it, which holds a lock file of its own in that folder (under the same
+// prefix) as long as any of its temporary files is there; the lock file also records the names
+// reserved on a volume that cannot rename without replacing.
 inline constexpr char16_t tempPrefix[] = u".pilo-tmp-";
 
-// True when `name` is one of the temporary files above.
+// True when `name` is one of the temporary files or lock files above.
 bool isTempName(const QString &name);
+
+// The lock of this process in one folder, held while its temporary files there live.
+class FolderLock;
 
 // Reads a whole file; TooLarge when it holds more than `maxBytes`. With `status`, also what the
 // open file was while it was read (Changed when it changed meanwhile), where the file system
@@ -75,6 +83,7 @@ struct StagedFile
     qint64 size = 0;
     // What the source's open file was when it was copied, where the file system tells it.
     std::optional<FileStatus> source;
+    std::shared_ptr<FolderLock> writer; // tells other processes that the file is not stale
 };
 
 // The first half of copyNoReplace(): the copy in its temporary file, its length checked against
@@ -91,6 +100,22 @@ Result<void> commitStaged(FileSystem &fs, const StagedFile &staged);
 // open: the rename looks up the two names alone.
 Result<void> moveNoReplace(FileSystem &fs, FolderHandle &from, const QString &name,
                            FolderHandle &to, const QString &toName);
+
+// Renames without ever replacing, as FileSystem::renameNoReplace, also on a volume that cannot do
+// that in one step (Unsupported there): the name `to` is first reserved by an exclusive create,
+// recorded in this process's lock file, and the file renamed onto the name thus reserved. Exists
+// when `to` is taken, also when it was taken in between.
+Result<void> renameNoReplace(FileSystem &fs, const QString &from, const QString &to);
+// The same for the file `name` of the folder `from` to `toName` in the folder `to`, both held
+// open.
+Result<void> renameNoReplace(FileSystem &fs, FolderHandle &from, const QString &name,
+                             FolderHandle &to, const QString &toName);
+
+// Removes what earlier writers whose process is gone left in `folder`: their temporary files,
+// their lock files and the names they had reserved and not yet filled. `names` are the names the
+// folder holds (only those of temporary files count); what a running process holds, this one's
+// own included, stays, and so does whatever cannot be told. The names removed.
+QStringList removeStale(FileSystem &fs, const QString &folder, const QStringList &names);
 
 // Makes a folder and every missing folder above it; succeeds when it exists already.
 Result<void> makePath(FileSystem &fs, const QString &path);

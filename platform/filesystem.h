@@ -159,6 +159,22 @@ public:
     }
 };
 
+// A file held under an exclusive advisory lock for as long as the handle lives. The lock goes with
+// the process that holds it, so a file whose lock can be taken tells that its holder is gone,
+// also after a kill. Closed, and the lock released, when destroyed.
+class LockedFile
+{
+public:
+    virtual ~LockedFile() = default;
+    // Appends `bytes` at the end of the file, all of them or a failure.
+    virtual Result<void> append(const QByteArray &bytes) = 0;
+    // What the file holds, up to `maxBytes`.
+    virtual Result<QByteArray> readAll(qint64 maxBytes) = 0;
+    // Removes the file's name while the lock is still held, so that nobody takes the lock of a
+    // file that is going.
+    virtual Result<void> remove() = 0;
+};
+
 // Every touch of the file system goes through here, reads and listings included, so that a test
 // can make any of it fail. The operations are the primitives; the safe copy, move and whole-file
 // writes are composed over them in fileactions.h, so that a fault in any step can be shown.
@@ -177,6 +193,13 @@ public:
     // Creates a new file for writing; fails with Exists when the name is taken (O_EXCL), so no
     // file is ever replaced through here.
     virtual Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) = 0;
+
+    // Creates the new file `path` as createNew does (Exists when the name is taken) and holds its
+    // lock. Where the volume keeps no locks, the file is made all the same, without one.
+    virtual Result<std::unique_ptr<LockedFile>> createLocked(const QString &path) = 0;
+    // Opens the existing file `path` and takes its lock without waiting; a null handle when
+    // another process holds it, or where the volume cannot tell.
+    virtual Result<std::unique_ptr<LockedFile>> lockExisting(const QString &path) = 0;
 
     // What is known of the path itself (a final symbolic link is reported, not followed);
     // NotFound when nothing holds the name.
@@ -215,8 +238,10 @@ public:
     // Makes one folder; its parent must exist. Exists when the name is taken.
     virtual Result<void> makeFolder(const QString &path) = 0;
     // Renames without ever replacing: Exists when `to` is taken, CrossVolume when the two lie on
-    // different volumes. A rename that changes only the letter case of the file's own name goes
-    // ahead also on a volume that ignores letter case.
+    // different volumes, Unsupported where the volume can neither rename without replacing nor
+    // make a second name for a file (FAT and exFAT through FUSE; FileActions::renameNoReplace
+    // then reserves the name first). A rename that changes only the letter case of the file's
+    // own name goes ahead also on a volume that ignores letter case.
     virtual Result<void> renameNoReplace(const QString &from, const QString &to) = 0;
     // Renames `from` over `to`, replacing it in one step (the settings file, the report).
     virtual Result<void> replace(const QString &from, const QString &to) = 0;
@@ -225,7 +250,9 @@ public:
     // folder holds.
     virtual Result<void> flushPath(const QString &path) = 0;
     // Flushes everything written to the volume that holds `folder` (syncfs), in one call for any
-    // number of files; Unsupported where the volume cannot be flushed as a whole.
+    // number of files; Unsupported where the volume cannot be flushed as a whole, or is not known
+    // to reach its device so (a FUSE volume: its daemon gets no fsync from a syncfs), so that the
+    // caller flushes each file and folder.
     virtual Result<void> flushVolume(const QString &folder) = 0;
     // Sets the last-access and last-modification times (no settable creation time here).
     virtual Result<void> setFileTimes(const QString &path, const QDateTime &accessed,

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -264,25 +265,63 @@ bool sameFile(int aDir, const char *a, int bDir, const char *b)
            && sa.st_ino == sb.st_ino;
 }
 
+QString folderPart(const QString &path)
+{
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+// True when `to` names the file `from` itself in another letter case on a volume that ignores
+// case: the two lie in one folder, the name `to` is found, and yet the folder holds no entry of
+// exactly that spelling. A volume that gives each spelling an inode of its own (FAT and exFAT
+// through FUSE) cannot be asked by inode.
+bool foldsOntoItself(int bDir, const char *b, const QString &from, const QString &to)
+{
+    if (from == to || from.compare(to, Qt::CaseInsensitive) != 0
+        || folderPart(from) != folderPart(to))
+        return false;
+    struct stat st;
+    if (::fstatat(bDir, b, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    const QByteArray folder = QFile::encodeName(folderPart(to));
+    const QByteArray name = QFile::encodeName(to.mid(to.lastIndexOf(u'/') + 1));
+    DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return false;
+    bool spelled = false;
+    while (const dirent *d = ::readdir(dir)) {
+        if (name == d->d_name) {
+            spelled = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return !spelled;
+}
+
 // Renames `a` in the folder `aDir` to `b` in `bDir` (AT_FDCWD: the names are whole paths) without
 // replacing; `paths` gives the two whole paths, for the failure and the letter-case test.
 template<typename Paths>
-Result<void> renameNoReplaceAt(int aDir, const char *a, int bDir, const char *b, Paths paths)
+Result<void> renameNoReplaceAt(const PosixFileSystem::RenameCalls &calls, int aDir, const char *a,
+                               int bDir, const char *b, Paths paths)
 {
-    if (::syscall(SYS_renameat2, aDir, a, bDir, b, RENAME_NOREPLACE) == 0)
+    if (calls.renameNoReplace(aDir, a, bDir, b) == 0)
         return Result<void>::success();
     int error = errno;
-    const auto [from, to] = paths();
-    if (error == EEXIST && from != to && from.compare(to, Qt::CaseInsensitive) == 0
-        && sameFile(aDir, a, bDir, b)) {
-        // A volume that ignores letter case finds the file's own name under the new spelling.
+    const std::pair<QString, QString> named = paths();
+    const QString &from = named.first;
+    const QString &to = named.second;
+    // A volume that ignores letter case finds the file's own name under the new spelling.
+    auto renameCase = [&]() -> Result<void> {
         if (::renameat(aDir, a, bDir, b) == 0)
             return Result<void>::success();
         return Failure::fromErrno(errno, from, to);
-    }
+    };
+    if (error == EEXIST && from != to && from.compare(to, Qt::CaseInsensitive) == 0
+        && (sameFile(aDir, a, bDir, b) || foldsOntoItself(bDir, b, from, to)))
+        return renameCase();
     if (error == EINVAL || error == ENOSYS) {
         // The file system cannot rename without replacing: a hard link cannot replace either.
-        if (::linkat(aDir, a, bDir, b, 0) == 0) {
+        if (calls.link(aDir, a, bDir, b) == 0) {
             if (::unlinkat(aDir, a, 0) == 0)
                 return Result<void>::success();
             error = errno;
@@ -290,14 +329,15 @@ Result<void> renameNoReplaceAt(int aDir, const char *a, int bDir, const char *b,
             return Failure::fromErrno(error, from, to);
         }
         error = errno;
+        if (error == EEXIST && foldsOntoItself(bDir, b, from, to))
+            return renameCase();
         if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
-            // No links either (FAT): test and rename at once.
-            struct stat st;
-            if (::fstatat(bDir, b, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                return Failure::fromErrno(EEXIST, from, to);
-            if (::renameat(aDir, a, bDir, b) == 0)
-                return Result<void>::success();
-            error = errno;
+            // No links either (FAT): no rename here can be kept from replacing; the caller
+            // reserves the name first. A change of the name's case alone replaces nothing.
+            if (foldsOntoItself(bDir, b, from, to))
+                return renameCase();
+            return Failure{FailureKind::Unsupported, from, to,
+                           QStringLiteral("the volume cannot rename without replacing")};
         }
     }
     return nameFailure(error, from, to);
@@ -309,9 +349,10 @@ constexpr int readFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 class PosixFolderHandle : public FolderHandle
 {
 public:
-    PosixFolderHandle(int fd, QString path)
+    PosixFolderHandle(int fd, QString path, const PosixFileSystem::RenameCalls &calls)
         : m_fd(fd)
         , m_path(std::move(path))
+        , m_calls(calls)
     {}
     ~PosixFolderHandle() override { ::close(m_fd); }
 
@@ -335,7 +376,7 @@ public:
             return Failure{FailureKind::Unsupported, from, target,
                            QStringLiteral("not a folder of this file system")};
         }
-        return renameNoReplaceAt(m_fd, NativeName(name).text(), other->m_fd,
+        return renameNoReplaceAt(m_calls, m_fd, NativeName(name).text(), other->m_fd,
                                  NativeName(toName).text(), paths);
     }
 
@@ -344,6 +385,7 @@ public:
 private:
     int m_fd;
     QString m_path;
+    PosixFileSystem::RenameCalls m_calls;
 };
 
 class PosixWriteHandle : public WriteHandle
@@ -424,6 +466,92 @@ private:
     QString m_path;
 };
 
+// True when the descriptor and the path name one file: a lock taken on a file whose name went
+// meanwhile (its holder removed it, and perhaps made a new one) tells nothing.
+bool namesOpenFile(int fd, const QByteArray &path)
+{
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && ::lstat(path.constData(), &named) == 0
+           && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+class PosixLockedFile : public LockedFile
+{
+public:
+    PosixLockedFile(int fd, QString path)
+        : m_fd(fd)
+        , m_path(std::move(path))
+    {}
+    ~PosixLockedFile() override { ::close(m_fd); }
+
+    Result<void> append(const QByteArray &bytes) override
+    {
+        qint64 done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return Failure::fromErrno(errno, m_path);
+            }
+            done += n;
+        }
+        return Result<void>::success();
+    }
+
+    Result<QByteArray> readAll(qint64 maxBytes) override
+    {
+        QByteArray bytes(qMax<qint64>(maxBytes, 0), Qt::Uninitialized);
+        qint64 got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::pread(m_fd, bytes.data() + got, size_t(bytes.size() - got), got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return Failure::fromErrno(errno, m_path);
+            if (n == 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+        return bytes;
+    }
+
+    Result<void> remove() override
+    {
+        if (::unlink(native(m_path).constData()) != 0)
+            return Failure::fromErrno(errno, m_path);
+        return Result<void>::success();
+    }
+
+private:
+    int m_fd;
+    QString m_path;
+};
+
+// The volumes whose syncfs writes every file's data and names to the device. Elsewhere (FUSE,
+// network volumes) the call may return without the daemon or the server hearing of it.
+bool syncfsReachesDevice(int fd)
+{
+    constexpr unsigned long exfatMagic = 0x2011BAB0;
+    struct statfs volume;
+    if (::fstatfs(fd, &volume) != 0)
+        return false;
+    switch (static_cast<unsigned long>(volume.f_type)) {
+    case EXT4_SUPER_MAGIC: // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case MSDOS_SUPER_MAGIC: // vfat
+    case exfatMagic:
+    case TMPFS_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC: // flushes its upper volume
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The last part of `raw` as its folder holds it. A volume that ignores letter case finds a file
 // under any spelling of its name; only the folder's own entry gives the spelling it keeps. One
 // extra lookup under the opposite case tells such a volume from one that minds case, so the
@@ -444,29 +572,37 @@ QByteArray storedName(const QByteArray &raw, const struct stat &own)
     const QByteArray folder = slash < 0    ? QByteArray(".")
                               : slash == 0 ? QByteArray("/")
                                            : raw.left(slash);
+    // A volume that gives each spelling an inode of its own (FAT and exFAT through FUSE) finds
+    // the other spelling under another inode: the folder is read for it too.
     struct stat other;
     const QByteArray otherPath = folder + '/' + swapped;
-    if (::lstat(otherPath.constData(), &other) != 0 || other.st_dev != own.st_dev
-        || other.st_ino != own.st_ino)
+    if (::lstat(otherPath.constData(), &other) != 0 || other.st_dev != own.st_dev)
         return name;
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return name;
-    QByteArray found = name;
+    QByteArray sameInode, folded;
+    bool exact = false;
     while (const dirent *d = ::readdir(dir)) {
         const QByteArray entry(d->d_name);
         if (entry == name) {
-            found = name;
+            exact = true;
             break;
         }
+        if (entry.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (folded.isEmpty())
+            folded = entry;
         struct stat s;
-        if (entry.compare(name, Qt::CaseInsensitive) == 0
-            && ::fstatat(::dirfd(dir), d->d_name, &s, AT_SYMLINK_NOFOLLOW) == 0
+        if (::fstatat(::dirfd(dir), d->d_name, &s, AT_SYMLINK_NOFOLLOW) == 0
             && s.st_dev == own.st_dev && s.st_ino == own.st_ino)
-            found = entry;
+            sameInode = entry;
     }
     ::closedir(dir);
-    return found;
+    // No entry of the very spelling asked for, and yet the name was found: the volume folds case.
+    if (exact)
+        return name;
+    return !sameInode.isEmpty() ? sameInode : !folded.isEmpty() ? folded : name;
 }
 
 } // namespace
@@ -486,7 +622,7 @@ Result<std::unique_ptr<FolderHandle>> PosixFileSystem::openFolder(const QString 
     const int fd = ::open(native(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return Failure::fromErrno(errno, path);
-    return std::unique_ptr<FolderHandle>(new PosixFolderHandle(fd, path));
+    return std::unique_ptr<FolderHandle>(new PosixFolderHandle(fd, path, m_calls));
 }
 
 Result<std::unique_ptr<WriteHandle>> PosixFileSystem::createNew(const QString &path)
@@ -495,6 +631,66 @@ Result<std::unique_ptr<WriteHandle>> PosixFileSystem::createNew(const QString &p
     if (fd < 0)
         return nameFailure(errno, path);
     return std::unique_ptr<WriteHandle>(new PosixWriteHandle(fd, path));
+}
+
+PosixFileSystem::RenameCalls PosixFileSystem::kernelRenameCalls()
+{
+    RenameCalls calls;
+    calls.renameNoReplace = [](int aDir, const char *a, int bDir, const char *b) {
+        return int(::syscall(SYS_renameat2, aDir, a, bDir, b, RENAME_NOREPLACE));
+    };
+    calls.link = [](int aDir, const char *a, int bDir, const char *b) {
+        return ::linkat(aDir, a, bDir, b, 0);
+    };
+    return calls;
+}
+
+PosixFileSystem::PosixFileSystem(RenameCalls calls)
+    : m_calls(calls)
+{}
+
+Result<std::unique_ptr<LockedFile>> PosixFileSystem::createLocked(const QString &path)
+{
+    const QByteArray raw = native(path);
+    for (;;) {
+        const int fd
+            = ::open(raw.constData(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return Failure::fromErrno(errno, path);
+        int locked;
+        do
+            locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        // A process that took the new file for a stale one may have held it for a moment and
+        // removed it: the name is made again.
+        if (locked == 0 && !namesOpenFile(fd, raw)) {
+            ::close(fd);
+            continue;
+        }
+        // Without locks on this volume the file marks nothing, and nobody can take it away.
+        return std::unique_ptr<LockedFile>(new PosixLockedFile(fd, path));
+    }
+}
+
+Result<std::unique_ptr<LockedFile>> PosixFileSystem::lockExisting(const QString &path)
+{
+    const QByteArray raw = native(path);
+    // For reading and appending where that is allowed; a lock file of another user is read.
+    constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(raw.constData(), O_RDWR | O_APPEND | flags);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(raw.constData(), O_RDONLY | flags);
+    if (fd < 0)
+        return Failure::fromErrno(errno, path);
+    int locked;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0 || !namesOpenFile(fd, raw)) {
+        ::close(fd);
+        return std::unique_ptr<LockedFile>();
+    }
+    return std::unique_ptr<LockedFile>(new PosixLockedFile(fd, path));
 }
 
 Result<EntryInfo> PosixFileSystem::entryInfo(const QString &path)
@@ -632,8 +828,8 @@ Result<void> PosixFileSystem::makeFolder(const QString &path)
 
 Result<void> PosixFileSystem::renameNoReplace(const QString &from, const QString &to)
 {
-    return renameNoReplaceAt(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(),
-                             [&] {
+    return renameNoReplaceAt(m_calls, AT_FDCWD, native(from).constData(), AT_FDCWD,
+                             native(to).constData(), [&] {
                                  return std::pair{from, to};
                              });
 }
@@ -669,6 +865,13 @@ Result<void> PosixFileSystem::flushVolume(const QString &folder)
     const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return Failure::fromErrno(errno, folder);
+    if (!syncfsReachesDevice(fd)) {
+        ::close(fd);
+        return Failure{FailureKind::Unsupported,
+                       folder,
+                       {},
+                       QStringLiteral("the volume is not known to flush as a whole")};
+    }
     const int error = ::syncfs(fd) == 0 ? 0 : errno;
     ::close(fd);
     if (error != 0)

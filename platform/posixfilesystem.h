@@ -9,9 +9,23 @@ namespace pilo {
 class PosixFileSystem : public FileSystem
 {
 public:
+    // The kernel's rename without replacing (renameat2 RENAME_NOREPLACE) and its hard link
+    // (linkat), as the renames use them: -1 and errno on failure. A test gives others to play a
+    // volume that has neither, as FAT and exFAT through FUSE.
+    struct RenameCalls
+    {
+        int (*renameNoReplace)(int fromDir, const char *from, int toDir, const char *to);
+        int (*link)(int fromDir, const char *from, int toDir, const char *to);
+    };
+    static RenameCalls kernelRenameCalls();
+
+    explicit PosixFileSystem(RenameCalls calls = kernelRenameCalls());
+
     Result<std::unique_ptr<ReadHandle>> openRead(const QString &path) override;
     Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) override;
     Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) override;
+    Result<std::unique_ptr<LockedFile>> createLocked(const QString &path) override;
+    Result<std::unique_ptr<LockedFile>> lockExisting(const QString &path) override;
     Result<EntryInfo> entryInfo(const QString &path) override;
     Result<QList<EntryInfo>> listFolder(const QString &folder,
                                         ListDetail detail = ListDetail::Full) override;
@@ -35,6 +49,9 @@ public:
     QString volumeRoot(const QString &path) override;
     // Its reads keep no state of their own: each handle is a file descriptor.
     bool allowsConcurrentReads() const override { return true; }
+
+private:
+    RenameCalls m_calls;
 };
 
 } // namespace pilo

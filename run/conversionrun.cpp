@@ -6,6 +6,7 @@
 #include "foldernames.h"
 #include "heldfolders.h"
 #include "mainstate.h"
+#include "nameformat.h"
 #include "platformterms.h"
 #include "resultpanel.h"
 #include "runmessages.h"
@@ -34,7 +35,12 @@ struct RunEntry
 {
     QString entry;
     bool exactName = true;
+    int numberedAgain = 0; // times its numbered name was taken by another before it got it
 };
+
+// How often one file is numbered again because another program took its name in between; a
+// folder that others fill faster than the run can name stops it there with a clash.
+constexpr int numberingAttempts = 100;
 
 // What a run did to the files it reached.
 struct RunCounts
@@ -55,6 +61,7 @@ public:
         , m_platform(platform)
         , m_limit(std::max(1, options.flushGroup.files))
         , m_dates(platform.fs, ms.curdir, lfile)
+        , m_numbered(holdsNumberToken(options.naming.format))
     {
         m_group.settle = [this] {
             return settle();
@@ -98,6 +105,9 @@ public:
             folderFault = Failure{FailureKind::BadValue, folderPath(ms.destdir), {}, *bad};
         else if (naming.folderFormat)
             folderFault = makeFolder(ms.destdir);
+        // Before the numbering, so that what a killed run left counts for no name.
+        if (!folderFault)
+            removeStaleTemps(ms.destdir);
         fileinfo(ms, fs, entry, naming, text2, &memo, &m_names);
         m_panel.results().noteRunFile(ms.srcpath);
         if (m_options.feedback.showText2)
@@ -163,8 +173,8 @@ public:
             }
         }
 
-        removeStaleTemps(ms.destdir);
         m_panel.results().noteRunFile(ms.destdir + ms.newname);
+        m_group.numbersAgain = m_numbered && e.numberedAgain < numberingAttempts;
         const TransferOutcome outcome
             = intoFolder ? FCOPY2(ms, m_options, m_panel.results(), fs, m_platform.dialogs,
                                   m_platform.system, &m_names, &m_group, &m_held)
@@ -187,6 +197,9 @@ public:
                 commit(nullptr);
             return;
         case TransferOutcome::Withdrawn:
+            return;
+        case TransferOutcome::TakenMeanwhile:
+            numberAgain(e);
             return;
         }
         m_stopped = m_stopped || ms.xferstat == 2;
@@ -225,7 +238,7 @@ private:
     // which was named last), unless its box stopped the run. False when anything failed.
     bool commit(const RunEntry *current)
     {
-        const QList<StagedTransfer> group = std::exchange(m_group.staged, {});
+        QList<StagedTransfer> group = std::exchange(m_group.staged, {});
         const QList<RunEntry> entries = std::exchange(m_pending, {});
         m_group.bytes = 0;
         if (group.isEmpty())
@@ -238,9 +251,9 @@ private:
         std::optional<Failure> fault;
         for (; named < group.size(); ++named) {
             const StagedTransfer &t = group[named];
-            Result<void> renamed = unflushed[named]
-                                       ? Result<void>(*unflushed[named])
-                                       : fs.renameNoReplace(t.file.temp, t.file.target);
+            Result<void> renamed
+                = unflushed[named] ? Result<void>(*unflushed[named])
+                                   : FileActions::renameNoReplace(fs, t.file.temp, t.file.target);
             if (!renamed) {
                 // The temporary file is the run's own business: the failure names the target.
                 fault = renamed.failure();
@@ -254,6 +267,10 @@ private:
         }
         for (qsizetype i = named; i < group.size(); ++i)
             (void)fs.removeFile(group[i].file.temp);
+        // No temporary file of the group is left: its writer's lock files go now, not after the
+        // flushes and removals to come, so that a kill meanwhile leaves none of them behind.
+        for (StagedTransfer &t : group)
+            t.file.writer.reset();
 
         const QHash<QString, Failure> unnamed = flushNames(group, named);
         qsizetype again = group.size(); // entries from here are named again
@@ -302,6 +319,7 @@ private:
         for (qsizetype i = 0; i < std::min(named, again); ++i)
             m_lastNamed.append(group[i].file.target);
 
+        bool takenByAnother = false;
         if (again == group.size() && named < group.size()) {
             const StagedTransfer &t = group[named];
             forgetFolders(t);
@@ -309,6 +327,13 @@ private:
                 // A name this run gave meanwhile, which the numbering could not see yet: the
                 // file is numbered again.
                 again = named;
+            } else if (fault->kind == FailureKind::Exists && m_numbered
+                       && entries[named].numberedAgain < numberingAttempts) {
+                // Another program took the name after the numbering chose it: the file takes
+                // the next free number, as after a name of the run's own. Its folder, forgotten
+                // above, is listed afresh.
+                again = named;
+                takenByAnother = true;
             } else {
                 const bool taken = fault->kind == FailureKind::Exists;
                 if (taken)
@@ -328,7 +353,10 @@ private:
         QList<RunEntry> later;
         for (qsizetype i = again; i < group.size(); ++i) {
             forgetFolders(group[i]);
-            later.append(entries[i]);
+            RunEntry entry = entries[i];
+            if (i == named && takenByAnother)
+                ++entry.numberedAgain;
+            later.append(entry);
         }
         if (!clean && current)
             later.append(*current);
@@ -384,6 +412,15 @@ private:
                 failures.insert(folder, flushed.failure());
         }
         return failures;
+    }
+
+    // The file `e`, whose rename found its numbered name taken by another program, is named
+    // again before the next entry; what its folders hold is read afresh.
+    void numberAgain(const RunEntry &e)
+    {
+        RunEntry again = e;
+        ++again.numberedAgain;
+        m_again.prepend(again);
     }
 
     // Takes the files `from` to `upTo` of the group back out of their names: their sources are
@@ -483,10 +520,11 @@ private:
         return std::nullopt;
     }
 
-    // Temporary files that an interrupted earlier run left in a folder are removed before the
-    // run first writes there; the folder's names come from the index, which lists it once. What
-    // cannot be removed stays hidden and is never listed, so the run goes on; a folder that
-    // cannot be read shows its fault in the transfer itself.
+    // What an interrupted earlier run left in a folder (temporary files, names it reserved) is
+    // removed before the run first names a file there, when the process that wrote it is gone:
+    // another run writing into the same folder keeps its files. The folder's names come from the
+    // index, which lists it once. What cannot be removed stays hidden and is never listed, so the
+    // run goes on; a folder that cannot be read shows its fault in the transfer itself.
     void removeStaleTemps(const QString &destdir)
     {
         if (m_cleaned.contains(destdir))
@@ -495,15 +533,17 @@ private:
         const QHash<QString, EntryInfo::Type> *entries = m_names.entries(destdir);
         if (!entries)
             return;
-        QStringList stale;
+        QStringList temps;
         for (auto it = entries->cbegin(); it != entries->cend(); ++it) {
             if (*it == EntryInfo::Type::File && FileActions::isTempName(it.key()))
-                stale << it.key();
+                temps << it.key();
         }
-        for (const QString &name : stale) {
-            if (m_platform.fs.removeFile(destdir + name))
-                m_names.removed(destdir, name);
-        }
+        if (temps.isEmpty())
+            return;
+        const QStringList removed
+            = FileActions::removeStale(m_platform.fs, folderPath(destdir), temps);
+        for (const QString &name : removed)
+            m_names.removed(destdir, name);
     }
 
     MainState &m_ms;
@@ -522,6 +562,7 @@ private:
     RunCounts m_counts;
     SelectedDates m_dates; // read ahead of the run where the file system allows it
     HeldFolders m_held{m_platform.fs};
+    const bool m_numbered; // the format numbers its names
     bool m_stopped = false;
 };
 

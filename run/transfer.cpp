@@ -130,8 +130,9 @@ Result<void> renameWithinVolume(FileSystem &fs, const MainState &ms, const QStri
                                 HeldFolders *folders)
 {
     if (const auto held = heldPair(ms, targetFolder, folders))
-        return held->first->renameNoReplace(ms.curname, *held->second, ms.newname);
-    return fs.renameNoReplace(source, target);
+        return FileActions::renameNoReplace(fs, *held->first, ms.curname, *held->second,
+                                            ms.newname);
+    return FileActions::renameNoReplace(fs, source, target);
 }
 
 // What the group-aware part of a transfer did.
@@ -299,9 +300,10 @@ TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, Re
         }
     }
     if (!done) {
-        // A name taken after the test above is a clash like any other.
+        // A name taken after the test above is a clash like any other, unless a number can
+        // still be chosen for it.
         if (done.failure().kind == FailureKind::Exists)
-            return clash();
+            return group && group->numbersAgain ? TransferOutcome::TakenMeanwhile : clash();
         if (detail)
             results.add(ResultList::transferLine(ResultLabels::failed, ms.srcpath, shown, label));
         if (isVolumeGone(done.failure())) {

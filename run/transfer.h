@@ -31,6 +31,9 @@ enum class TransferOutcome {
     // Nothing was done: the group's files, put in place first, changed what the file was named
     // against (it is named again), or the run stops.
     Withdrawn,
+    // Nothing was done: another program took the numbered name after the numbering chose it
+    // (only when the group asks for it, `numbersAgain`); the file is to be numbered again.
+    TakenMeanwhile,
 };
 
 // A file that a transfer wrote to its temporary file, waiting for the flush of its group; what
@@ -58,6 +61,9 @@ struct TransferGroup
     // Source and target folders ("source\ntarget") between which a rename crossed volumes: the
     // next file between them is staged at once.
     QSet<QString> crossVolume;
+    // A rename that finds its new name taken by another program gives TakenMeanwhile instead of
+    // a clash: the format numbers its names, and the file can take the next free number.
+    bool numbersAgain = false;
     // Puts the staged files in place; false when the current file is to be named again, or the
     // run stops.
     std::function<bool()> settle;

@@ -107,6 +107,20 @@ bool call(FaultyFileSystem &fs, Op op, const QTemporaryDir &dir, int round)
         return fs.takeOwnerAndMode(fresh, file).ok();
     case Op::SameFile:
         return fs.sameFile(file, file).ok();
+    case Op::CreateLocked:
+        return fs.createLocked(fresh).ok();
+    case Op::LockExisting: {
+        auto handle = fs.lockExisting(file);
+        return handle && handle.value();
+    }
+    case Op::LockedWrite:
+    case Op::LockedRemove: {
+        auto handle = fs.createLocked(fresh);
+        if (!handle)
+            return false;
+        LockedFile &h = *handle.value();
+        return op == Op::LockedWrite ? h.append("x").ok() : h.remove().ok();
+    }
     case Op::WritableFolder:
         return fs.isWritableFolder(dir.path());
     case Op::MountedVolumes:
@@ -146,6 +160,10 @@ void tst_FaultyFileSystem::failsTheNthCallOfAnyOperation_data()
     QTest::newRow("openExisting") << int(Op::OpenExisting);
     QTest::newRow("takeOwnerAndMode") << int(Op::TakeOwner);
     QTest::newRow("sameFile") << int(Op::SameFile);
+    QTest::newRow("createLocked") << int(Op::CreateLocked);
+    QTest::newRow("lockExisting") << int(Op::LockExisting);
+    QTest::newRow("an append to a locked file") << int(Op::LockedWrite);
+    QTest::newRow("the removal of a locked file") << int(Op::LockedRemove);
     QTest::newRow("isWritableFolder") << int(Op::WritableFolder);
     QTest::newRow("mountedVolumes") << int(Op::MountedVolumes);
 }

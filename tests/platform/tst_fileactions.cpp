@@ -12,10 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace pilo;
@@ -55,6 +58,11 @@ private slots:
     void movesAcrossVolumesByCopying_data();
     void movesAcrossVolumesByCopying();
     void moveTakesTheCopyBackWhenTheSourceCannotBeRemoved();
+    void renameWithoutNoReplaceNeverReplaces_data();
+    void renameWithoutNoReplaceNeverReplaces();
+    void reservationLeftByAKillIsRemovedByTheNextSweep_data();
+    void reservationLeftByAKillIsRemovedByTheNextSweep();
+    void sweepKeepsWhatARunningWriterHolds();
 };
 
 namespace {
@@ -66,6 +74,39 @@ dev_t deviceOf(const QString &path)
 {
     struct stat s;
     return ::stat(QFile::encodeName(path).constData(), &s) == 0 ? s.st_dev : dev_t(-1);
+}
+
+// A volume that can neither rename without replacing nor link, as FAT and exFAT through FUSE:
+// the kernel answers EINVAL to RENAME_NOREPLACE and EPERM to a hard link.
+PosixFileSystem::RenameCalls cardCalls()
+{
+    PosixFileSystem::RenameCalls calls;
+    calls.renameNoReplace = [](int, const char *, int, const char *) {
+        errno = EINVAL;
+        return -1;
+    };
+    calls.link = [](int, const char *, int, const char *) {
+        errno = EPERM;
+        return -1;
+    };
+    return calls;
+}
+
+PosixFileSystem card(cardCalls());
+
+// Runs `work` in a child process, which is killed (SIGKILL) by itself when `kill` says so; true
+// when the child ended so.
+bool killedChild(const std::function<void(FaultyFileSystem &fs)> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        FaultyFileSystem fs(card);
+        work(fs);
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status)
+           && WTERMSIG(status) == SIGKILL;
 }
 
 QByteArray patterned(qsizetype size)
@@ -457,6 +498,149 @@ void tst_FileActions::moveTakesTheCopyBackWhenTheSourceCannotBeRemoved()
     // The source is as it was and no copy is left: a second move would make no second copy.
     QCOMPARE(readBytes(from), QByteArray("AAAA"));
     QVERIFY(!QFileInfo::exists(to));
+}
+
+void tst_FileActions::renameWithoutNoReplaceNeverReplaces_data()
+{
+    QTest::addColumn<QString>("intrusion"); // what another program does meanwhile
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("a free name") << QString() << true;
+    QTest::newRow("a taken name") << u"before"_s << false;
+    QTest::newRow("a name taken just before it is reserved") << u"create"_s << false;
+    QTest::newRow("a reservation replaced by another program's file before the rename")
+        << u"replace"_s << false;
+}
+
+// On such a volume the last step is a rename that would replace: the run reserves the name first
+// and renames onto its own reservation only, so that nothing another program holds is replaced.
+void tst_FileActions::renameWithoutNoReplaceNeverReplaces()
+{
+    QFETCH(QString, intrusion);
+    QFETCH(bool, renamed);
+    QTemporaryDir dir;
+    const QString from = dir.filePath(u"a.jpg"_s), to = dir.filePath(u"b.jpg"_s);
+    writeBytes(from, "ours");
+    FaultyFileSystem fs(card);
+    QCOMPARE(fs.renameNoReplace(from, to).failure().kind, FailureKind::Unsupported);
+    if (intrusion == u"before"_s)
+        writeBytes(to, "theirs");
+    if (intrusion == u"create"_s)
+        fs.add(Op::CreateNew, 1, u"/b.jpg"_s).before = [&] {
+            writeBytes(to, "theirs");
+        };
+    if (intrusion == u"replace"_s) {
+        fs.add(Op::EntryInfo, 1, u"/b.jpg"_s).before = [&] {
+            QVERIFY(QFile::remove(to));
+            writeBytes(to, "theirs");
+        };
+    }
+
+    const Result<void> done = FileActions::renameNoReplace(fs, from, to);
+    QCOMPARE(done.ok(), renamed);
+    if (renamed) {
+        QCOMPARE(readBytes(to), QByteArray("ours"));
+        QCOMPARE(folderNames(dir.path()), QStringList{u"b.jpg"_s});
+        return;
+    }
+    QCOMPARE(done.failure().kind, FailureKind::Exists);
+    QCOMPARE(done.failure().path, from);
+    QCOMPARE(done.failure().otherPath, to);
+    QCOMPARE(readBytes(from), QByteArray("ours"));
+    QCOMPARE(readBytes(to), QByteArray("theirs"));
+    QCOMPARE(folderNames(dir.path()), (QStringList{u"a.jpg"_s, u"b.jpg"_s}));
+}
+
+void tst_FileActions::reservationLeftByAKillIsRemovedByTheNextSweep_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<int>("killOp"); // the call before which the writer is killed
+    QTest::addColumn<int>("nth");    // the how-many-th of those calls on the target's folder
+    QTest::addColumn<bool>("moved"); // whether the picture got its name before the kill
+    QTest::newRow("killed once the reservation is recorded, before it is made")
+        << QByteArray("ours") << int(Op::CreateNew) << 2 << false;
+    QTest::newRow("killed with the reservation made and empty")
+        << QByteArray("ours") << int(Op::Write) << 1 << false;
+    QTest::newRow("killed with the reservation written, before that is recorded")
+        << QByteArray("ours") << int(Op::LockedWrite) << 2 << false;
+    QTest::newRow("killed just before the rename onto the reservation")
+        << QByteArray("ours") << int(Op::Replace) << 1 << false;
+    QTest::newRow("killed after the rename, an empty picture under its name")
+        << QByteArray() << int(Op::LockedRemove) << 1 << true;
+    QTest::newRow("killed after the rename, a picture under its name")
+        << QByteArray("ours") << int(Op::LockedRemove) << 1 << true;
+}
+
+// A copy onto a card killed at each step of putting it under its name: the next sweep removes
+// the temporary file, the lock file and the reservation (told by the record, not by its look),
+// and nothing else: the source, the picture once it has its name, even when it is empty, and a
+// file of another program that is empty as a fresh reservation is.
+void tst_FileActions::reservationLeftByAKillIsRemovedByTheNextSweep()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(int, killOp);
+    QFETCH(int, nth);
+    QFETCH(bool, moved);
+    QTemporaryDir dir;
+    const QString from = dir.filePath(u"a.jpg"_s);
+    makeFolders(dir.filePath(u"out"_s));
+    const QString to = dir.filePath(u"out/b.jpg"_s);
+    writeBytes(from, picture);
+    writeBytes(dir.filePath(u"out/empty.jpg"_s), {});
+
+    QVERIFY(killedChild([&](FaultyFileSystem &fs) {
+        fs.add(Op(killOp), nth, killOp == int(Op::Write) ? u"/out/b.jpg"_s : QString()).before
+            = [] {
+                  ::raise(SIGKILL);
+              };
+        (void)FileActions::copyNoReplace(fs, from, to);
+    }));
+    const QStringList left = folderNames(dir.filePath(u"out"_s));
+    QVERIFY2(left.size() > 1, qPrintable(left.join(u' ')));
+
+    const QStringList removed = FileActions::removeStale(disk, dir.filePath(u"out"_s), left);
+    QCOMPARE(folderNames(dir.filePath(u"out"_s)),
+             moved ? (QStringList{u"b.jpg"_s, u"empty.jpg"_s}) : QStringList{u"empty.jpg"_s});
+    QCOMPARE(removed.contains(u"b.jpg"_s), !moved && left.contains(u"b.jpg"_s));
+    if (moved)
+        QCOMPARE(readBytes(to), picture);
+    QCOMPARE(readBytes(from), picture);
+}
+
+// Two writers in one folder: the sweep leaves the temporary files and the lock of a writer that
+// still runs, and of this process, and removes them once that writer is gone.
+void tst_FileActions::sweepKeepsWhatARunningWriterHolds()
+{
+    QTemporaryDir dir;
+    int ready[2], hold[2];
+    QVERIFY(::pipe(ready) == 0 && ::pipe(hold) == 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        auto staged = FileActions::stageBytes(disk, dir.filePath(u"theirs.jpg"_s), "theirs");
+        char c = staged ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(hold[0], &c, 1); // until the test ends it
+        ::_exit(0);
+    }
+    QVERIFY(other > 0);
+    char c = 0;
+    QVERIFY(::read(ready[0], &c, 1) == 1 && c == 'y');
+    auto own = FileActions::stageBytes(disk, dir.filePath(u"ours.jpg"_s), "ours");
+    QVERIFY(own);
+    const QStringList both = folderNames(dir.path());
+    QCOMPARE(both.size(), 4); // a temporary file and a lock file of each
+
+    QCOMPARE(FileActions::removeStale(disk, dir.path(), both), QStringList());
+    QCOMPARE(folderNames(dir.path()), both);
+
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    const QStringList removed = FileActions::removeStale(disk, dir.path(), both);
+    QCOMPARE(removed.size(), 2);
+    QCOMPARE(folderNames(dir.path()).size(), 2);
+    QVERIFY(FileActions::commitStaged(disk, *own));
+    own = Failure{};
+    QCOMPARE(folderNames(dir.path()), QStringList{u"ours.jpg"_s});
+    QCOMPARE(readBytes(dir.filePath(u"ours.jpg"_s)), QByteArray("ours"));
 }
 
 QTEST_GUILESS_MAIN(tst_FileActions)

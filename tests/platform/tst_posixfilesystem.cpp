@@ -36,6 +36,8 @@ private slots:
     void aHeldFolderFailsAsTheWholePathDoes();
     void renameNeverReplaces();
     void renamesToAnotherLetterCase();
+    void withoutNoReplaceNorLinksNoRenameIsMade_data();
+    void withoutNoReplaceNorLinksNoRenameIsMade();
     void renamesThroughHeldFoldersAsByWholePaths_data();
     void renamesThroughHeldFoldersAsByWholePaths();
     void setsTimes();
@@ -295,6 +297,54 @@ void tst_PosixFileSystem::renamesToAnotherLetterCase()
     const auto info = fs.entryInfo(dir.filePath(u"DSC001.JPG"_s));
     QVERIFY(info.ok());
     QCOMPARE(info->name, u"DSC001.JPG"_s);
+}
+
+void tst_PosixFileSystem::withoutNoReplaceNorLinksNoRenameIsMade_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("to a free name") << u"c.jpg"_s << false;
+    QTest::newRow("to a taken name") << u"b.jpg"_s << false;
+    QTest::newRow("to a free name through held folders") << u"c.jpg"_s << true;
+    QTest::newRow("to a taken name through held folders") << u"b.jpg"_s << true;
+}
+
+// Where the kernel answers EINVAL to a rename without replacing and EPERM to a link (FAT and
+// exFAT through FUSE), no rename can be kept from replacing: none is made, and the caller is told
+// so (FileActions then reserves the name first).
+void tst_PosixFileSystem::withoutNoReplaceNorLinksNoRenameIsMade()
+{
+    QFETCH(QString, to);
+    QFETCH(bool, held);
+    PosixFileSystem::RenameCalls calls;
+    calls.renameNoReplace = [](int, const char *, int, const char *) {
+        errno = EINVAL;
+        return -1;
+    };
+    calls.link = [](int, const char *, int, const char *) {
+        errno = EPERM;
+        return -1;
+    };
+    PosixFileSystem fs(calls);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"a.jpg"_s), "AAAA");
+    writeBytes(dir.filePath(u"b.jpg"_s), "BB");
+
+    Result<void> done = Result<void>::success();
+    if (held) {
+        auto folder = fs.openFolder(dir.path());
+        QVERIFY(folder);
+        done = folder.value()->renameNoReplace(u"a.jpg"_s, *folder.value(), to);
+    } else {
+        done = fs.renameNoReplace(dir.filePath(u"a.jpg"_s), dir.filePath(to));
+    }
+    QVERIFY(!done.ok());
+    QCOMPARE(done.failure().kind, FailureKind::Unsupported);
+    QCOMPARE(done.failure().path, dir.filePath(u"a.jpg"_s));
+    QCOMPARE(done.failure().otherPath, dir.filePath(to));
+    QCOMPARE(folderNames(dir.path()), (QStringList{u"a.jpg"_s, u"b.jpg"_s}));
+    QCOMPARE(readBytes(dir.filePath(u"a.jpg"_s)), QByteArray("AAAA"));
+    QCOMPARE(readBytes(dir.filePath(u"b.jpg"_s)), QByteArray("BB"));
 }
 
 void tst_PosixFileSystem::renamesThroughHeldFoldersAsByWholePaths_data()

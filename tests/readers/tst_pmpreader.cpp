@@ -141,13 +141,13 @@ void tst_PmpReader::failedCutLeavesNoTarget()
     QVERIFY(!result.ok());
     QCOMPARE(result.failure().path, dir.filePath(writeFails || targetTried ? target : source));
     QVERIFY(!result.failure().reason.isEmpty());
-    // A write toward the target is made in the target's folder only, and only when the source
-    // was read.
+    // A write toward the target (its temporary file, or first the writer's lock file beside it)
+    // is made in the target's folder only, and only when the source was read.
     const QString targetFolder = dir.filePath(target).section(u'/', 0, -2) + u'/';
     bool tried = false;
     for (const QString &call : files.log) {
-        if (call.startsWith(u"createNew "_s)) {
-            QVERIFY2(call.mid(10).startsWith(targetFolder), qPrintable(call));
+        if (call.startsWith(u"createNew "_s) || call.startsWith(u"createLocked "_s)) {
+            QVERIFY2(call.section(u' ', 1).startsWith(targetFolder), qPrintable(call));
             tried = true;
         }
     }

@@ -34,9 +34,9 @@ PictureSet::PictureSet(int count, quint32 seed)
     }
 }
 
-QString PictureSet::sourceName(int i)
+QString PictureSet::sourceName(int i, const QString &prefix)
 {
-    return u"DSC%1.JPG"_s.arg(i + 1, 5, 10, QChar(u'0'));
+    return prefix + u"%1.JPG"_s.arg(i + 1, 5, 10, QChar(u'0'));
 }
 
 int PictureSet::identify(const QByteArray &bytes) const
@@ -44,12 +44,12 @@ int PictureSet::identify(const QByteArray &bytes) const
     return m_byBytes.value(bytes, -1);
 }
 
-bool PictureSet::writeInto(const QString &folder) const
+bool PictureSet::writeInto(const QString &folder, const QString &prefix) const
 {
     if (!QDir().mkpath(folder))
         return false;
     for (int i = 0; i < count(); ++i) {
-        QFile file(folder + u'/' + sourceName(i));
+        QFile file(folder + u'/' + sourceName(i, prefix));
         if (!file.open(QIODevice::NewOnly) || file.write(m_bytes[i]) != m_bytes[i].size())
             return false;
     }

@@ -25,7 +25,29 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-enum class Job { Copy, Rename, MoveSameVolume, MoveOtherVolume };
+enum class Job {
+    Copy,
+    Rename,
+    MoveSameVolume,
+    MoveOtherVolume,
+    // A copy and a move into a folder that another run of pilo-cli writes into meanwhile, with
+    // pictures of its own: its temporary files, and the names it takes, in the same folder.
+    CopyBesideAnother,
+    MoveBesideAnother,
+};
+
+bool besideAnother(Job job)
+{
+    return job == Job::CopyBesideAnother || job == Job::MoveBesideAnother;
+}
+
+// The other run's pictures: OTH00001.JPG ..., named Q00001.JPG ...
+const QString otherPrefix = u"OTH"_s;
+
+QString otherTargetName(int i)
+{
+    return u"Q"_s + PictureSet::sourceName(i).mid(3);
+}
 
 constexpr qint64 roundMicroseconds = 400'000;
 
@@ -49,20 +71,28 @@ bool onOneDevice(const QString &a, const QString &b)
            && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev;
 }
 
-// Where each picture is found, by its bytes, in the source and the target folder.
+// Where each picture is found, by its bytes, in the source and the target folder; and with
+// `others`, where the other run's pictures are found in the target and in `otherSource` (none:
+// that folder is not looked at).
 struct Census
 {
     QList<int> atSource, atTarget;
-    QStringList temps;   // temporary files, by path
+    QList<int> otherAtSource, otherAtTarget; // the other run's pictures
+    QStringList temps;                       // temporary files, by path
     QStringList damaged; // final names that hold no picture whole, or another picture
     int filesRead = 0;
 };
 
-Census takeCensus(const PictureSet &pictures, const QString &source, const QString &target)
+Census takeCensus(const PictureSet &pictures, const QString &source, const QString &target,
+                  const PictureSet *others = nullptr, const QString &otherSource = {})
 {
     Census census;
     census.atSource = QList<int>(pictures.count(), 0);
     census.atTarget = census.atSource;
+    if (others) {
+        census.otherAtSource = QList<int>(others->count(), 0);
+        census.otherAtTarget = census.otherAtSource;
+    }
     auto scan = [&](const QString &folder) {
         const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString &name : names) {
@@ -72,8 +102,14 @@ Census takeCensus(const PictureSet &pictures, const QString &source, const QStri
                 continue;
             }
             ++census.filesRead;
-            const int i = pictures.identify(readBytes(path));
-            if (i >= 0 && folder == source && name == PictureSet::sourceName(i))
+            const QByteArray bytes = readBytes(path);
+            const int i = pictures.identify(bytes);
+            const int o = others ? others->identify(bytes) : -1;
+            if (o >= 0 && folder == otherSource && name == PictureSet::sourceName(o, otherPrefix))
+                ++census.otherAtSource[o];
+            else if (o >= 0 && folder == target && name == otherTargetName(o))
+                ++census.otherAtTarget[o];
+            else if (i >= 0 && folder == source && name == PictureSet::sourceName(i))
                 ++census.atSource[i];
             else if (i >= 0 && folder == target && name == targetName(i))
                 ++census.atTarget[i];
@@ -84,6 +120,8 @@ Census takeCensus(const PictureSet &pictures, const QString &source, const QStri
     scan(source);
     if (target != source)
         scan(target);
+    if (others && !otherSource.isEmpty())
+        scan(otherSource);
     return census;
 }
 
@@ -135,6 +173,19 @@ struct World
             target = far->path() + u"/moved"_s;
             arguments << u"--move"_s << u"--folder-format"_s << target;
             break;
+        case Job::CopyBesideAnother:
+        case Job::MoveBesideAnother:
+            target = base.path() + u"/shared"_s;
+            otherSource = base.path() + u"/other"_s;
+            otherArguments
+                = {u"run"_s,      u"--dir"_s,   otherSource,          u"--pattern"_s, u"OTH*.JPG"_s,
+                   u"--format"_s, u"Q@F0405"_s, u"--folder-format"_s, target};
+            arguments << u"--folder-format"_s << target;
+            if (job == Job::MoveBesideAnother) {
+                arguments << u"--move"_s;
+                otherArguments << u"--move"_s;
+            }
+            break;
         }
     }
 
@@ -142,7 +193,9 @@ struct World
     std::optional<QTemporaryDir> far;
     QString source, target;
     QStringList arguments;
-    bool ready = false; // the folders are made and the pictures written
+    QString otherSource;        // beside another run: its pictures' folder
+    QStringList otherArguments; // and its command
+    bool ready = false;         // the folders are made and the pictures written
 };
 
 // Checks the census against what `job` may leave: after a kill (`finished` false) each picture
@@ -161,10 +214,12 @@ void judge(Job job, const Census &census, bool finished, const QSet<int> &leftUn
         bool sound = false;
         switch (job) {
         case Job::Copy:
+        case Job::CopyBesideAnother:
             sound = s == 1 && (finished ? t == 1 : t <= 1);
             break;
         case Job::Rename:
         case Job::MoveSameVolume:
+        case Job::MoveBesideAnother:
             sound = s + t == 1 && (!finished || t == 1);
             break;
         case Job::MoveOtherVolume:
@@ -179,11 +234,30 @@ void judge(Job job, const Census &census, bool finished, const QSet<int> &leftUn
                                  .arg(s)
                                  .arg(t)
                                  .arg(finished ? u" after the restart"_s : u" after a kill"_s);
-        if (s + t == 0 || (job == Job::Copy && s == 0))
+        if (s + t == 0 || ((job == Job::Copy || job == Job::CopyBesideAnother) && s == 0))
             ++figures.lost;
         else
             ++figures.misplaced;
         figures.fault(what);
+    }
+}
+
+// Checks what the other run did once it ended: each of its pictures under its new name, and its
+// source kept by a copy, gone after a move.
+void judgeOthers(Job job, const Census &census, Figures &figures)
+{
+    for (qsizetype i = 0; i < census.otherAtSource.size(); ++i) {
+        const int s = census.otherAtSource[i], t = census.otherAtTarget[i];
+        if (t == 1 && s == (job == Job::CopyBesideAnother ? 1 : 0))
+            continue;
+        if (s + t == 0)
+            ++figures.lost;
+        else
+            ++figures.misplaced;
+        figures.fault(u"the other run's %1 under its camera name %2 times, under its new name %3 "
+                      u"times"_s.arg(PictureSet::sourceName(int(i), otherPrefix))
+                          .arg(s)
+                          .arg(t));
     }
 }
 
@@ -244,6 +318,10 @@ Figures killRounds(Job job, const QString &otherVolume)
         int(std::clamp(files * roundMicroseconds / std::max(wholeMicroseconds, qint64(1)),
                        qint64(std::min(100, files)), qint64(files))));
     const PictureSet pictures(roundFiles, seed);
+    // The other run's pictures, more of them, so that it goes on while this one is killed and
+    // run again.
+    const PictureSet others(besideAnother(job) ? roundFiles * 2 : 0, seed + 1);
+    const PictureSet *besides = besideAnother(job) ? &others : nullptr;
     // The median of three runs, since one run that meets a slow disk would spread the kills
     // past the end of most runs.
     QList<qint64> lengths;
@@ -261,9 +339,18 @@ Figures killRounds(Job job, const QString &otherVolume)
 
     for (int round = 0; round < rounds; ++round) {
         World world(job, pictures, otherVolume);
-        if (!world.ready) {
+        if (!world.ready || (besides && !others.writeInto(world.otherSource, otherPrefix))) {
             figures.fault(u"cannot write the pictures"_s);
             return figures;
+        }
+        QProcess otherRun;
+        if (besides) {
+            otherRun.setStandardOutputFile(QProcess::nullDevice());
+            otherRun.start(cliProgram(), world.otherArguments);
+            if (!otherRun.waitForStarted()) {
+                figures.fault(u"pilo-cli does not start"_s);
+                return figures;
+            }
         }
         QProcess run;
         run.setStandardOutputFile(QProcess::nullDevice());
@@ -280,7 +367,8 @@ Figures killRounds(Job job, const QString &otherVolume)
         if (run.exitStatus() == QProcess::CrashExit)
             ++figures.killedMidRun;
 
-        const Census cut = takeCensus(pictures, world.source, world.target);
+        // The other run goes on meanwhile: its own folder, which it empties, is left alone.
+        const Census cut = takeCensus(pictures, world.source, world.target, besides);
         judge(job, cut, false, {}, figures);
         checkListingHidesTemps(cut.temps, figures);
         QSet<int> leftUnderBoth;
@@ -298,8 +386,18 @@ Figures killRounds(Job job, const QString &otherVolume)
             if (line.startsWith(u"Error(失敗)"_s))
                 figures.fault(u"the restart failed: "_s + line);
         }
-        const Census done = takeCensus(pictures, world.source, world.target);
+        if (besides) {
+            otherRun.waitForFinished(120000);
+            if (otherRun.exitStatus() != QProcess::NormalExit || otherRun.exitCode() != 0)
+                figures.fault(
+                    u"the other run ended with %1: %2"_s.arg(otherRun.exitCode())
+                        .arg(QString::fromUtf8(otherRun.readAllStandardError().left(300))));
+        }
+        const Census done
+            = takeCensus(pictures, world.source, world.target, besides, world.otherSource);
         judge(job, done, true, leftUnderBoth, figures);
+        if (besides)
+            judgeOthers(job, done, figures);
         for (const QString &temp : done.temps)
             figures.fault(u"left behind after the restart: "_s + temp);
     }
@@ -341,7 +439,8 @@ void tst_InterruptedRun::initTestCase()
 {
     // The jobs are independent and mostly wait for pilo-cli or the disk: they run side by side.
     std::vector<std::pair<Job, std::future<Figures>>> running;
-    for (const Job job : {Job::Copy, Job::Rename, Job::MoveSameVolume, Job::MoveOtherVolume}) {
+    for (const Job job : {Job::Copy, Job::Rename, Job::MoveSameVolume, Job::MoveOtherVolume,
+                          Job::CopyBesideAnother, Job::MoveBesideAnother}) {
         if (job == Job::MoveOtherVolume && !haveOtherVolume())
             continue;
         running.emplace_back(job, std::async(std::launch::async, killRounds, job, otherVolume));
@@ -357,6 +456,8 @@ void tst_InterruptedRun::killedRunLosesNothing_data()
     QTest::newRow("a rename in place") << Job::Rename;
     QTest::newRow("a move into a folder on the same volume") << Job::MoveSameVolume;
     QTest::newRow("a move into a folder on another volume") << Job::MoveOtherVolume;
+    QTest::newRow("a copy into a folder another run writes into") << Job::CopyBesideAnother;
+    QTest::newRow("a move into a folder another run writes into") << Job::MoveBesideAnother;
 }
 
 void tst_InterruptedRun::killedRunLosesNothing()

@@ -43,6 +43,8 @@ private slots:
     void cancelledMoveConfirmationTouchesNothing();
     void clashThroughAWholeRun_data();
     void clashThroughAWholeRun();
+    void numberedNameTakenBeforeItsRenameTakesTheNextNumber_data();
+    void numberedNameTakenBeforeItsRenameTakesTheNextNumber();
     void destinationFolders_data();
     void destinationFolders();
     void folderThatCannotBeMade_data();
@@ -78,7 +80,8 @@ QByteArray pmpOfChristmas()
 // boxes and a system whose yields a test can use.
 struct RunWorld
 {
-    RunWorld()
+    explicit RunWorld(PosixFileSystem::RenameCalls calls = PosixFileSystem::kernelRenameCalls())
+        : posix(calls)
     {
         QVERIFY(QDir(dir.path()).mkpath(u"DCIM"_s));
         ms.runphase = 1;
@@ -412,6 +415,54 @@ void tst_ConversionRun::clashThroughAWholeRun()
              u"Error(同名) "_s + w.at(u"B.JPG"_s) + arrow + u"991225.JPG(Exif)"_s);
     QCOMPARE(w.panel.results().lines().size(), 1 + clashBoxes);
     QCOMPARE(w.boxes().last(), u"確認: 変換終了しました"_s);
+}
+
+void tst_ConversionRun::numberedNameTakenBeforeItsRenameTakesTheNextNumber_data()
+{
+    QTest::addColumn<bool>("card");
+    QTest::newRow("on a disk") << false;
+    QTest::newRow("on a card that can neither rename without replacing nor link") << true;
+}
+
+// Another program makes a file under the number the second picture was given, after its naming
+// and before its rename: the picture takes the next free number, as after a name of the run's
+// own, and the other program's file stays. No box but the confirmation and the end.
+void tst_ConversionRun::numberedNameTakenBeforeItsRenameTakesTheNextNumber()
+{
+    QFETCH(bool, card);
+    PosixFileSystem::RenameCalls calls = PosixFileSystem::kernelRenameCalls();
+    if (card) {
+        calls.renameNoReplace = [](int, const char *, int, const char *) {
+            errno = EINVAL;
+            return -1;
+        };
+        calls.link = [](int, const char *, int, const char *) {
+            errno = EPERM;
+            return -1;
+        };
+    }
+    RunWorld w(calls);
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"B.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+    w.add(u"C.JPG"_s, jpegOf("1999:12:25 12:00:00"));
+    w.listAll();
+    w.options.mode = TransferMode::RenameMove;
+    w.dialogs.answers << MessageAnswer::Ok;
+    w.fs.add(FaultyFileSystem::Op::Rename, 1, u"/991225_02.JPG"_s).before = [&w] {
+        writeBytes(w.at(u"991225_02.JPG"_s), "theirs");
+    };
+
+    const RunSummary summary = w.run();
+
+    QCOMPARE(summary.end, RunSummary::End::Completed);
+    QCOMPARE(summary.transferred, 3);
+    QCOMPARE(RunWorld::files(w.dcim()), (QStringList{u"991225_01.JPG"_s, u"991225_02.JPG"_s,
+                                                     u"991225_03.JPG"_s, u"991225_04.JPG"_s}));
+    QCOMPARE(readBytes(w.at(u"991225_02.JPG"_s)), QByteArray("theirs"));
+    QCOMPARE(readBytes(w.at(u"991225_03.JPG"_s)), jpegOf("1999:12:25 11:00:00"));
+    QCOMPARE(readBytes(w.at(u"991225_04.JPG"_s)), jpegOf("1999:12:25 12:00:00"));
+    QCOMPARE(w.boxes(),
+             (QStringList{u"確認: 元ファイルを削除します"_s, u"確認: 変換終了しました"_s}));
 }
 
 void tst_ConversionRun::destinationFolders_data()

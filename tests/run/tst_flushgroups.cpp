@@ -39,6 +39,8 @@ private slots:
     void groupGoesInPlaceAtEachTrigger();
     void groupedRunEqualsFileByFileRun_data();
     void groupedRunEqualsFileByFileRun();
+    void aNumberedNameTakenMeanwhileTakesTheNextNumber_data();
+    void aNumberedNameTakenMeanwhileTakesTheNextNumber();
     void moveToAnotherVolumeRemovesSourcesOnlyOnceTheNamesAreFlushed();
     void singleMoveToAnotherVolumeFlushesTheNameBeforeTheSourceGoes();
 };
@@ -299,11 +301,6 @@ void tst_FlushGroups::groupedRunEqualsFileByFileRun_data()
     const Faults refused = [third](GroupWorld &w) {
         w.fs.add(Op::Rename, 1, third).kind = FailureKind::Denied;
     };
-    const Faults intruder = [third](GroupWorld &w) {
-        w.fs.add(Op::Rename, 1, third).before = [&w, third] {
-            writeBytes(w.out() + third.mid(4), "intruder");
-        };
-    };
     const Faults unflushable = [](GroupWorld &w) {
         w.fs.fail(Op::FlushVolume);
         w.fs.fail(Op::FlushPath, 3);
@@ -319,8 +316,6 @@ void tst_FlushGroups::groupedRunEqualsFileByFileRun_data()
         const char *then = answer == ok ? "answered OK" : "answered Cancel";
         QTest::addRow("a copy's rename refused in the middle of a group, %s", then)
             << Job::Copy << refused << -1 << answer;
-        QTest::addRow("a copy's name taken by another program before its rename, %s", then)
-            << Job::Copy << intruder << -1 << answer;
         QTest::addRow("a copy that cannot be flushed where no volume flush can be had, %s", then)
             << Job::Copy << unflushable << -1 << answer;
         QTest::addRow("an unreadable date in the middle of a group, %s", then)
@@ -375,6 +370,60 @@ void tst_FlushGroups::groupedRunEqualsFileByFileRun()
     QCOMPARE(grouped.summary.transferred, one.summary.transferred);
     QCOMPARE(grouped.summary.skipped, one.summary.skipped);
     QCOMPARE(grouped.summary.failed, one.summary.failed);
+}
+
+void tst_FlushGroups::aNumberedNameTakenMeanwhileTakesTheNextNumber_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::newRow("a copy") << Job::Copy;
+    QTest::newRow("a move to another volume") << Job::MoveToAnotherVolume;
+}
+
+// Another program makes a file under the third picture's number after the numbering chose it and
+// before the picture gets it: the picture takes the next free number, as after a name of the
+// run's own, the other program's file stays, and no box is shown; grouped or one by one alike.
+void tst_FlushGroups::aNumberedNameTakenMeanwhileTakesTheNextNumber()
+{
+    QFETCH(Job, job);
+    struct Outcome
+    {
+        QStringList lines, boxes, disk;
+        RunSummary summary;
+        QByteArray third;    // what the third number holds
+        bool shifted = true; // each picture from the third on has the number after its own
+    };
+    auto runWith = [&](int groupFiles) {
+        GroupWorld w(job, groupFiles);
+        w.fs.add(Op::Rename, 1, u"/out/240506_03.JPG"_s).before = [&w] {
+            writeBytes(w.target(3), "intruder");
+        };
+        if (job == Job::MoveToAnotherVolume)
+            w.dialogs.answers.enqueue(MessageAnswer::Ok);
+        Outcome outcome;
+        outcome.summary = w.run();
+        outcome.lines = w.lines();
+        outcome.boxes = w.boxes();
+        outcome.disk = w.disk();
+        outcome.third = readBytes(w.target(3));
+        for (int i = 0; i < pictureCount; ++i)
+            outcome.shifted
+                = outcome.shifted && readBytes(w.target(i < 2 ? i + 1 : i + 2)) == picture(i);
+        return outcome;
+    };
+    const Outcome one = runWith(1);
+    const Outcome grouped = runWith(100);
+
+    QCOMPARE(one.third, QByteArray("intruder"));
+    QVERIFY(one.shifted);
+    QCOMPARE(one.boxes.filter(u"NG!"_s), QStringList());
+    QCOMPARE(one.summary.end, RunSummary::End::Completed);
+    QCOMPARE(one.summary.transferred, pictureCount);
+    QCOMPARE(one.disk.filter(u".pilo-tmp-"_s), QStringList());
+    QCOMPARE(one.lines.filter(u"240506_03.JPG"_s), QStringList());
+    QCOMPARE(grouped.lines, one.lines);
+    QCOMPARE(grouped.boxes, one.boxes);
+    QCOMPARE(grouped.disk, one.disk);
+    QCOMPARE(grouped.summary.transferred, one.summary.transferred);
 }
 
 void tst_FlushGroups::moveToAnotherVolumeRemovesSourcesOnlyOnceTheNamesAreFlushed()

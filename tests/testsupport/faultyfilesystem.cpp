@@ -59,6 +59,14 @@ QString opName(FaultyFileSystem::Op op)
         return QStringLiteral("takeOwner");
     case Op::SameFile:
         return QStringLiteral("sameFile");
+    case Op::CreateLocked:
+        return QStringLiteral("createLocked");
+    case Op::LockExisting:
+        return QStringLiteral("lockExisting");
+    case Op::LockedWrite:
+        return QStringLiteral("lockedWrite");
+    case Op::LockedRemove:
+        return QStringLiteral("lockedRemove");
     case Op::WritableFolder:
         return QStringLiteral("writableFolder");
     case Op::MountedVolumes:
@@ -212,6 +220,45 @@ private:
     QString m_path;
 };
 
+class FaultyLockedFile : public LockedFile
+{
+public:
+    FaultyLockedFile(FaultyFileSystem &owner, std::unique_ptr<LockedFile> inner, QString path)
+        : m_owner(owner)
+        , m_inner(std::move(inner))
+        , m_path(std::move(path))
+    {}
+
+    Result<void> append(const QByteArray &bytes) override
+    {
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::LockedWrite, m_path))
+            return FaultyFileSystem::failureOf(*rule, m_path);
+        return m_inner->append(bytes);
+    }
+    Result<QByteArray> readAll(qint64 maxBytes) override { return m_inner->readAll(maxBytes); }
+    Result<void> remove() override
+    {
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::LockedRemove, m_path))
+            return FaultyFileSystem::failureOf(*rule, m_path);
+        return m_inner->remove();
+    }
+
+private:
+    FaultyFileSystem &m_owner;
+    std::unique_ptr<LockedFile> m_inner;
+    QString m_path;
+};
+
+Result<std::unique_ptr<LockedFile>>
+wrapLocked(FaultyFileSystem &owner, Result<std::unique_ptr<LockedFile>> inner, const QString &path)
+{
+    if (!inner)
+        return inner.failure();
+    if (!inner.value())
+        return std::unique_ptr<LockedFile>();
+    return std::unique_ptr<LockedFile>(new FaultyLockedFile(owner, std::move(inner.value()), path));
+}
+
 } // namespace
 
 FaultyFileSystem::Rule &FaultyFileSystem::add(Op op, int nth, const QString &pathSuffix)
@@ -308,6 +355,20 @@ Result<std::unique_ptr<WriteHandle>> FaultyFileSystem::createNew(const QString &
         return inner.failure();
     return std::unique_ptr<WriteHandle>(
         new FaultyWriteHandle(*this, std::move(inner.value()), path));
+}
+
+Result<std::unique_ptr<LockedFile>> FaultyFileSystem::createLocked(const QString &path)
+{
+    if (auto *rule = check(Op::CreateLocked, path))
+        return failureOf(*rule, path);
+    return wrapLocked(*this, m_inner.createLocked(path), path);
+}
+
+Result<std::unique_ptr<LockedFile>> FaultyFileSystem::lockExisting(const QString &path)
+{
+    if (auto *rule = check(Op::LockExisting, path))
+        return failureOf(*rule, path);
+    return wrapLocked(*this, m_inner.lockExisting(path), path);
 }
 
 Result<EntryInfo> FaultyFileSystem::entryInfo(const QString &path)
@@ -458,10 +519,12 @@ QString FaultyFileSystem::volumeRoot(const QString &path)
 bool wroteThroughOneTemp(const QStringList &log, const QString &target)
 {
     static const QStringList readOnly
-        = {opName(FaultyFileSystem::Op::OpenRead),    opName(FaultyFileSystem::Op::Read),
-           opName(FaultyFileSystem::Op::EntryInfo),   opName(FaultyFileSystem::Op::ListFolder),
-           opName(FaultyFileSystem::Op::Size),        opName(FaultyFileSystem::Op::Status),
-           opName(FaultyFileSystem::Op::FollowLinks), opName(FaultyFileSystem::Op::SameFile)};
+        = {opName(FaultyFileSystem::Op::OpenRead),     opName(FaultyFileSystem::Op::Read),
+           opName(FaultyFileSystem::Op::EntryInfo),    opName(FaultyFileSystem::Op::ListFolder),
+           opName(FaultyFileSystem::Op::Size),         opName(FaultyFileSystem::Op::Status),
+           opName(FaultyFileSystem::Op::FollowLinks),  opName(FaultyFileSystem::Op::SameFile),
+           opName(FaultyFileSystem::Op::CreateLocked), opName(FaultyFileSystem::Op::LockedWrite),
+           opName(FaultyFileSystem::Op::LockExisting), opName(FaultyFileSystem::Op::LockedRemove)};
     QStringList changes;
     for (const QString &call : log) {
         if (!readOnly.contains(call.section(u' ', 0, 0)))

@@ -45,6 +45,10 @@ public:
         OpenExisting,
         TakeOwner,
         SameFile,
+        CreateLocked,
+        LockExisting,
+        LockedWrite,  // an append to a locked file
+        LockedRemove, // the removal of a locked file's name
         // The answers without a failure: a rule makes the folder not writable, the volume list
         // empty, the volume root "/".
         WritableFolder,
@@ -90,6 +94,8 @@ public:
     Result<std::unique_ptr<ReadHandle>> openRead(const QString &path) override;
     Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) override;
     Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) override;
+    Result<std::unique_ptr<LockedFile>> createLocked(const QString &path) override;
+    Result<std::unique_ptr<LockedFile>> lockExisting(const QString &path) override;
     Result<EntryInfo> entryInfo(const QString &path) override;
     Result<QList<EntryInfo>> listFolder(const QString &folder,
                                         ListDetail detail = ListDetail::Full) override;
@@ -126,7 +132,8 @@ private:
 
 // True when the calls of `log` that change the disk all went to one temporary file beside
 // `target`, and the last of them put that file in place of `target` (a rename or a replace):
-// the target was written by one safe write and nothing else was changed.
+// the target was written by one safe write and nothing else was changed. The writer's lock file
+// beside the temporary file, made and removed with it, is not counted.
 bool wroteThroughOneTemp(const QStringList &log, const QString &target);
 
 } // namespace pilo::test
