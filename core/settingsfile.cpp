@@ -436,7 +436,7 @@ Result<void> migrateLegacySettings(FileSystem &fs, const QString &apppath)
     if (!found || fs.entryInfo(target))
         return Result<void>::success();
     const QString &legacy = *found;
-    Result<void> renamed = fs.renameNoReplace(legacy, target);
+    Result<void> renamed = FileActions::renameNoReplace(fs, legacy, target);
     // A settings file that appeared meanwhile is used as if it had been there before.
     if (!renamed && renamed.failure().kind == FailureKind::Exists)
         return Result<void>::success();
