@@ -204,7 +204,7 @@ TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, Re
     };
     auto stopOrSkip = [&](const QString &text) {
         const MessageAnswer answer
-            = dialogs.message(text, RunMessages::ngTitle, MessageButtons::OkCancel);
+            = dialogs.repeated(RepeatedBox::Clash, text, RunMessages::ngTitle).answer;
         ms.xferstat = answer == MessageAnswer::Ok ? 1 : 2;
     };
     auto clash = [&] {
