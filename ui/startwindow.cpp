@@ -470,9 +470,11 @@ void StartWindow::showList()
     m_previewedCurrent = nullptr;
     m_c.Lfile->addItems(m_list.lfile().entries);
     showSelection();
-    // The preview shows the entry it showed when the new list holds it (made current again), and
-    // else the texts of a window with nothing previewed: never a file of the old list.
-    const qsizetype row = m_shownEntry ? m_list.lfile().entries.indexOf(*m_shownEntry) : -1;
+    // The preview shows the entry it showed when the new list of the same folder holds it (made
+    // current again), and else the texts of a window with nothing previewed: never a file of the
+    // old list, nor one of another folder that has the same name.
+    const bool sameFolder = m_shownEntry && m_shownEntry->first == m_list.file1().folder();
+    const qsizetype row = sameFolder ? m_list.lfile().entries.indexOf(m_shownEntry->second) : -1;
     if (row >= 0) {
         m_c.Lfile->setCurrentRow(int(row), QItemSelectionModel::NoUpdate);
         flclick();
@@ -571,7 +573,7 @@ void StartWindow::flclick()
     const std::optional<QString> entry = currentEntry();
     if (m_state.runphase == 2 || !entry)
         return;
-    m_shownEntry = entry;
+    m_shownEntry = {m_list.file1().folder(), *entry};
     PreviewTexts texts{m_c.Text1->text(), m_c.Text2->text(), m_c.Text3->text()};
     pilo::flclick(m_state, m_platform.files, entry, namingControls(), texts);
     m_c.Text1->setText(texts.text1);
@@ -671,7 +673,7 @@ RunOptions StartWindow::runOptions()
     options.order = sortOrder();
     options.setTime = m_c.ChTime->isChecked();
     options.feedback.showText1 = [this](const QString &text) {
-        m_shownEntry = text;
+        m_shownEntry = {m_list.file1().folder(), text};
         m_c.Text1->setText(text);
     };
     options.feedback.showText2 = [this](const QString &text) {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QLineEdit;
 class QListWidgetItem;
@@ -147,8 +148,8 @@ private:
     // that made it current does not preview it a second time.
     const QListWidgetItem *m_previewedCurrent = nullptr;
     QString m_openAtStart;
-    // The entry the preview (or the run) shows in Text1.
-    std::optional<QString> m_shownEntry;
+    // The folder and the entry the preview (or the run) shows in Text1.
+    std::optional<std::pair<QString, QString>> m_shownEntry;
     // The last texts of `Tno` and `Tnoz` that read as numbers.
     QString m_lastTno;
     QString m_lastTnoz;
