@@ -540,7 +540,7 @@ void StartWindow::sequenceBoxEdited(QLineEdit *box, QString &last)
         (start ? u"開始値には %1 文字までの数字を入力してください（例: 0001、-5）。"_s
                : u"増分には %1 文字までの数字を入力してください（例: 001、-1）。"_s)
                 .arg(box->maxLength())
-            + u"\n入力の前の「%1」に戻しました。"_s.arg(kept),
+            + u"\n元の「%1」に戻しました。"_s.arg(kept),
         u"Pilo"_s);
 }
 
