@@ -1,5 +1,6 @@
 #include "uifixture.h"
 
+#include "corpus.h"
 #include "folderlist.h"
 #include "readerfixtures.h"
 
@@ -85,6 +86,8 @@ private slots:
     void theInitialFolderBoxIsReadOnly();
     void oneAnswerForTheRestOfTheRun_data();
     void oneAnswerForTheRestOfTheRun();
+    void theCorpusRenamedWithTheFirstDefaultFormat_data();
+    void theCorpusRenamedWithTheFirstDefaultFormat();
 };
 
 void tst_WindowInput::enterPressesTheFocusedButton_data()
@@ -424,6 +427,40 @@ void tst_WindowInput::oneAnswerForTheRestOfTheRun()
     click(&w, "Czen");
     click(&w, "Command2");
     QVERIFY(boxesOf(f.dialogs, kind) >= count);
+}
+
+void tst_WindowInput::theCorpusRenamedWithTheFirstDefaultFormat_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("the first clash box answered OK with the check box ticked") << true;
+    QTest::newRow("every clash box answered OK") << false;
+}
+
+// The first default format names files by the second they were taken in, without a number:
+// the corpus holds many pictures of the same second.
+void tst_WindowInput::theCorpusRenamedWithTheFirstDefaultFormat()
+{
+    PILO_REQUIRE_CORPUS();
+    QFETCH(bool, ticked);
+    StartFixture f;
+    const QStringList names = QDir(corpusDir()).entryList({u"*.jpg"_s}, QDir::Files);
+    for (const QString &name : names)
+        QVERIFY(QFile::copy(corpusDir() + u'/' + name, f.photo(name)));
+    f.settings({u"J*.jpg"_s, u"C2"_s, u"S1"_s, u"T1"_s, u"H1"_s, u"F@年2@月2@日2_@時2@分@秒"_s});
+    StartWindow &w = f.start();
+    f.dialogs.forTheRest.enqueue(ticked);
+    click(&w, "Czen");
+    click(&w, "Command2");
+
+    const int clashes = boxesOf(f.dialogs, RepeatedBox::Clash);
+    QCOMPARE(find<QListWidget>(w, "pic2List1")->count(), names.size());
+    int clashLines = 0;
+    for (const QString &line : entries(find<QListWidget>(w, "pic2List1")))
+        clashLines += line.startsWith(u"Error(同名) "_s) ? 1 : 0;
+    QVERIFY2(clashLines > 1, qPrintable(QString::number(clashLines)));
+    QCOMPARE(clashes, ticked ? 1 : clashLines);
+    // Nothing is lost: the renamed files and the skipped ones are all there.
+    QCOMPARE(QDir(f.pictures.path()).entryList(QDir::Files).size(), names.size());
 }
 
 QTEST_MAIN(tst_WindowInput)
