@@ -383,50 +383,57 @@ void tst_WindowInput::theInitialFolderBoxIsReadOnly()
 
 void tst_WindowInput::oneAnswerForTheRestOfTheRun_data()
 {
-    QTest::addColumn<bool>("dated");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("ticked");
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("boxes");
     QTest::addColumn<int>("lines");
+    const int clash = int(RepeatedBox::Clash);
     QTest::newRow("30 clashes, the first answered OK with the check box ticked: one box")
-        << true << true << int(MessageAnswer::Ok) << 1 << 31;
+        << clash << true << int(MessageAnswer::Ok) << 1 << 31;
     QTest::newRow("30 clashes, each answered OK: 30 boxes and the same lines")
-        << true << false << int(MessageAnswer::Ok) << 30 << 31;
+        << clash << false << int(MessageAnswer::Ok) << 30 << 31;
     QTest::newRow("30 clashes, the first answered Cancel with the check box ticked: the run stops")
-        << true << true << int(MessageAnswer::Cancel) << 1 << 2;
+        << clash << true << int(MessageAnswer::Cancel) << 1 << 2;
     QTest::newRow("30 unreadable dates, the first answered OK with the check box ticked: one box")
-        << false << true << int(MessageAnswer::Ok) << 1 << 30;
+        << int(RepeatedBox::UnreadableDate) << true << int(MessageAnswer::Ok) << 1 << 30;
+    QTest::newRow("30 copies that fail, the first answered OK with the check box ticked: one box")
+        << int(RepeatedBox::Failure) << true << int(MessageAnswer::Ok) << 1 << 30;
 }
 
 void tst_WindowInput::oneAnswerForTheRestOfTheRun()
 {
-    QFETCH(bool, dated);
+    QFETCH(int, kind);
     QFETCH(bool, ticked);
     QFETCH(int, answer);
     QFETCH(int, boxes);
     QFETCH(int, lines);
+    const RepeatedBox box = RepeatedBox(kind);
     StartFixture f;
-    const int count = dated ? 31 : 30;
+    const int count = box == RepeatedBox::Clash ? 31 : 30;
     for (int i = 1; i <= count; ++i)
         writeBytes(f.photo(u"DSC%1.JPG"_s.arg(i, 5, 10, QChar(u'0'))),
-                   dated ? exifJpeg("1999:12:25 14:05:09") : QByteArray("no date here"));
-    // A format without a number: every copy but the first meets the first one's name.
-    f.settings({u"J*.JPG"_s, u"S1"_s, u"C1"_s, u"H1"_s, u"F@Y2@M2@D2"_s});
+                   box == RepeatedBox::UnreadableDate ? QByteArray("no date here")
+                                                      : exifJpeg("1999:12:25 14:05:09"));
+    // Without a number every copy but the first meets the first one's name.
+    const QString format = box == RepeatedBox::Clash ? u"F@Y2@M2@D2"_s : u"F@Y2@M2@D2_@N2"_s;
+    f.settings({u"J*.JPG"_s, u"S1"_s, u"C1"_s, u"H1"_s, format});
     StartWindow &w = f.start();
+    if (box == RepeatedBox::Failure)
+        f.files.fail(FaultyFileSystem::Op::Write, 0, FailureKind::NoSpace);
     f.dialogs.answers.enqueue(MessageAnswer(answer));
     f.dialogs.forTheRest.enqueue(ticked);
     click(&w, "Czen");
     click(&w, "Command2");
 
-    const RepeatedBox kind = dated ? RepeatedBox::Clash : RepeatedBox::UnreadableDate;
-    QCOMPARE(boxesOf(f.dialogs, kind), boxes);
+    QCOMPARE(boxesOf(f.dialogs, box), boxes);
     QCOMPARE(f.dialogs.shown.last().text, u"変換終了しました"_s);
     QCOMPARE(find<QListWidget>(w, "pic2List1")->count(), lines);
     // A second run asks again.
     f.dialogs.shown.clear();
     click(&w, "Czen");
     click(&w, "Command2");
-    QVERIFY(boxesOf(f.dialogs, kind) >= count);
+    QVERIFY(boxesOf(f.dialogs, box) >= count);
 }
 
 void tst_WindowInput::theCorpusRenamedWithTheFirstDefaultFormat_data()
