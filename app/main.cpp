@@ -1,12 +1,14 @@
 // Pilo: renames, copies and moves batches of camera image files.
 
 #include "platform.h"
+#include "platformterms.h"
 #include "posixfilesystem.h"
 #include "qtdialogs.h"
 #include "qtsystem.h"
 #include "startwindow.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -35,7 +37,33 @@ int main(int argc, char *argv[])
     pilo::PosixFileSystem files;
     pilo::Platform platform{dialogs, system, files};
 
+    // --help and --version print and end before any window opens.
+    const pilo::Version v = system.version();
+    QApplication::setApplicationVersion(
+        QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("カメラの画像ファイルを撮影日時から名前変更・コピー・移動します。\n"
+                       "Renames, copies and moves camera image files by their shooting date."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("FOLDER"),
+        QStringLiteral("開くフォルダ（ファイルならそのフォルダでそのファイルを選択）/ the folder "
+                       "to open (a file: its folder, with the file selected)"),
+        QStringLiteral("[FOLDER]"));
+    parser.process(app);
+
     pilo::StartWindow start(platform);
+    if (!parser.positionalArguments().isEmpty()) {
+        const QString path
+            = pilo::absolutePath(system.currentFolder(), parser.positionalArguments().first());
+        if (files.entryInfo(path))
+            start.openAtStart(path);
+        else
+            qWarning("%s", qUtf8Printable(
+                               QStringLiteral("pilo: %1 が見つかりません / not found").arg(path)));
+    }
     start.load();
     return app.exec();
 }

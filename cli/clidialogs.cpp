@@ -2,8 +2,6 @@
 
 #include "output.h"
 
-#include "runmessages.h"
-
 namespace pilo::cli {
 
 using namespace Qt::Literals::StringLiterals;
@@ -11,18 +9,16 @@ using namespace Qt::Literals::StringLiterals;
 MessageAnswer CliDialogs::message(const QString &text, const QString &title, MessageButtons buttons)
 {
     printError(u"["_s + title + u"] "_s + text);
-    switch (buttons) {
-    case MessageButtons::Ok:
-        return MessageAnswer::Ok;
-    case MessageButtons::YesNo:
-        return MessageAnswer::No; // the run asks none; No changes nothing
-    case MessageButtons::OkCancel:
-        break;
-    }
-    if (title != RunMessages::ngTitle)
-        return MessageAnswer::Ok; // the confirmation that sources are deleted
-    const Answer answer = text.contains(RunMessages::clash) ? m_onClash : m_onError;
-    return answer == Answer::Skip ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    // The run asks no Yes/No question (No would change nothing); the only box with OK and Cancel
+    // outside the repeated kinds is the confirmation that sources are deleted.
+    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+}
+
+RepeatedAnswer CliDialogs::repeated(RepeatedBox kind, const QString &text, const QString &title)
+{
+    printError(u"["_s + title + u"] "_s + text);
+    const Answer answer = kind == RepeatedBox::Clash ? m_onClash : m_onError;
+    return {answer == Answer::Skip ? MessageAnswer::Ok : MessageAnswer::Cancel, false};
 }
 
 } // namespace pilo::cli

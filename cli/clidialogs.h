@@ -20,6 +20,9 @@ public:
 
     MessageAnswer message(const QString &text, const QString &title,
                           MessageButtons buttons) override;
+    // Written and answered as `message` answers it; the answer stands for this box alone, so
+    // that every box of a run is written.
+    RepeatedAnswer repeated(RepeatedBox kind, const QString &text, const QString &title) override;
 
 private:
     Answer m_onClash;

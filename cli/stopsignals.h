@@ -45,6 +45,7 @@ public:
     }
     QString programFolder() const override { return m_system.programFolder(); }
     QString homeFolder() const override { return m_system.homeFolder(); }
+    QString picturesFolder() const override { return m_system.picturesFolder(); }
     QString currentFolder() const override { return m_system.currentFolder(); }
     QString configFolder() const override { return m_system.configFolder(); }
     Version version() const override { return m_system.version(); }

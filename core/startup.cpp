@@ -41,6 +41,19 @@ QString resolveAppPath(FileSystem &fs, const QString &programFolder, const QStri
     return folderWithoutSeparator(configFolder);
 }
 
+QString startFolder(FileSystem &fs, const System &system)
+{
+    if (!isSystemFolder(folderWithoutSeparator(system.programFolder())))
+        return system.currentFolder();
+    const QString pictures = system.picturesFolder();
+    if (!pictures.isEmpty()) {
+        const Result<EntryInfo> info = fs.entryInfo(pictures);
+        if (info && info->type == EntryInfo::Type::Folder)
+            return pictures;
+    }
+    return system.homeFolder();
+}
+
 qint16 firstRunCode(FileSystem &fs, const QString &apppath)
 {
     if (fs.entryInfo(SettingsFile::path(apppath)))

@@ -16,6 +16,11 @@ QString caption(const Version &version);
 // program). Held without trailing separator.
 QString resolveAppPath(FileSystem &fs, const QString &programFolder, const QString &configFolder);
 
+// The folder the folder lists start in before any is registered: the folder the program was
+// started in; for an installed program (its folder a system folder such as /usr/bin), which a
+// desktop starts in "/", the user's pictures folder, or the home folder when there is none.
+QString startFolder(FileSystem &fs, const System &system);
+
 // 0 when the settings file exists; else 1 with the legacy data file "wsq4.ddd" (in any letter
 // case), 99 without it.
 qint16 firstRunCode(FileSystem &fs, const QString &apppath);

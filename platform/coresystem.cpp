@@ -50,6 +50,12 @@ QString CoreSystem::currentFolder() const
     return folderWithoutSeparator(QDir::currentPath());
 }
 
+QString CoreSystem::picturesFolder() const
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return folder.isEmpty() ? QString() : folderWithoutSeparator(folder);
+}
+
 QString CoreSystem::configFolder() const
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);

@@ -17,6 +17,7 @@ public:
     QString programFolder() const override;
     QString homeFolder() const override;
     QString currentFolder() const override;
+    QString picturesFolder() const override;
     QString configFolder() const override;
     Version version() const override;
     QRect availableScreen() const override;

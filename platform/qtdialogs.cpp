@@ -1,6 +1,7 @@
 #include "qtdialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -8,9 +9,19 @@ namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
 
-MessageAnswer QtDialogs::message(const QString &text, const QString &title, MessageButtons buttons)
+namespace {
+
+// Shows a box of `buttons` with `text` and `title`; with `forTheRest`, the check box
+// "以降も同じように処理する" under the text, and whether it was ticked in `*forTheRest`.
+MessageAnswer show(const QString &text, const QString &title, MessageButtons buttons,
+                   bool *forTheRest)
 {
     QMessageBox box(QApplication::activeWindow());
+    if (forTheRest) {
+        auto *same = new QCheckBox(sameForTheRest); // the box owns it
+        same->setObjectName(u"sameForTheRest"_s);
+        box.setCheckBox(same);
+    }
     box.setWindowTitle(title);
     box.setText(text);
     box.setIcon(buttons == MessageButtons::Ok ? QMessageBox::Information : QMessageBox::Question);
@@ -36,6 +47,8 @@ MessageAnswer QtDialogs::message(const QString &text, const QString &title, Mess
     }
     box.setDefaultButton(yes ? yes : ok);
     box.exec();
+    if (forTheRest)
+        *forTheRest = box.checkBox()->isChecked();
 
     const QAbstractButton *pressed = box.clickedButton();
     if (buttons == MessageButtons::YesNo)
@@ -43,6 +56,20 @@ MessageAnswer QtDialogs::message(const QString &text, const QString &title, Mess
     if (buttons == MessageButtons::OkCancel)
         return pressed == ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
     return MessageAnswer::Ok;
+}
+
+} // namespace
+
+MessageAnswer QtDialogs::message(const QString &text, const QString &title, MessageButtons buttons)
+{
+    return show(text, title, buttons, nullptr);
+}
+
+RepeatedAnswer QtDialogs::repeated(RepeatedBox, const QString &text, const QString &title)
+{
+    RepeatedAnswer answer;
+    answer.answer = show(text, title, MessageButtons::OkCancel, &answer.forTheRest);
+    return answer;
 }
 
 } // namespace pilo

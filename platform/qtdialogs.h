@@ -12,6 +12,7 @@ class QtDialogs : public Dialogs
 public:
     MessageAnswer message(const QString &text, const QString &title,
                           MessageButtons buttons) override;
+    RepeatedAnswer repeated(RepeatedBox kind, const QString &text, const QString &title) override;
 };
 
 } // namespace pilo

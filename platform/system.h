@@ -40,6 +40,8 @@ public:
     virtual QString homeFolder() const = 0;
     // The folder the program was started in.
     virtual QString currentFolder() const = 0;
+    // The user's pictures folder (XDG_PICTURES_DIR); it need not exist.
+    virtual QString picturesFolder() const = 0;
     // The per-user folder for the program's own files when its folder cannot be written (an
     // installed program); it need not exist yet.
     virtual QString configFolder() const = 0;

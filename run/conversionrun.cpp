@@ -9,6 +9,7 @@
 #include "nameformat.h"
 #include "platformterms.h"
 #include "resultpanel.h"
+#include "rundialogs.h"
 #include "runmessages.h"
 #include "selecteddates.h"
 #include "system.h"
@@ -133,8 +134,10 @@ public:
             if (detail)
                 m_panel.results().add(ResultList::unreadableDateLine(ms.srcpath));
             const MessageAnswer answer
-                = m_platform.dialogs.message(ms.srcpath + RunMessages::unreadableDate,
-                                             RunMessages::ngTitle, MessageButtons::OkCancel);
+                = m_platform.dialogs
+                      .repeated(RepeatedBox::UnreadableDate,
+                                ms.srcpath + RunMessages::unreadableDate, RunMessages::ngTitle)
+                      .answer;
             m_stopped = answer != MessageAnswer::Ok;
             ++m_counts.skipped;
             return;
@@ -343,7 +346,8 @@ private:
                 const QString &label = taken ? ResultLabels::clash : ResultLabels::failed;
                 const QString line
                     = ResultList::transferLine(label, t.source, t.shown, t.sourceLabel);
-                if (taken ? !askToGoOn(line, t.source + RunMessages::clash + t.newname)
+                if (taken ? !askToGoOn(line, t.source + RunMessages::clash + t.newname,
+                                       RepeatedBox::Clash)
                           : !reportFailure(line, t.source, *fault))
                     return false;
                 again = named + 1;
@@ -465,14 +469,15 @@ private:
         return opened.failure();
     }
 
-    // Adds the result line `line` (when `showdetail` is -1) and shows `text` in an "NG!" box;
-    // true when it is answered OK. Cancel stops the run.
-    bool askToGoOn(const QString &line, const QString &text)
+    // Adds the result line `line` (when `showdetail` is -1) and shows `text` in an "NG!" box of
+    // the kind `kind`; true when it is answered OK. Cancel stops the run.
+    bool askToGoOn(const QString &line, const QString &text,
+                   RepeatedBox kind = RepeatedBox::Failure)
     {
         if (m_ms.showdetail == -1)
             m_panel.results().add(line);
         const MessageAnswer answer
-            = m_platform.dialogs.message(text, RunMessages::ngTitle, MessageButtons::OkCancel);
+            = m_platform.dialogs.repeated(kind, text, RunMessages::ngTitle).answer;
         m_ms.xferstat = answer == MessageAnswer::Ok ? 1 : 2;
         if (m_ms.xferstat == 2) {
             m_stopped = true;
@@ -603,7 +608,8 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
     }
 
     if (confirmed) {
-        Run run(ms, panel, options, platform, list.lfile());
+        RunDialogs boxes(platform.dialogs);
+        Run run(ms, panel, options, {platform.fs, boxes, platform.system}, list.lfile());
         int done = 0;
         if (options.feedback.progress)
             options.feedback.progress(done, summary.selected);

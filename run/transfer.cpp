@@ -232,15 +232,14 @@ TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, Re
     auto settled = [&] {
         return !group || group->staged.isEmpty() || group->settle();
     };
-    auto stopOrSkip = [&](const QString &text) {
-        const MessageAnswer answer
-            = dialogs.message(text, RunMessages::ngTitle, MessageButtons::OkCancel);
+    auto stopOrSkip = [&](RepeatedBox kind, const QString &text) {
+        const MessageAnswer answer = dialogs.repeated(kind, text, RunMessages::ngTitle).answer;
         ms.xferstat = answer == MessageAnswer::Ok ? 1 : 2;
     };
     auto clash = [&] {
         if (detail)
             results.add(ResultList::transferLine(ResultLabels::clash, ms.srcpath, shown, label));
-        stopOrSkip(ms.srcpath + RunMessages::clash + ms.newname);
+        stopOrSkip(RepeatedBox::Clash, ms.srcpath + RunMessages::clash + ms.newname);
         return TransferOutcome::Clash;
     };
 
@@ -312,7 +311,7 @@ TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, Re
                             MessageButtons::Ok);
             ms.xferstat = 2;
         } else {
-            stopOrSkip(failureMessage(ms.srcpath, done.failure()));
+            stopOrSkip(RepeatedBox::Failure, failureMessage(ms.srcpath, done.failure()));
         }
         return TransferOutcome::Failed;
     }

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +30,27 @@ QFrame *filledPanel(QWidget *parent, const QColor &colour)
     fillBackground(panel, colour);
     return panel;
 }
+
+// A command button: Enter presses it when it has the focus, as Space does. No button is a
+// default button, so Enter elsewhere presses none.
+class CommandButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (enter && modifiers == Qt::NoModifier) {
+            event->accept();
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
 
 QWidget *makeControl(const ControlRow &row, QWidget *parent, FileSystem &fs)
 {
@@ -55,7 +77,7 @@ QWidget *makeControl(const ControlRow &row, QWidget *parent, FileSystem &fs)
     case ControlKind::CheckBox:
         return new QCheckBox(caption, parent);
     case ControlKind::Button: {
-        auto *button = new QPushButton(caption, parent);
+        auto *button = new CommandButton(caption, parent);
         button->setAutoDefault(false);
         return button;
     }

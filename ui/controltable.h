@@ -55,7 +55,7 @@ struct ControlRow
 
 // Builds the controls of `rows`, in order, as children of `owner`; TwipsLayout::fit() then puts
 // each in its place. The order of the rows is the order the Tab key goes through the controls.
-// No button is a default button: Enter never presses one.
+// No button is a default button: Enter presses only the button that has the focus.
 void buildControls(QWidget *owner, std::span<const ControlRow> rows, FileSystem &fs);
 
 // Gives `window` the Japanese font of the layouts; its controls take it over unless they have a

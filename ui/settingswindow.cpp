@@ -7,6 +7,7 @@
 #include "failuretext.h"
 #include "platformterms.h"
 #include "settingsfile.h"
+#include "startup.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -59,10 +60,15 @@ SettingsWindow::SettingsWindow(Platform &platform, ProgramState &program, QWidge
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     m_layout.fit(this, settingsClientTwips);
+    // The initial folder is the one chosen in the folder list; the box shows its path, which can
+    // be selected and copied but not typed over.
+    m_c.Text1->setReadOnly(true);
     connectHandlers();
-    // A freshly loaded folder list shows the folder the program was started in.
-    m_c.Drive1->setDrive(platform.system.currentFolder());
-    m_c.Dir1->setPath(platform.system.currentFolder());
+    // A freshly loaded folder list shows the folder the program was started in (an installed
+    // program: the pictures folder).
+    const QString start = Startup::startFolder(platform.files, platform.system);
+    m_c.Drive1->setDrive(start);
+    m_c.Dir1->setPath(start);
 }
 
 void SettingsWindow::connectHandlers()
@@ -127,7 +133,8 @@ void SettingsWindow::load()
 
     if (!m_platform.files.entryInfo(SettingsFile::path(m_program.apppath))) {
         const Result<void> written = SettingsFile::writedefaults(
-            m_platform.files, m_program.apppath, m_platform.system.currentFolder());
+            m_platform.files, m_program.apppath,
+            Startup::startFolder(m_platform.files, m_platform.system));
         if (!written)
             m_platform.dialogs.message(failureText(FailedAction::saveSettings, written.failure()),
                                        QString::fromUtf16(title));

@@ -18,14 +18,21 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QItemSelection>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QUrl>
+
+#include <utility>
 
 namespace pilo {
 
@@ -48,6 +55,34 @@ void addEntry(QComboBox *box, const QString &text)
 constexpr int progressHeight = 4;
 // Where the quick-add panel opens, in twips from the client area's top left corner.
 constexpr int quickAddInset = 105;
+
+// Whether `text` is a number as the sequence boxes read one, or the start of one while it is
+// typed: blanks, an optional sign, digits with an optional decimal point and exponent.
+bool readsAsNumber(const QString &text)
+{
+    static const QRegularExpression number(
+        u"^ *[+-]?([0-9]+(\\.[0-9]*)?([eE][+-]?[0-9]*)?|\\.[0-9]*)?$"_s);
+    return number.match(text).hasMatch();
+}
+
+// The local path of the first file or folder of a drag, empty when it holds none.
+QString droppedPath(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile())
+            return folderWithoutSeparator(url.toLocalFile());
+    }
+    return {};
+}
+
+// The folder of the file `path` (absolute, without trailing separator) and its name.
+std::pair<QString, QString> splitPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(pathSeparator);
+    return {slash > 0 ? path.left(slash) : QString(pathSeparator), path.mid(slash + 1)};
+}
 
 // The busy cursor while a rebuild reads the date of every listed file.
 class BusyCursor
@@ -104,6 +139,10 @@ StartWindow::StartWindow(Platform &platform, QWidget *parent)
                                           m_c.Dir1->path(), sortOrder()));
     connectHandlers();
     connectListAndRun();
+    // Files and folders dropped anywhere on the window go to the window, not as text into a box.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAcceptDrops(false);
+    setAcceptDrops(true);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
 }
@@ -206,6 +245,8 @@ void StartWindow::activate()
                 m_c.Combocf->setCurrentIndex(i);
         }
     }
+    if (!m_openAtStart.isEmpty())
+        dropped(std::exchange(m_openAtStart, QString()));
 }
 
 void StartWindow::applySettings(const MainWindowValues &values)
@@ -245,6 +286,44 @@ void StartWindow::endProgram()
     m_windows.hideAll();
     hide();
     QApplication::quit();
+}
+
+void StartWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_state.runphase != 2 && !droppedPath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void StartWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedPath(event->mimeData());
+    if (m_state.runphase == 2 || path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    dropped(path);
+}
+
+void StartWindow::dropped(const QString &path)
+{
+    if (m_state.runphase == 2)
+        return;
+    const Result<EntryInfo> info = m_platform.files.entryInfo(path);
+    if (!info)
+        return;
+    const bool folder = info->type == EntryInfo::Type::Folder;
+    const auto [parent, name] = splitPath(path);
+    const QString target = folder ? path : parent;
+    m_c.Drive1->setDrive(target);
+    m_c.Dir1->setPath(target);
+    if (folder)
+        return;
+    const qsizetype row = m_list.lfile().entries.indexOf(name);
+    if (row < 0)
+        return;
+    m_list.ckaiClick();
+    m_list.setSelected(row, true);
+    showSelection();
+    m_c.Lfile->setCurrentRow(int(row), QItemSelectionModel::NoUpdate);
 }
 
 void StartWindow::closeEvent(QCloseEvent *event)
@@ -295,6 +374,16 @@ void StartWindow::connectListAndRun()
     });
     connect(m_c.Lfile, &QListWidget::itemDoubleClicked, this, &StartWindow::lfileDblClick);
     connect(m_c.Tno, &QLineEdit::textChanged, this, &StartWindow::tnoChange);
+    m_lastTno = m_c.Tno->text();
+    m_lastTnoz = m_c.Tnoz->text();
+    for (auto [box, last] : {std::pair{m_c.Tno, &m_lastTno}, std::pair{m_c.Tnoz, &m_lastTnoz}}) {
+        connect(box, &QLineEdit::textChanged, this, [last = last](const QString &text) {
+            if (readsAsNumber(text))
+                *last = text;
+        });
+        connect(box, &QLineEdit::textEdited, this,
+                [this, box = box, last = last] { sequenceBoxEdited(box, *last); });
+    }
 
     // Only the user's edits of the text open the quick-add panel, never the program's.
     connect(m_c.Combocf->lineEdit(), &QLineEdit::textEdited, this, &StartWindow::combocfChange);
@@ -387,6 +476,20 @@ void StartWindow::showList()
     m_previewedCurrent = nullptr;
     m_c.Lfile->addItems(m_list.lfile().entries);
     showSelection();
+    // The preview shows the entry it showed when the new list of the same folder holds it (made
+    // current again), and else the texts of a window with nothing previewed: never a file of the
+    // old list, nor one of another folder that has the same name.
+    const bool sameFolder = m_shownEntry && m_shownEntry->first == m_list.file1().folder();
+    const qsizetype row = sameFolder ? m_list.lfile().entries.indexOf(m_shownEntry->second) : -1;
+    if (row >= 0) {
+        m_c.Lfile->setCurrentRow(int(row), QItemSelectionModel::NoUpdate);
+        flclick();
+    } else {
+        m_shownEntry.reset();
+        m_c.Text1->setText(u"filename"_s);
+        m_c.Text2->setText(u"  "_s);
+        m_c.Text3->clear();
+    }
 }
 
 void StartWindow::showSelection()
@@ -432,6 +535,21 @@ void StartWindow::tnoChange()
     flclick();
 }
 
+void StartWindow::sequenceBoxEdited(QLineEdit *box, QString &last)
+{
+    if (readsAsNumber(box->text()))
+        return;
+    const QString kept = last;
+    box->setText(kept);
+    const bool start = box == m_c.Tno;
+    m_platform.dialogs.message(
+        (start ? u"開始値には %1 文字までの数字を入力してください（例: 0001、-5）。"_s
+               : u"増分には %1 文字までの数字を入力してください（例: 001、-1）。"_s)
+                .arg(box->maxLength())
+            + u"\n元の「%1」に戻しました。"_s.arg(kept),
+        u"Pilo"_s);
+}
+
 NamingControls StartWindow::namingControls() const
 {
     NamingControls controls;
@@ -461,6 +579,7 @@ void StartWindow::flclick()
     const std::optional<QString> entry = currentEntry();
     if (m_state.runphase == 2 || !entry)
         return;
+    m_shownEntry = {m_list.file1().folder(), *entry};
     PreviewTexts texts{m_c.Text1->text(), m_c.Text2->text(), m_c.Text3->text()};
     pilo::flclick(m_state, m_platform.files, entry, namingControls(), texts);
     m_c.Text1->setText(texts.text1);
@@ -560,6 +679,7 @@ RunOptions StartWindow::runOptions()
     options.order = sortOrder();
     options.setTime = m_c.ChTime->isChecked();
     options.feedback.showText1 = [this](const QString &text) {
+        m_shownEntry = {m_list.file1().folder(), text};
         m_c.Text1->setText(text);
     };
     options.feedback.showText2 = [this](const QString &text) {

@@ -14,7 +14,9 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
+class QLineEdit;
 class QListWidgetItem;
 class QProgressBar;
 
@@ -45,8 +47,17 @@ public:
     // The settings and viewer registration windows.
     WindowSet &windows() { return m_windows; }
 
+    // The folder (or file) named on the command line: the main window opens there, when it is
+    // first shown, as if it had been dropped on it.
+    void openAtStart(const QString &path) { m_openAtStart = path; }
+    // A folder dropped on the window becomes the current folder, as Dir1 would make it; a file
+    // dropped makes its folder current and selects that file alone, previewed.
+    void dropped(const QString &path);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void connectHandlers();
@@ -71,7 +82,8 @@ private:
     // copies the list onto `Lfile` when it succeeded. While a run goes the rebuild waits for its
     // end, so that the files being worked on stay the run's.
     void rebuild(const std::function<Result<void>()> &rebuildList);
-    // Copies the entries and the selection of the list onto `Lfile`, raising none of its events.
+    // Copies the entries and the selection of the list onto `Lfile`, raising none of its events,
+    // and previews again the entry the preview showed, or shows that nothing is previewed.
     void showList();
     // Copies the selection of the list onto `Lfile`.
     void showSelection();
@@ -82,6 +94,9 @@ private:
     void lfileClick();
     void lfileDblClick();
     void tnoChange();
+    // A user's edit of `Tno` or `Tnoz` (`box`) that does not read as a number: the box says what
+    // the field takes and gets the last text that did (`last`) back.
+    void sequenceBoxEdited(QLineEdit *box, QString &last);
     // What the naming takes from the controls: the formats chosen, `Tno`, `Tnoz` and the form
     // the run writes names in.
     NamingControls namingControls() const;
@@ -132,6 +147,12 @@ private:
     // The current entry of `Lfile` that was previewed when it became current, so that the click
     // that made it current does not preview it a second time.
     const QListWidgetItem *m_previewedCurrent = nullptr;
+    QString m_openAtStart;
+    // The folder and the entry the preview (or the run) shows in Text1.
+    std::optional<std::pair<QString, QString>> m_shownEntry;
+    // The last texts of `Tno` and `Tnoz` that read as numbers.
+    QString m_lastTno;
+    QString m_lastTnoz;
     // A list handler that came while a run went: the list is rebuilt from the controls after it.
     bool m_rebuildAfterRun = false;
     bool m_closeAfterRun = false;

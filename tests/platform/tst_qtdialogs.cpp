@@ -1,6 +1,9 @@
 #include "qtdialogs.h"
 
+#include "fonts.h"
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +21,8 @@ private slots:
     void showsJapaneseButtons();
     void answers_data();
     void answers();
+    void theRepeatedBoxOffersToAnswerTheRest_data();
+    void theRepeatedBoxOffersToAnswerTheRest();
 
 private:
     // Runs `act` on the message box once it is up.
@@ -101,6 +106,56 @@ void tst_QtDialogs::answers()
                     b->click();
     });
     QCOMPARE(int(QtDialogs().message(u"t"_s, u"Pilo"_s, MessageButtons(buttons))), answer);
+}
+
+void tst_QtDialogs::theRepeatedBoxOffersToAnswerTheRest_data()
+{
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("ticked and OK") << true << u"OK"_s << int(MessageAnswer::Ok);
+    QTest::newRow("ticked and Cancel") << true << u"キャンセル"_s << int(MessageAnswer::Cancel);
+    QTest::newRow("ticked and Escape") << true << u"Escape"_s << int(MessageAnswer::Cancel);
+    QTest::newRow("left unticked") << false << u"OK"_s << int(MessageAnswer::Ok);
+}
+
+void tst_QtDialogs::theRepeatedBoxOffersToAnswerTheRest()
+{
+    QFETCH(bool, tick);
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+    // The Japanese font the program sets, at the size of the windows' own texts.
+    QApplication::setFont(japaneseFont(9));
+    const QString text
+        = u"/home/taro/写真/2024/DCIM/100MSDCF/DSC00123.JPG(既に同名ファイルがあります)"
+          u"240506_120000.JPG"_s;
+    bool shownUnticked = false;
+    QString caption;
+    bool whole = false;
+    whenShown([&](QMessageBox *box) {
+        auto *same = box->findChild<QCheckBox *>(u"sameForTheRest"_s);
+        QVERIFY(same);
+        QVERIFY(same->isVisible());
+        shownUnticked = !same->isChecked();
+        caption = same->text();
+        // The check box shows its whole caption, inside the box.
+        whole = same->width() >= same->sizeHint().width()
+                && box->rect().contains(QRect(same->mapTo(box, QPoint()), same->size()));
+        if (tick)
+            same->click();
+        if (press == u"Escape")
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == press)
+                    b->click();
+    });
+    const RepeatedAnswer given = QtDialogs().repeated(RepeatedBox::Clash, text, u"NG!"_s);
+    QVERIFY(shownUnticked);
+    QCOMPARE(caption, u"以降も同じように処理する"_s);
+    QVERIFY(whole);
+    QCOMPARE(int(given.answer), answer);
+    QCOMPARE(given.forTheRest, tick);
 }
 
 QTEST_MAIN(tst_QtDialogs)

@@ -67,6 +67,12 @@ public:
             onShow(text);
         return ScriptedDialogs::message(text, title, buttons);
     }
+    RepeatedAnswer repeated(RepeatedBox kind, const QString &text, const QString &title) override
+    {
+        if (onShow)
+            onShow(text);
+        return ScriptedDialogs::repeated(kind, text, title);
+    }
     std::function<void(const QString &text)> onShow;
 };
 

@@ -38,6 +38,7 @@ public:
     QString programFolder() const override { return folder; }
     QString homeFolder() const override { return home; }
     QString currentFolder() const override { return current; }
+    QString picturesFolder() const override { return pictures; }
     QString configFolder() const override { return config; }
     Version version() const override { return programVersion; }
     QRect availableScreen() const override { return screen; }
@@ -51,6 +52,7 @@ public:
     QString folder;
     QString home = QStringLiteral("/home/taro");
     QString current = QStringLiteral("/home/taro");
+    QString pictures = QStringLiteral("/home/taro/Pictures");
     QString config = QStringLiteral("/home/taro/.config/Pilo");
     Version programVersion{0, 1, 0};
     QRect screen{0, 0, 1920, 1080};

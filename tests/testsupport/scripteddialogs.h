@@ -5,10 +5,13 @@
 #include <QList>
 #include <QQueue>
 
+#include <optional>
+
 namespace pilo::test {
 
 // Message boxes for tests: records every box shown and answers from a script. With the script
-// empty it answers the first button (OK or Yes).
+// empty it answers the first button (OK or Yes). A box of a repeated kind has its check box
+// "以降も同じように処理する" ticked as `forTheRest` says, unticked when it is empty.
 class ScriptedDialogs : public Dialogs
 {
 public:
@@ -17,12 +20,15 @@ public:
         QString text;
         QString title;
         MessageButtons buttons;
+        std::optional<RepeatedBox> kind; // for a box of a repeated kind
     };
 
     MessageAnswer message(const QString &text, const QString &title,
                           MessageButtons buttons) override;
+    RepeatedAnswer repeated(RepeatedBox kind, const QString &text, const QString &title) override;
 
     QQueue<MessageAnswer> answers;
+    QQueue<bool> forTheRest;
     QList<Shown> shown;
 };
 

@@ -332,7 +332,9 @@ void tst_WindowLayout::enterPressesNoButton()
     start->show();
     QSignalSpy run(start->findChild<QPushButton *>(u"Command2"_s), &QPushButton::clicked);
     QSignalSpy end(start->findChild<QPushButton *>(u"Command1"_s), &QPushButton::clicked);
-    for (const char *name : {"Filepa", "Command2", "Command1", "Tno", "Text1"}) {
+    // Enter presses the button that has the focus (the window input test); on any other control
+    // it presses none.
+    for (const char *name : {"Filepa", "Tno", "Text1"}) {
         QWidget *control = find<QWidget>(start, name);
         QTest::keyClick(control, Qt::Key_Return);
         QTest::keyClick(control, Qt::Key_Enter);
