@@ -115,7 +115,7 @@ bool TransferGroups::commit(const RunEntry *current)
     m_group.bytes = 0;
     if (c.group.isEmpty())
         return !m_stopped;
-    qCDebug(lcRun) << "putting a group of" << c.group.size() << "files in place";
+    qCDebug(lcRun) << "putting the staged files in place:" << c.group.size();
 
     nameFiles(c, flushData(c.group));
     dropTemporaries(c);
