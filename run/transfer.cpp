@@ -124,6 +124,19 @@ Staging doneWith(Result<void> done)
     return result;
 }
 
+// A file written to its temporary file, or why it could not be; `removeSource` for a move.
+Staging stagedAs(Result<FileActions::StagedFile> file, bool removeSource)
+{
+    if (!file)
+        return doneWith(file.failure());
+    Staging result;
+    result.step = Staging::Step::Staged;
+    result.staged = StagedTransfer{};
+    result.staged->file = std::move(*file);
+    result.staged->removeSource = removeSource;
+    return result;
+}
+
 // Whether the current file is to be cut: a cut is asked for and the file is a PMP file.
 Result<bool> cutsPmp(const TransferContext &c)
 {
@@ -174,15 +187,7 @@ Staging moveOrStage(TransferContext &c, const Placement &p)
     // a second copy.
     if (Result<void> movable = FileActions::checkMovable(c.fs, source); !movable)
         return doneWith(std::move(movable));
-    Result<FileActions::StagedFile> file = FileActions::stageCopy(c.fs, source, p.target);
-    if (!file)
-        return doneWith(file.failure());
-    Staging result;
-    result.step = Staging::Step::Staged;
-    result.staged = StagedTransfer{};
-    result.staged->file = *file;
-    result.staged->removeSource = true;
-    return result;
+    return stagedAs(FileActions::stageCopy(c.fs, source, p.target), true);
 }
 
 // Carries out the transfer: a copy or a cut is written to its temporary file and staged, a move
@@ -195,16 +200,8 @@ Staging carryOut(TransferContext &c, const Placement &p)
     const bool move = c.options.mode == TransferMode::RenameMove;
     if (move && !*cut)
         return moveOrStage(c, p);
-    Result<FileActions::StagedFile> file
-        = *cut ? stageCut(c, p.target) : FileActions::stageCopy(c.fs, c.ms.srcpath, p.target);
-    if (!file)
-        return doneWith(file.failure());
-    Staging result;
-    result.step = Staging::Step::Staged;
-    result.staged = StagedTransfer{};
-    result.staged->file = *file;
-    result.staged->removeSource = move;
-    return result;
+    return stagedAs(
+        *cut ? stageCut(c, p.target) : FileActions::stageCopy(c.fs, c.ms.srcpath, p.target), move);
 }
 
 // Asks whether the run goes on after the file was skipped: `xferstat` 1 for OK, 2 for Cancel.
