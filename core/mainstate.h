@@ -40,6 +40,24 @@ inline constexpr qint16 skipped = 1; // skipped after a name clash
 inline constexpr qint16 stop = 2;    // stop the run
 } // namespace XferStat
 
+// `showdetail`: whether result lines are collected and the result panel shown after a run.
+namespace ShowDetail {
+inline constexpr qint16 off = 0;
+inline constexpr qint16 on = -1;
+} // namespace ShowDetail
+
+// `runphase`: whether a conversion run is going.
+namespace RunPhase {
+inline constexpr qint16 idle = 1;
+inline constexpr qint16 running = 2;
+} // namespace RunPhase
+
+// `addtarget`: the box the quick-add panel serves.
+namespace AddTarget {
+inline constexpr qint16 folderFormats = 1;
+inline constexpr qint16 fileNameFormats = 2;
+} // namespace AddTarget
+
 // `firstrun`: the kind of start.
 namespace FirstRun {
 inline constexpr qint16 normal = 0;        // the settings file is there
@@ -100,7 +118,7 @@ struct MainState
         dtyear = QStringLiteral("1999");
         dtmonth = dtday = dthour = dtmin = dtsec = QStringLiteral("01");
         newname.clear();
-        runphase = 1;
+        runphase = RunPhase::idle;
         viewer = QStringLiteral("TEST");
         selectall = 0;
         dirmode = 0;

@@ -227,7 +227,7 @@ MainWindowValues applyMainItems(const QList<SettingsItem> &items, MainState &sta
         else if (item.key == u"T")
             state.exiffallback = second == u'1' ? 1 : 5;
         else if (item.key == u"H")
-            state.showdetail = second == u'1' ? -1 : 0;
+            state.showdetail = second == u'1' ? ShowDetail::on : ShowDetail::off;
         else if (item.key == u"F")
             values.fileFormats.append(item.value);
         else if (item.key == u"M")

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <optional>
 
 namespace pilo {
 
@@ -76,74 +75,107 @@ void FileList::DFKIME(MainState &ms, FileSystem &fs, const QString &dir1Path, So
 
 void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
 {
-    const QStringList &names = m_file1.names();
-    QStringList keys;
-    keys.reserve(names.size());
-    // The fraction of the second of each file dated with one: files of one second stand in the
-    // order they were taken, a burst's too.
-    QStringList fractions;
     // The dates kept from the last rebuild, for the files still listed.
     const bool reuse = m_reuseDates && order == SortOrder::Exif;
     QHash<QString, KnownDate> known;
     if (reuse && m_datesFolder == ms.curdir)
         known.swap(m_dates);
     m_dates.clear();
-    // For each file the date kept while it is unchanged, or none; the dates of the others are
-    // read through the folder held open, each file by its name alone, ahead of this loop where
-    // the file system allows it.
-    QList<const KnownDate *> kept;
-    std::optional<DateReadAhead> dates;
-    if (order == SortOrder::Exif && !names.isEmpty()) {
-        kept.resize(names.size());
-        QStringList toRead;
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const EntryInfo *entry = reuse ? &m_file1.entries()[i] : nullptr;
-            const auto same = entry ? known.constFind(names[i]) : known.cend();
-            if (same != known.cend() && entry->modified.isValid() && same->size == entry->size
-                && same->modified == entry->modified)
-                kept[i] = &*same;
-            else
-                toRead << names[i];
-        }
-        dates.emplace(fs, ms.curdir, toRead);
-    }
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString &name = names[i];
-        if (order == SortOrder::Name) {
-            keys << name;
-            continue;
-        }
-        if (m_progress && i % progressEvery == progressEvery - 1)
-            m_progress();
-        if (order == SortOrder::Time) {
-            ms.srcpath = joinPath(ms.curdir, name);
-            const Result<EntryInfo> info = fs.entryInfo(ms.srcpath);
-            keys << (info && info->modified.isValid()
-                         ? info->modified.toString(u"yyyy/MM/dd HH:mm:ss"_s)
-                         : noDateKey);
-        } else {
-            // A file that cannot be read has no date.
-            const FileDate date = kept[i] ? kept[i]->date : dates->next();
-            ms.datesrc = qint16(date.source);
-            ms.readerr = qint16(date.status);
-            ms.dtstamp = date.stamp;
-            if (reuse) {
-                const EntryInfo &entry = m_file1.entries()[i];
-                m_dates.insert(name, {entry.size, entry.modified, date});
-            }
-            keys << (date.dated() ? date.stamp : noDateKey);
-            fractions << (date.dated() ? date.subSecond : QString());
-        }
-    }
-    dates.reset();
-    m_datesFolder = ms.curdir;
-    // `srcpath` names the file looked at last, as when every file sets it in turn.
-    if (order == SortOrder::Exif && !names.isEmpty())
-        ms.srcpath = joinPath(ms.curdir, names.last());
 
+    SortKeys sort;
+    switch (order) {
+    case SortOrder::Name:
+        sort.keys = m_file1.names();
+        break;
+    case SortOrder::Time:
+        sort = timeKeys(ms, fs);
+        break;
+    case SortOrder::Exif:
+        sort = dateKeys(ms, fs, reuse, known);
+        break;
+    }
+    m_datesFolder = ms.curdir;
+    fillLfile(std::move(sort));
+    m_lfile.selected = QList<bool>(m_file1.names().size(), false);
+    if (ms.selectall == 1)
+        zensen();
+}
+
+void FileList::progressAt(qsizetype i) const
+{
+    if (m_progress && i % progressEvery == progressEvery - 1)
+        m_progress();
+}
+
+// The time stamp of each file as text; `srcpath` names each file in turn.
+FileList::SortKeys FileList::timeKeys(MainState &ms, FileSystem &fs) const
+{
+    const QStringList &names = m_file1.names();
+    SortKeys sort;
+    sort.keys.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        progressAt(i);
+        ms.srcpath = joinPath(ms.curdir, names[i]);
+        const Result<EntryInfo> info = fs.entryInfo(ms.srcpath);
+        sort.keys << (info && info->modified.isValid()
+                          ? info->modified.toString(u"yyyy/MM/dd HH:mm:ss"_s)
+                          : noDateKey);
+    }
+    return sort;
+}
+
+// The date text of each file, and its fraction of the second, so that files of one second stand
+// in the order they were taken, a burst's too. A file keeps the date `known` holds for it while it
+// is unchanged; the dates of the others are read through the folder held open, each file by its
+// name alone, ahead of this loop where the file system allows it. A file that cannot be read has
+// no date. The date read last is left in `datesrc`, `readerr` and `dtstamp`, and `srcpath` names
+// the file looked at last, as when every file sets them in turn.
+FileList::SortKeys FileList::dateKeys(MainState &ms, FileSystem &fs, bool reuse,
+                                      const QHash<QString, KnownDate> &known)
+{
+    const QStringList &names = m_file1.names();
+    SortKeys sort;
+    if (names.isEmpty())
+        return sort;
+    QList<const KnownDate *> kept(names.size());
+    QStringList toRead;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const EntryInfo *entry = reuse ? &m_file1.entries()[i] : nullptr;
+        const auto same = entry ? known.constFind(names[i]) : known.cend();
+        if (same != known.cend() && entry->modified.isValid() && same->size == entry->size
+            && same->modified == entry->modified)
+            kept[i] = &*same;
+        else
+            toRead << names[i];
+    }
+    DateReadAhead dates(fs, ms.curdir, toRead);
+    sort.keys.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        progressAt(i);
+        const FileDate date = kept[i] ? kept[i]->date : dates.next();
+        ms.datesrc = qint16(date.source);
+        ms.readerr = qint16(date.status);
+        ms.dtstamp = date.stamp;
+        if (reuse) {
+            const EntryInfo &entry = m_file1.entries()[i];
+            m_dates.insert(names[i], {entry.size, entry.modified, date});
+        }
+        sort.keys << (date.dated() ? date.stamp : noDateKey);
+        sort.fractions << (date.dated() ? date.subSecond : QString());
+    }
+    ms.srcpath = joinPath(ms.curdir, names.last());
+    return sort;
+}
+
+// `Lfile` from `File1` in the stable ascending order of the keys. Keys compare by UTF-16 code
+// unit, not by any collation: "B.JPG" comes before "a.JPG". Within one second, the fraction of
+// the second; equal ones keep `File1`'s name order.
+void FileList::fillLfile(SortKeys sort)
+{
+    const QStringList &names = m_file1.names();
     m_lfile = {};
-    // Keys compare by UTF-16 code unit, not by any collation: "B.JPG" comes before "a.JPG".
-    // Within one second, the fraction of the second; equal ones keep `File1`'s name order.
+    const QStringList &keys = sort.keys;
+    const QStringList &fractions = sort.fractions;
     const auto less = [&keys, &fractions](qsizetype a, qsizetype b) {
         if (const int c = keys[a].compare(keys[b], Qt::CaseSensitive); c != 0)
             return c < 0;
@@ -155,19 +187,16 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
     // stable sort would leave as they are, cost one pass.
     if (std::is_sorted(position.cbegin(), position.cend(), less)) {
         m_lfile.entries = names;
-        m_lfile.keys = std::move(keys);
-    } else {
-        std::stable_sort(position.begin(), position.end(), less);
-        m_lfile.entries.reserve(names.size());
-        m_lfile.keys.reserve(names.size());
-        for (const qsizetype i : position) {
-            m_lfile.entries << names[i];
-            m_lfile.keys << keys[i];
-        }
+        m_lfile.keys = std::move(sort.keys);
+        return;
     }
-    m_lfile.selected = QList<bool>(names.size(), false);
-    if (ms.selectall == 1)
-        zensen();
+    std::stable_sort(position.begin(), position.end(), less);
+    m_lfile.entries.reserve(names.size());
+    m_lfile.keys.reserve(names.size());
+    for (const qsizetype i : position) {
+        m_lfile.entries << names[i];
+        m_lfile.keys << keys[i];
+    }
 }
 
 void FileList::zensen()

@@ -86,6 +86,20 @@ private:
         FileDate date;
     };
 
+    // The keys a rebuild orders `File1` by, one per file, and each file's fraction of the second
+    // (none: not ordered by date).
+    struct SortKeys
+    {
+        QStringList keys;
+        QStringList fractions;
+    };
+
+    void progressAt(qsizetype i) const;
+    SortKeys timeKeys(MainState &ms, FileSystem &fs) const;
+    SortKeys dateKeys(MainState &ms, FileSystem &fs, bool reuse,
+                      const QHash<QString, KnownDate> &known);
+    void fillLfile(SortKeys sort);
+
     FolderFiles m_file1;
     ListContent m_lfile;
     bool m_reuseDates = false;

@@ -64,8 +64,9 @@ void takeTimeStamp(MainState &ms, FileSystem &fs, QString &text2, DateMemo *memo
 {
     const QDateTime t = modifiedTime(ms, fs, memo);
     if (!t.isValid()) {
-        ms.datesrc = 2;
-        ms.readerr = 20; // not "no Exif information": the file itself could not be dated
+        ms.datesrc = DateSrc::noDate;
+        // Not "no Exif information": the file itself could not be dated.
+        ms.readerr = ReadErr::noDateTag;
         return;
     }
     ms.dtyear = QString::number(t.date().year()).rightJustified(4, u'0');
@@ -78,7 +79,7 @@ void takeTimeStamp(MainState &ms, FileSystem &fs, QString &text2, DateMemo *memo
     ms.dtmin = two(t.time().minute());
     ms.dtsec = two(t.time().second());
     text2 = u"Time情報 = "_s + t.toString(timeTextFormat);
-    ms.datesrc = 3;
+    ms.datesrc = DateSrc::timeStamp;
 }
 
 // True when a file of exactly `name`, letter case included, is in `folder`. A volume that ignores
@@ -107,7 +108,7 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
     ms.curname = entry;
     if (memo && memo->path != ms.srcpath)
         *memo = DateMemo{ms.srcpath, memo->folder, {}, {}};
-    ms.datesrc = 1;
+    ms.datesrc = DateSrc::exif;
     // Whether the format holds the time-stamp token tells where the date comes from. The name is
     // expanded once the date parts are settled: with this file's date, or with those the previous
     // file left when this one has none.
@@ -117,15 +118,15 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
         takeTimeStamp(ms, fs, text2, memo);
     } else {
         readDate(ms, fs, memo);
-        if (ms.readerr == 0) {
+        if (ms.readerr == ReadErr::ok) {
             ms.setDateParts(ms.dtstamp);
-            const QString prefix = ms.datesrc == 4                ? u"pmp 情報 = "_s
-                                   : ms.datesrc == 5              ? u"jpg 情報 = "_s
-                                   : ms.datesrc == DateSrc::movie ? u"Movie情報 = "_s
-                                                                  : u"Exif情報 = "_s;
+            const QString prefix = ms.datesrc == DateSrc::pmpHeader  ? u"pmp 情報 = "_s
+                                   : ms.datesrc == DateSrc::dateText ? u"jpg 情報 = "_s
+                                   : ms.datesrc == DateSrc::movie    ? u"Movie情報 = "_s
+                                                                     : u"Exif情報 = "_s;
             text2 = prefix + ms.dtstamp;
         }
-        if (ms.datesrc == 2 && ms.exiffallback == 1)
+        if (ms.datesrc == DateSrc::noDate && ms.exiffallback == 1)
             takeTimeStamp(ms, fs, text2, memo);
     }
     if (depth == NamingDepth::Name)
@@ -188,9 +189,9 @@ void flclick(MainState &ms, FileSystem &fs, const std::optional<QString> &curren
         fileinfo(ms, fs, *currentEntry, controls, texts.text2);
 
     texts.text3 = ms.destdir + ms.newname;
-    if (ms.datesrc == 2) {
-        texts.text2
-            = ms.readerr == 10 ? u"Exif情報が見つかりません"_s : u"日付情報が見つかりません"_s;
+    if (ms.datesrc == DateSrc::noDate) {
+        texts.text2 = ms.readerr == ReadErr::noDate ? u"Exif情報が見つかりません"_s
+                                                    : u"日付情報が見つかりません"_s;
         texts.text3 = u"Error"_s;
     } else if (badFolder || badFileName(controls.form.apply(ms.newname))) {
         // The run would not make that name: it reports the file instead.

@@ -115,111 +115,171 @@ enum class Build { Text, TokensOnly };
 // character the position steps back, so that the character is examined afresh as ordinary text or
 // as a new introducer. Walking the tokens alone takes the very same steps and builds no text.
 template<Build build>
-ScanResult scanFormat(QStringView fo, const DateTexts &date, Expansion expansion,
-                      const QString &curname)
+class Scan
 {
-    constexpr bool text = build == Build::Text;
-    ScanResult r;
-    if constexpr (text)
-        r.text.reserve(fo.size() + 16);
-    const qsizetype end = fo.size();
-    for (qsizetype p = 0; p < end; ++p) {
-        if (!isIntroducer(fo[p])) {
-            // Ordinary text up to the next introducer is taken as it is, in one piece.
-            qsizetype plain = p + 1;
-            while (plain < end && !isIntroducer(fo[plain]))
-                ++plain;
-            if constexpr (text)
-                r.text += fo.sliced(p, plain - p);
-            p = plain - 1;
-            continue;
+public:
+    Scan(QStringView fo, const DateTexts &date, Expansion expansion, const QString &curname)
+        : m_fo(fo)
+        , m_date(date)
+        , m_expansion(expansion)
+        , m_curname(curname)
+    {}
+
+    ScanResult run()
+    {
+        if constexpr (text)
+            m_r.text.reserve(m_fo.size() + 16);
+        for (m_p = 0; m_p < m_fo.size(); ++m_p) {
+            if (isIntroducer(m_fo[m_p]))
+                token();
+            else
+                plain();
         }
-        ++p;
-        const QChar behind = charAt(fo, p + 1);
-        switch (tokenLetter(charAt(fo, p))) {
+        return std::move(m_r);
+    }
+
+private:
+    static constexpr bool text = build == Build::Text;
+
+    // Ordinary text up to the next introducer is taken as it is, in one piece.
+    void plain()
+    {
+        qsizetype end = m_p + 1;
+        while (end < m_fo.size() && !isIntroducer(m_fo[end]))
+            ++end;
+        if constexpr (text)
+            m_r.text += m_fo.sliced(m_p, end - m_p);
+        m_p = end - 1;
+    }
+
+    // The token behind the introducer at the position.
+    void token()
+    {
+        ++m_p;
+        const QChar behind = charAt(m_fo, m_p + 1);
+        switch (tokenLetter(charAt(m_fo, m_p))) {
         case u'Y':
         case u'年':
-            if (const int w = widthOf(behind, 4)) {
-                if constexpr (text)
-                    r.text += QStringView(date.year).right(w);
-                ++p;
-            }
+            year(behind);
             break;
         case u'M':
         case u'月':
         case u'分':
-            // One family: with a width the month, without one the minutes.
-            if (const int w = widthOf(behind, 2)) {
-                if constexpr (text) {
-                    if (w == 1)
-                        r.text += QString::number(numberValue(date.month), 16).toUpper();
-                    else
-                        r.text += date.month;
-                }
-                ++p;
-            } else {
-                if constexpr (text)
-                    r.text += date.min;
-            }
+            monthOrMinutes(behind);
             break;
         case u'D':
         case u'日':
-            if (const int w = widthOf(behind, 2)) {
-                if constexpr (text)
-                    r.text += w == 1 ? oneCharacter(date.day) : date.day;
-                ++p;
-            }
+            dayOrHour(behind, m_date.day);
             break;
         case u'H':
         case u'時':
-            if (const int w = widthOf(behind, 2)) {
-                if constexpr (text)
-                    r.text += w == 1 ? oneCharacter(date.hour) : date.hour;
-                ++p;
-            }
+            dayOrHour(behind, m_date.hour);
             break;
         case u'S':
         case u'秒':
             if constexpr (text)
-                r.text += date.sec;
+                m_r.text += m_date.sec;
             break;
         case u'N':
         case u'番':
         case u'通':
-            if (const int w = widthOf(behind, 4)) {
-                if constexpr (text) {
-                    if (expansion == Expansion::MainWindow)
-                        r.text.append(u"@N").append(QChar(char16_t(u'0' + w)));
-                    else
-                        r.text += QString(w, u'*');
-                }
-                r.width = w;
-                ++p;
-            }
+            number(behind);
             break;
         case u'T':
         case u'タ':
-            r.stampToken = true;
+            m_r.stampToken = true;
             break;
         case u'F':
-        case u'元': {
-            if constexpr (text) {
-                const int start = hexPair(fo, p + 1);
-                const int count = hexPair(fo, p + 3);
-                if (expansion == Expansion::MainWindow)
-                    r.text += oldNamePiece(curname, start, count);
-                else
-                    r.text += QString(count, QChar(char16_t(u'0' + start)));
-            }
-            p += 4;
+        case u'元':
+            oldName();
             break;
-        }
         default:
-            --p; // no token: the letter itself is read again, so only the introducer is dropped
+            --m_p; // no token: the letter itself is read again, so only the introducer is dropped
             break;
         }
     }
-    return r;
+
+    // The year, its last 1 to 4 digits.
+    void year(QChar behind)
+    {
+        if (const int w = widthOf(behind, 4)) {
+            if constexpr (text)
+                m_r.text += QStringView(m_date.year).right(w);
+            ++m_p;
+        }
+    }
+
+    // One family: with a width the month (one hexadecimal character, or two digits), without one
+    // the minutes.
+    void monthOrMinutes(QChar behind)
+    {
+        const int w = widthOf(behind, 2);
+        if constexpr (text) {
+            if (w == 1)
+                m_r.text += QString::number(numberValue(m_date.month), 16).toUpper();
+            else if (w == 2)
+                m_r.text += m_date.month;
+            else
+                m_r.text += m_date.min;
+        }
+        if (w)
+            ++m_p;
+    }
+
+    // The day or the hour: one character, or two digits; nothing without a width.
+    void dayOrHour(QChar behind, const QString &part)
+    {
+        if (const int w = widthOf(behind, 2)) {
+            if constexpr (text)
+                m_r.text += w == 1 ? oneCharacter(part) : part;
+            ++m_p;
+        }
+    }
+
+    // A number placeholder of 1 to 4 digits, numbered by the main window; the settings window
+    // shows "*" for each digit.
+    void number(QChar behind)
+    {
+        if (const int w = widthOf(behind, 4)) {
+            if constexpr (text) {
+                if (m_expansion == Expansion::MainWindow)
+                    m_r.text.append(u"@N").append(QChar(char16_t(u'0' + w)));
+                else
+                    m_r.text += QString(w, u'*');
+            }
+            m_r.width = w;
+            ++m_p;
+        }
+    }
+
+    // A piece of the old name, from its start and count as two hexadecimal characters each; the
+    // settings window shows the start's digit count times.
+    void oldName()
+    {
+        if constexpr (text) {
+            const int start = hexPair(m_fo, m_p + 1);
+            const int count = hexPair(m_fo, m_p + 3);
+            if (m_expansion == Expansion::MainWindow)
+                m_r.text += oldNamePiece(m_curname, start, count);
+            else
+                m_r.text += QString(count, QChar(char16_t(u'0' + start)));
+        }
+        m_p += 4;
+    }
+
+    const QStringView m_fo;
+    const DateTexts &m_date;
+    const Expansion m_expansion;
+    const QString &m_curname;
+    ScanResult m_r;
+    qsizetype m_p = 0;
+};
+
+template<Build build>
+ScanResult scanFormat(QStringView fo, const DateTexts &date, Expansion expansion,
+                      const QString &curname)
+{
+    return Scan<build>(fo, date, expansion, curname).run();
 }
 
 } // namespace

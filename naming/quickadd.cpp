@@ -18,36 +18,36 @@ void fotuika(MainState &ms, qint16 mode, const FormatBox &combocf, const FormatB
              QuickAddPanel &panel)
 {
     panel.open = true;
-    if (mode == 1) {
+    if (mode == AddTarget::folderFormats) {
         panel.caption = u"フォルダ名フォーマット追加"_s;
         panel.ttf = combocf.entries.value(ms.lastdiridx);
-        ms.addtarget = 1;
+        ms.addtarget = AddTarget::folderFormats;
     } else {
         panel.caption = u"ファイル名フォーマット追加"_s;
         panel.ttf = list1.entries.value(ms.lastfmtidx);
-        ms.addtarget = 2;
+        ms.addtarget = AddTarget::fileNameFormats;
     }
 }
 
 FormatBoxKind ctft1Click(const MainState &ms, QuickAddPanel &panel, FormatBox &combocf,
                          FormatBox &list1)
 {
-    FormatBox &box = ms.addtarget == 1 ? combocf : list1;
+    FormatBox &box = ms.addtarget == AddTarget::folderFormats ? combocf : list1;
     box.entries.append(panel.ttf);
     box.current = int(box.entries.size() - 1);
     panel.open = false;
-    return ms.addtarget == 1 ? FormatBoxKind::Combocf : FormatBoxKind::List1;
+    return ms.addtarget == AddTarget::folderFormats ? FormatBoxKind::Combocf : FormatBoxKind::List1;
 }
 
 FormatBoxKind ctft2Click(const MainState &ms, QuickAddPanel &panel, FormatBox &combocf,
                          FormatBox &list1)
 {
-    if (ms.addtarget == 1)
+    if (ms.addtarget == AddTarget::folderFormats)
         combocf.current = entryIndex(combocf, ms.lastdiridx);
     else
         list1.current = entryIndex(list1, ms.lastfmtidx);
     panel.open = false;
-    return ms.addtarget == 1 ? FormatBoxKind::Combocf : FormatBoxKind::List1;
+    return ms.addtarget == AddTarget::folderFormats ? FormatBoxKind::Combocf : FormatBoxKind::List1;
 }
 
 void combocfClick(MainState &ms, int selectedIndex, qsizetype file1Count,

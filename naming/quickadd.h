@@ -30,10 +30,10 @@ struct QuickAddPanel
 // click handler.
 enum class FormatBoxKind { Combocf, List1 };
 
-// Opens the panel for the folder-format box (`mode` 1) or the file-name format box (any other
-// value), filled with the format chosen last in it. The window calls it only for the user's own
-// edits of the box's text (typing, pasting, deleting: QLineEdit::textEdited), never for the
-// program's changes of the box or the choice of an entry.
+// Opens the panel for the folder-format box (`mode` AddTarget::folderFormats) or the file-name
+// format box (any other value), filled with the format chosen last in it. The window calls it only
+// for the user's own edits of the box's text (typing, pasting, deleting: QLineEdit::textEdited),
+// never for the program's changes of the box or the choice of an entry.
 void fotuika(MainState &ms, qint16 mode, const FormatBox &combocf, const FormatBox &list1,
              QuickAddPanel &panel);
 

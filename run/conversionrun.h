@@ -4,20 +4,9 @@
 
 namespace pilo {
 
-class Dialogs;
 class FileList;
-class FileSystem;
 class ResultPanel;
-class System;
 struct MainState;
-
-// The platform services the run works through.
-struct RunPlatform
-{
-    FileSystem &fs;
-    Dialogs &dialogs;
-    System &system;
-};
 
 // The window's request, made while the run yields (its own close), to stop the run once the file
 // being worked on is done.

@@ -1,6 +1,7 @@
 #include "resultpanel.h"
 
 #include "dialogs.h"
+#include "mainstate.h"
 #include "platformterms.h"
 #include "systemreason.h"
 
@@ -16,13 +17,13 @@ void ResultPanel::activate(const QString &apppath)
 
 void ResultPanel::runStarted(qint16 showdetail)
 {
-    if (showdetail == -1)
+    if (showdetail == ShowDetail::on)
         m_results.clear();
 }
 
 void ResultPanel::runEnded(qint16 showdetail)
 {
-    if (showdetail == -1)
+    if (showdetail == ShowDetail::on)
         m_visible = true;
 }
 

@@ -9,6 +9,18 @@
 
 namespace pilo {
 
+class Dialogs;
+class FileSystem;
+class System;
+
+// The platform services the run works through.
+struct RunPlatform
+{
+    FileSystem &fs;
+    Dialogs &dialogs;
+    System &system;
+};
+
 // Copy (`Op1` "Copy") or rename/move (`Op2` "Rename/Move").
 enum class TransferMode { Copy, RenameMove };
 

@@ -87,19 +87,41 @@ std::optional<QDateTime> localInstant(const SystemTime &record)
     return shifted;
 }
 
-QString filetimeset(FileSystem &fs, const QString &path, const SystemTime &record)
+QString statusText(TimeStampStatus status)
+{
+    switch (status) {
+    case TimeStampStatus::ok:
+        return u"ok"_s;
+    case TimeStampStatus::fileOpen:
+        return u"error fileopen"_s;
+    case TimeStampStatus::sys2file:
+        return u"error sys2file"_s;
+    case TimeStampStatus::loc2file:
+        return u"error loc2file"_s;
+    case TimeStampStatus::setTime:
+        return u"error settime"_s;
+    }
+    return {};
+}
+
+TimeStampStatus setTimeStamps(FileSystem &fs, const QString &path, const SystemTime &record)
 {
     auto info = fs.entryInfo(path);
     if (!info || info->type != EntryInfo::Type::File)
-        return u"error fileopen"_s;
+        return TimeStampStatus::fileOpen;
     if (!isValidRecord(record))
-        return u"error sys2file"_s;
+        return TimeStampStatus::sys2file;
     const std::optional<QDateTime> instant = localInstant(record);
     if (!instant)
-        return u"error loc2file"_s;
+        return TimeStampStatus::loc2file;
     if (!fs.setFileTimes(path, *instant, *instant))
-        return u"error settime"_s;
-    return u"ok"_s;
+        return TimeStampStatus::setTime;
+    return TimeStampStatus::ok;
+}
+
+QString filetimeset(FileSystem &fs, const QString &path, const SystemTime &record)
+{
+    return statusText(setTimeStamps(fs, path, record));
 }
 
 QString timehen(FileSystem &fs, const MainState &ms, const QString &filename)

@@ -35,13 +35,28 @@ SystemTime dateRecord(const MainState &ms);
 // date; none when the record is no valid date and time.
 std::optional<QDateTime> localInstant(const SystemTime &record);
 
-// Sets the access and modification times of `path` to the local time `record`. Returns "ok",
-// "error fileopen" (no such file), "error sys2file" (no valid date and time), "error loc2file"
-// (no instant for it) or "error settime"; on every error the times stay as they were.
+// The outcome of a time-stamp rewrite.
+enum class TimeStampStatus {
+    ok,       // the times are set
+    fileOpen, // no such file
+    sys2file, // the record is no valid date and time
+    loc2file, // no instant for it
+    setTime,  // the times could not be set
+};
+
+// The status text of filetimeset: "ok", "error fileopen", "error sys2file", "error loc2file" or
+// "error settime".
+QString statusText(TimeStampStatus status);
+
+// Sets the access and modification times of `path` to the local time `record`; on every error
+// the times stay as they were.
+TimeStampStatus setTimeStamps(FileSystem &fs, const QString &path, const SystemTime &record);
+
+// The same, as the status text.
 QString filetimeset(FileSystem &fs, const QString &path, const SystemTime &record);
 
 // Rewrites the time stamps of `filename` from the date parts of `ms`; returns filetimeset's
-// status, which the window ignores and the command line reports.
+// status text, which the window ignores and the command line reports.
 QString timehen(FileSystem &fs, const MainState &ms, const QString &filename);
 
 } // namespace pilo

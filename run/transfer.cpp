@@ -46,12 +46,6 @@ QString folderOf(const QString &path)
     return path.left(path.lastIndexOf(pathSeparator) + 1);
 }
 
-// `folder` (ending with the separator) as a path the file system takes.
-QString folderPath(const QString &folder)
-{
-    return folder.size() > 1 ? folder.chopped(1) : folder;
-}
-
 // True when the file begins with the PMP signature; only such a file is cut.
 Result<bool> isPmpFile(FileSystem &fs, const QString &path)
 {
@@ -67,67 +61,20 @@ Result<bool> isPmpFile(FileSystem &fs, const QString &path)
 // The source folder (`curdir`) and `targetFolder` as held by `folders`; none when either cannot
 // be held, for the caller to go by whole paths.
 std::optional<std::pair<FolderHandle *, FolderHandle *>>
-heldPair(const MainState &ms, const QString &targetFolder, HeldFolders *folders)
+heldPair(const MainState &ms, const QString &targetFolder, HeldFolders &folders)
 {
-    if (!folders)
-        return std::nullopt;
-    FolderHandle *from = folders->folder(ms.curdir);
-    FolderHandle *to = from ? folders->folder(folderWithoutSeparator(targetFolder)) : nullptr;
+    FolderHandle *from = folders.folder(ms.curdir);
+    FolderHandle *to = from ? folders.folder(folderWithoutSeparator(targetFolder)) : nullptr;
     if (!to)
         return std::nullopt;
     return std::pair{from, to};
-}
-
-// Carries out the copy, rename/move or cut of `source` to `target`, the new name in
-// `targetFolder`.
-Result<void> carryOut(FileSystem &fs, const MainState &ms, const RunOptions &options,
-                      const QString &source, const QString &target, const QString &targetFolder,
-                      HeldFolders *folders)
-{
-    bool cut = false;
-    if (ms.pmpcut == 1) {
-        Result<bool> pmp = isPmpFile(fs, source);
-        if (!pmp)
-            return pmp.failure();
-        cut = *pmp;
-    }
-    if (cut) {
-        if (options.feedback.showText1)
-            options.feedback.showText1(u"start"_s);
-        const bool move = options.mode == TransferMode::RenameMove;
-        if (move) {
-            if (Result<void> movable = FileActions::checkMovable(fs, source); !movable)
-                return movable;
-        }
-        std::optional<FileStatus> status;
-        auto image = pmpJpegImage(fs, source, &status);
-        if (!image)
-            return image.failure();
-        if (Result<void> written = FileActions::writeNoReplace(fs, target, *image); !written)
-            return written;
-        if (!move)
-            return Result<void>::success();
-        // The JPEG is complete and on the disk; once its name is too, the PMP file may go.
-        if (Result<void> named = fs.flushPath(folderPath(folderOf(target))); !named)
-            return named;
-        bool intact = false;
-        Result<void> removed = FileActions::removeCopiedSource(fs, source, status, intact);
-        if (!removed && intact)
-            (void)fs.removeFile(target);
-        return removed;
-    }
-    if (options.mode == TransferMode::Copy)
-        return FileActions::copyNoReplace(fs, source, target);
-    if (const auto held = heldPair(ms, targetFolder, folders))
-        return FileActions::moveNoReplace(fs, *held->first, ms.curname, *held->second, ms.newname);
-    return FileActions::moveNoReplace(fs, source, target);
 }
 
 // Renames `source` to `target` (the new name in `targetFolder`), through the held folders where
 // they can be held.
 Result<void> renameWithinVolume(FileSystem &fs, const MainState &ms, const QString &source,
                                 const QString &target, const QString &targetFolder,
-                                HeldFolders *folders)
+                                HeldFolders &folders)
 {
     if (const auto held = heldPair(ms, targetFolder, folders))
         return FileActions::renameNoReplace(fs, *held->first, ms.curname, *held->second,
@@ -135,7 +82,33 @@ Result<void> renameWithinVolume(FileSystem &fs, const MainState &ms, const QStri
     return FileActions::renameNoReplace(fs, source, target);
 }
 
-// What the group-aware part of a transfer did.
+// Where one transfer puts its file and how its lines show it.
+struct Placement
+{
+    QString target;       // the new path
+    QString shown;        // the target as the result line shows it
+    QString targetFolder; // ending with the separator
+    QString sourceFolder;
+    QString modeLabel;
+    QString sourceLabel;
+};
+
+Placement placementOf(Twin twin, const MainState &ms, const RunOptions &options)
+{
+    const bool here = twin == Twin::CurrentFolder;
+    Placement p;
+    p.target = here ? joinPath(ms.curdir, ms.newname) : ms.destdir + ms.newname;
+    p.shown = here ? ms.newname : ms.destdir + ms.newname;
+    p.targetFolder = here ? folderWithSeparator(ms.curdir) : ms.destdir;
+    p.sourceFolder = folderWithSeparator(ms.curdir);
+    p.modeLabel = options.mode == TransferMode::Copy ? ResultLabels::copy
+                  : here                             ? ResultLabels::rename
+                                                     : ResultLabels::move;
+    p.sourceLabel = sourceLabel(ms.datesrc);
+    return p;
+}
+
+// What the carrying out of a transfer did.
 struct Staging
 {
     enum class Step { Staged, Done, Withdrawn };
@@ -144,187 +117,201 @@ struct Staging
     std::optional<StagedTransfer> staged;
 };
 
-// Carries out the transfer into `group`: a copy or a cut is written to its temporary file and
-// staged, a move across volumes too (its source stays until the group is on the disk); a rename
-// within the volume is done at once, after the group is settled.
-Staging carryOutGrouped(FileSystem &fs, const MainState &ms, const RunOptions &options,
-                        TransferGroup &group, const QString &target, const QString &targetFolder,
-                        HeldFolders *folders)
+Staging doneWith(Result<void> done)
 {
     Staging result;
-    const QString &source = ms.srcpath;
-    bool cut = false;
-    if (ms.pmpcut == 1) {
-        Result<bool> pmp = isPmpFile(fs, source);
-        if (!pmp) {
-            result.done = pmp.failure();
-            return result;
-        }
-        cut = *pmp;
-    }
-    const bool move = options.mode == TransferMode::RenameMove;
-    Result<FileActions::StagedFile> file = Failure{};
-    std::optional<FileStatus> cutStatus;
-    if (cut) {
-        if (options.feedback.showText1)
-            options.feedback.showText1(u"start"_s);
-        // Nothing is written for a PMP file that could not go afterwards.
-        if (move) {
-            if (Result<void> movable = FileActions::checkMovable(fs, source); !movable) {
-                result.done = movable;
-                return result;
-            }
-        }
-        auto image = pmpJpegImage(fs, source, &cutStatus);
-        file = image ? FileActions::stageBytes(fs, target, *image) : image.failure();
-        if (file)
-            file->source = cutStatus;
-    } else if (!move) {
-        file = FileActions::stageCopy(fs, source, target);
-    } else {
-        const QString pair = folderOf(source) + u'\n' + folderOf(target);
-        if (!group.crossVolume.contains(pair)) {
-            if (!group.staged.isEmpty() && !group.settle()) {
-                result.step = Staging::Step::Withdrawn;
-                return result;
-            }
-            result.done = renameWithinVolume(fs, ms, source, target, targetFolder, folders);
-            if (result.done || result.done.failure().kind != FailureKind::CrossVolume)
-                return result;
-            group.crossVolume.insert(pair);
-        }
-        // Nothing is copied for a source that could not go afterwards: a second run would
-        // only make a second copy.
-        if (Result<void> movable = FileActions::checkMovable(fs, source); !movable) {
-            result.done = movable;
-            return result;
-        }
-        file = FileActions::stageCopy(fs, source, target);
-    }
-    if (!file) {
-        result.done = file.failure();
-        return result;
-    }
-    result.step = Staging::Step::Staged;
-    StagedTransfer staged;
-    staged.file = *file;
-    staged.removeSource = move;
-    result.staged = std::move(staged);
+    result.done = std::move(done);
     return result;
 }
 
-TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, ResultList &results,
-                         FileSystem &fs, Dialogs &dialogs, System &system, FolderNames *names,
-                         TransferGroup *group, HeldFolders *folders)
+// A file written to its temporary file, or why it could not be; `removeSource` for a move.
+Staging stagedAs(Result<FileActions::StagedFile> file, bool removeSource)
 {
-    const QString label = sourceLabel(ms.datesrc);
+    if (!file)
+        return doneWith(file.failure());
+    Staging result;
+    result.step = Staging::Step::Staged;
+    result.staged = StagedTransfer{};
+    result.staged->file = std::move(*file);
+    result.staged->removeSource = removeSource;
+    return result;
+}
+
+// Whether the current file is to be cut: a cut is asked for and the file is a PMP file.
+Result<bool> cutsPmp(const TransferContext &c)
+{
+    if (c.ms.pmpcut != 1)
+        return false;
+    return isPmpFile(c.fs, c.ms.srcpath);
+}
+
+// Writes the JPEG image of the PMP source into the temporary file of `target`. In move mode
+// nothing is written for a PMP file that could not go afterwards.
+Result<FileActions::StagedFile> stageCut(const TransferContext &c, const QString &target)
+{
+    if (c.options.feedback.showText1)
+        c.options.feedback.showText1(u"start"_s);
+    if (c.options.mode == TransferMode::RenameMove) {
+        if (Result<void> movable = FileActions::checkMovable(c.fs, c.ms.srcpath); !movable)
+            return movable.failure();
+    }
+    std::optional<FileStatus> status;
+    auto image = pmpJpegImage(c.fs, c.ms.srcpath, &status);
+    if (!image)
+        return image.failure();
+    Result<FileActions::StagedFile> file = FileActions::stageBytes(c.fs, target, *image);
+    if (file)
+        file->source = status;
+    return file;
+}
+
+// A move: a rename within the volume is done at once, after the group is settled; a move across
+// volumes is a copy staged like any other, whose source stays until the group is on the disk.
+Staging moveOrStage(TransferContext &c, const Placement &p)
+{
+    const QString &source = c.ms.srcpath;
+    const QString pair = folderOf(source) + u'\n' + folderOf(p.target);
+    if (!c.group.crossVolume.contains(pair)) {
+        if (!c.group.staged.isEmpty() && !c.group.settle()) {
+            Staging withdrawn;
+            withdrawn.step = Staging::Step::Withdrawn;
+            return withdrawn;
+        }
+        Result<void> renamed
+            = renameWithinVolume(c.fs, c.ms, source, p.target, p.targetFolder, c.folders);
+        if (renamed || renamed.failure().kind != FailureKind::CrossVolume)
+            return doneWith(std::move(renamed));
+        c.group.crossVolume.insert(pair);
+    }
+    // Nothing is copied for a source that could not go afterwards: a second run would only make
+    // a second copy.
+    if (Result<void> movable = FileActions::checkMovable(c.fs, source); !movable)
+        return doneWith(std::move(movable));
+    return stagedAs(FileActions::stageCopy(c.fs, source, p.target), true);
+}
+
+// Carries out the transfer: a copy or a cut is written to its temporary file and staged, a move
+// is done or staged by moveOrStage.
+Staging carryOut(TransferContext &c, const Placement &p)
+{
+    const Result<bool> cut = cutsPmp(c);
+    if (!cut)
+        return doneWith(cut.failure());
+    const bool move = c.options.mode == TransferMode::RenameMove;
+    if (move && !*cut)
+        return moveOrStage(c, p);
+    return stagedAs(
+        *cut ? stageCut(c, p.target) : FileActions::stageCopy(c.fs, c.ms.srcpath, p.target), move);
+}
+
+// Asks in a box of the kind `kind` whether the run goes on after the file was skipped:
+// `xferstat` 1 for OK, 2 for Cancel.
+void askToGoOn(TransferContext &c, RepeatedBox kind, const QString &text)
+{
+    const MessageAnswer answer = c.dialogs.repeated(kind, text, RunMessages::ngTitle).answer;
+    c.ms.xferstat = answer == MessageAnswer::Ok ? XferStat::skipped : XferStat::stop;
+}
+
+// The clash: its line, its "NG!" box, and nothing done.
+TransferOutcome clash(TransferContext &c, const Placement &p)
+{
+    if (c.ms.showdetail == ShowDetail::on)
+        c.results.add(
+            ResultList::transferLine(ResultLabels::clash, c.ms.srcpath, p.shown, p.sourceLabel));
+    askToGoOn(c, RepeatedBox::Clash, c.ms.srcpath + RunMessages::clash + c.ms.newname);
+    return TransferOutcome::Clash;
+}
+
+// A staged file joins the group with what it needs to get its name later. The index counts it
+// as in place already, as the files after it would find it.
+TransferOutcome joinGroup(TransferContext &c, const Placement &p, StagedTransfer staged)
+{
+    staged.source = c.ms.srcpath;
+    staged.shown = p.shown;
+    staged.newname = c.ms.newname;
+    staged.modeLabel = p.modeLabel;
+    staged.sourceLabel = p.sourceLabel;
+    staged.sourceFolder = p.sourceFolder;
+    staged.targetFolder = p.targetFolder;
+    if (c.options.setTime)
+        staged.stamp = dateRecord(c.ms);
+    if (staged.removeSource)
+        c.names.removed(p.sourceFolder, c.ms.curname);
+    c.names.added(p.targetFolder, c.ms.newname);
+    c.group.bytes += staged.file.size;
+    c.group.staged.append(std::move(staged));
+    c.system.yield();
+    return TransferOutcome::Staged;
+}
+
+// A rename that failed: a name taken after the clash test is a clash like any other, unless a
+// number can still be chosen for it; any other failure is shown, and a volume that went away
+// stops the run with one box, since the files after it would only fail the same way.
+TransferOutcome renameFailed(TransferContext &c, const Placement &p, const Failure &failure)
+{
+    if (failure.kind == FailureKind::Exists)
+        return c.group.numbersAgain ? TransferOutcome::TakenMeanwhile : clash(c, p);
+    if (c.ms.showdetail == ShowDetail::on)
+        c.results.add(
+            ResultList::transferLine(ResultLabels::failed, c.ms.srcpath, p.shown, p.sourceLabel));
+    if (isVolumeGone(failure)) {
+        c.dialogs.message(volumeGoneMessage(c.ms.srcpath, failure), RunMessages::ngTitle,
+                          MessageButtons::Ok);
+        c.ms.xferstat = XferStat::stop;
+    } else {
+        askToGoOn(c, RepeatedBox::Failure, failureMessage(c.ms.srcpath, failure));
+    }
+    return TransferOutcome::Failed;
+}
+
+// A rename done at once: its line, one yield, and its time stamps.
+TransferOutcome renamed(TransferContext &c, const Placement &p)
+{
+    if (c.ms.showdetail == ShowDetail::on)
+        c.results.add(ResultList::transferLine(p.modeLabel, c.ms.srcpath, p.shown, p.sourceLabel));
+    c.system.yield();
+    if (c.options.setTime) {
+        const TimeStampStatus status = setTimeStamps(c.fs, p.target, dateRecord(c.ms));
+        if (status != TimeStampStatus::ok && c.options.feedback.timeStampFailed)
+            c.options.feedback.timeStampFailed(p.target, statusText(status));
+    }
+    return TransferOutcome::Transferred;
+}
+
+TransferOutcome transfer(Twin twin, TransferContext &c)
+{
+    MainState &ms = c.ms;
     if (ms.newname.isEmpty())
         return TransferOutcome::NothingToDo;
-
-    const bool here = twin == Twin::CurrentFolder;
-    const QString target = here ? joinPath(ms.curdir, ms.newname) : ms.destdir + ms.newname;
-    const QString shown = here ? ms.newname : ms.destdir + ms.newname;
-    const bool detail = ms.showdetail == -1;
-    const QString &mode = options.mode == TransferMode::Copy ? ResultLabels::copy
-                          : here                             ? ResultLabels::rename
-                                                             : ResultLabels::move;
+    const Placement p = placementOf(twin, ms, c.options);
     // Whatever the transfer shows comes after the group's files are in place.
-    auto settled = [&] {
-        return !group || group->staged.isEmpty() || group->settle();
-    };
-    auto stopOrSkip = [&](RepeatedBox kind, const QString &text) {
-        const MessageAnswer answer = dialogs.repeated(kind, text, RunMessages::ngTitle).answer;
-        ms.xferstat = answer == MessageAnswer::Ok ? 1 : 2;
-    };
-    auto clash = [&] {
-        if (detail)
-            results.add(ResultList::transferLine(ResultLabels::clash, ms.srcpath, shown, label));
-        stopOrSkip(RepeatedBox::Clash, ms.srcpath + RunMessages::clash + ms.newname);
-        return TransferOutcome::Clash;
+    auto settled = [&c] {
+        return c.group.staged.isEmpty() || c.group.settle();
     };
 
-    const QString targetFolder = here ? folderWithSeparator(ms.curdir) : ms.destdir;
-    const std::optional<bool> held
-        = names ? names->holdsFile(targetFolder, ms.newname) : std::nullopt;
-    if (held ? *held : hasClash(fs, target, ms.newname))
-        return settled() ? clash() : TransferOutcome::Withdrawn;
+    const std::optional<bool> held = c.names.holdsFile(p.targetFolder, ms.newname);
+    if (held ? *held : hasClash(c.fs, p.target, ms.newname))
+        return settled() ? clash(c, p) : TransferOutcome::Withdrawn;
 
-    const QString sourceFolder = folderWithSeparator(ms.curdir);
-    Staging staging;
-    if (group)
-        staging = carryOutGrouped(fs, ms, options, *group, target, targetFolder, folders);
-    else
-        staging.done = carryOut(fs, ms, options, ms.srcpath, target, targetFolder, folders);
-    switch (staging.step) {
-    case Staging::Step::Withdrawn:
+    Staging staging = carryOut(c, p);
+    if (staging.step == Staging::Step::Withdrawn)
         return TransferOutcome::Withdrawn;
-    case Staging::Step::Staged: {
-        StagedTransfer &staged = *staging.staged;
-        staged.source = ms.srcpath;
-        staged.shown = shown;
-        staged.newname = ms.newname;
-        staged.modeLabel = mode;
-        staged.sourceLabel = label;
-        staged.sourceFolder = sourceFolder;
-        staged.targetFolder = targetFolder;
-        if (options.setTime)
-            staged.stamp = dateRecord(ms);
-        // Named as if it were in place already, as the files after it would find it.
-        if (names) {
-            if (staged.removeSource)
-                names->removed(sourceFolder, ms.curname);
-            names->added(targetFolder, ms.newname);
-        }
-        group->bytes += staged.file.size;
-        group->staged.append(std::move(staged));
-        system.yield();
-        return TransferOutcome::Staged;
-    }
-    case Staging::Step::Done:
-        break;
-    }
+    if (staging.step == Staging::Step::Staged)
+        return joinGroup(c, p, std::move(*staging.staged));
 
     const Result<void> &done = staging.done;
     if (!done && !settled())
         return TransferOutcome::Withdrawn;
-    if (names) {
-        if (done) {
-            if (options.mode == TransferMode::RenameMove)
-                names->removed(sourceFolder, ms.curname);
-            names->added(targetFolder, ms.newname);
-        } else {
-            // What a failing transfer left is read again from the disk.
-            names->forget(targetFolder);
-            names->forget(sourceFolder);
-        }
-    }
     if (!done) {
-        // A name taken after the test above is a clash like any other, unless a number can
-        // still be chosen for it.
-        if (done.failure().kind == FailureKind::Exists)
-            return group && group->numbersAgain ? TransferOutcome::TakenMeanwhile : clash();
-        if (detail)
-            results.add(ResultList::transferLine(ResultLabels::failed, ms.srcpath, shown, label));
-        if (isVolumeGone(done.failure())) {
-            // The files after it would only fail the same way: one box, and the run stops.
-            dialogs.message(volumeGoneMessage(ms.srcpath, done.failure()), RunMessages::ngTitle,
-                            MessageButtons::Ok);
-            ms.xferstat = 2;
-        } else {
-            stopOrSkip(RepeatedBox::Failure, failureMessage(ms.srcpath, done.failure()));
-        }
-        return TransferOutcome::Failed;
+        // What a failing transfer left is read again from the disk.
+        c.names.forget(p.targetFolder);
+        c.names.forget(p.sourceFolder);
+        return renameFailed(c, p, done.failure());
     }
-
-    if (detail)
-        results.add(ResultList::transferLine(mode, ms.srcpath, shown, label));
-    system.yield();
-    if (options.setTime) {
-        const QString status = timehen(fs, ms, target);
-        if (status != u"ok" && options.feedback.timeStampFailed)
-            options.feedback.timeStampFailed(target, status);
-    }
-    return TransferOutcome::Transferred;
+    if (c.options.mode == TransferMode::RenameMove)
+        c.names.removed(p.sourceFolder, ms.curname);
+    c.names.added(p.targetFolder, ms.newname);
+    return renamed(c, p);
 }
 
 } // namespace
@@ -332,13 +319,13 @@ TransferOutcome transfer(Twin twin, MainState &ms, const RunOptions &options, Re
 QString sourceLabel(qint16 datesrc)
 {
     switch (datesrc) {
-    case 1:
+    case DateSrc::exif:
         return u"Exif"_s;
-    case 3:
+    case DateSrc::timeStamp:
         return u"Time"_s;
-    case 4:
+    case DateSrc::pmpHeader:
         return u"pmp"_s;
-    case 5:
+    case DateSrc::dateText:
         return u"jpg"_s;
     case DateSrc::movie:
         return u"Movie"_s;
@@ -347,20 +334,14 @@ QString sourceLabel(qint16 datesrc)
     }
 }
 
-TransferOutcome FCOPY(MainState &ms, const RunOptions &options, ResultList &results, FileSystem &fs,
-                      Dialogs &dialogs, System &system, FolderNames *names, TransferGroup *group,
-                      HeldFolders *folders)
+TransferOutcome FCOPY(TransferContext &context)
 {
-    return transfer(Twin::CurrentFolder, ms, options, results, fs, dialogs, system, names, group,
-                    folders);
+    return transfer(Twin::CurrentFolder, context);
 }
 
-TransferOutcome FCOPY2(MainState &ms, const RunOptions &options, ResultList &results,
-                       FileSystem &fs, Dialogs &dialogs, System &system, FolderNames *names,
-                       TransferGroup *group, HeldFolders *folders)
+TransferOutcome FCOPY2(TransferContext &context)
 {
-    return transfer(Twin::DestinationFolder, ms, options, results, fs, dialogs, system, names,
-                    group, folders);
+    return transfer(Twin::DestinationFolder, context);
 }
 
 void finishStaged(const StagedTransfer &staged, bool detail, const RunOptions &options,
@@ -372,9 +353,9 @@ void finishStaged(const StagedTransfer &staged, bool detail, const RunOptions &o
     }
     if (staged.stamp) {
         const QString &target = staged.file.target;
-        const QString status = filetimeset(fs, target, *staged.stamp);
-        if (status != u"ok" && options.feedback.timeStampFailed)
-            options.feedback.timeStampFailed(target, status);
+        const TimeStampStatus status = setTimeStamps(fs, target, *staged.stamp);
+        if (status != TimeStampStatus::ok && options.feedback.timeStampFailed)
+            options.feedback.timeStampFailed(target, statusText(status));
     }
 }
 

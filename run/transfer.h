@@ -73,25 +73,35 @@ struct TransferGroup
 // "Movie", or empty.
 QString sourceLabel(qint16 datesrc);
 
+// What a transfer works with: the run's state and options, where its lines go, the platform, and
+// the run's index of folder names, its held folders and the group its copies wait in.
+struct TransferContext
+{
+    MainState &ms;
+    const RunOptions &options;
+    ResultList &results;
+    FileSystem &fs;
+    Dialogs &dialogs;
+    System &system;
+    FolderNames &names;
+    HeldFolders &folders;
+    TransferGroup &group;
+};
+
 // Puts the file `srcpath` under `newname` in the current folder `curdir`: copies it, renames it
 // or cuts a PMP file into a JPEG file (`pmpcut`), adds its result line when `showdetail` is -1
 // and rewrites the new file's time stamps when asked. Never replaces a file: a taken name is a
 // clash, shown in an "NG!" box; so is any failure. Sets `xferstat` 1 (skipped) or 2 (stop the
 // run) when the box is answered OK or Cancel.
-// With `names`, the clash test asks that index and the index learns what the transfer changed;
-// with `folders`, a rename goes through the folders held there. With `group`, a copy or a cut is
-// written to its temporary file and joins the group (Staged), and the index counts its name as
-// taken; the group is settled before anything else happens.
-TransferOutcome FCOPY(MainState &ms, const RunOptions &options, ResultList &results, FileSystem &fs,
-                      Dialogs &dialogs, System &system, FolderNames *names = nullptr,
-                      TransferGroup *group = nullptr, HeldFolders *folders = nullptr);
+// The clash test asks the index of names, which learns what the transfer changed, and a rename
+// goes through the held folders. A copy or a cut is written to its temporary file and joins the
+// group (Staged), and the index counts its name as taken; the group is settled before anything
+// else happens.
+TransferOutcome FCOPY(TransferContext &context);
 
 // As FCOPY, into the folder `destdir` made from the folder format: the rename is a move there
 // (across volumes a copy, then the removal of the source) and the lines show that folder.
-TransferOutcome FCOPY2(MainState &ms, const RunOptions &options, ResultList &results,
-                       FileSystem &fs, Dialogs &dialogs, System &system,
-                       FolderNames *names = nullptr, TransferGroup *group = nullptr,
-                       HeldFolders *folders = nullptr);
+TransferOutcome FCOPY2(TransferContext &context);
 
 // The end of a staged transfer once its file has its name: its result line (when `showdetail`
 // is -1) and its time stamps.

@@ -158,7 +158,7 @@ void StartWindow::load()
 {
     m_layout.centre(this, m_platform.system.availableScreen());
     setWindowTitle(Startup::caption(m_platform.system.version()));
-    m_state.showdetail = 0;
+    m_state.showdetail = ShowDetail::off;
     m_state.lastdiridx = 0;
     m_program.apppath = Startup::resolveAppPath(m_platform.files, m_platform.system.programFolder(),
                                                 m_platform.system.configFolder());
@@ -268,7 +268,7 @@ void StartWindow::command3Click()
 {
     // The settings window's hand-over activates this window again, which would reset the state
     // of the run at work.
-    if (m_state.runphase == 2)
+    if (m_state.runphase == RunPhase::running)
         return;
     hide();
     m_windows.showSettings();
@@ -279,7 +279,7 @@ void StartWindow::command3Click()
 // box: the run's files and its end are not left half done behind hidden windows.
 void StartWindow::endProgram()
 {
-    if (m_state.runphase == 2) {
+    if (m_state.runphase == RunPhase::running) {
         closeDuringRun();
         return;
     }
@@ -328,7 +328,7 @@ void StartWindow::dropped(const QString &path)
 
 void StartWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_state.runphase == 2) {
+    if (m_state.runphase == RunPhase::running) {
         closeDuringRun();
         event->ignore();
         return;
@@ -457,7 +457,7 @@ SortOrder StartWindow::sortOrder() const
 
 void StartWindow::rebuild(const std::function<Result<void>()> &rebuildList)
 {
-    if (m_state.runphase == 2) {
+    if (m_state.runphase == RunPhase::running) {
         m_rebuildAfterRun = true;
         return;
     }
@@ -524,7 +524,7 @@ void StartWindow::lfileClick()
 void StartWindow::lfileDblClick()
 {
     // While a run goes the viewer waits: it takes `curdir` and `newname` of the file at work.
-    if (m_state.runphase == 2)
+    if (m_state.runphase == RunPhase::running)
         return;
     launchViewer(m_state, m_platform.files, m_platform.system, m_platform.dialogs, m_c.Dir1->path(),
                  currentEntry(), namingControls().boxes);
@@ -577,7 +577,7 @@ void StartWindow::flclick()
     // While a run goes the preview waits: it would change the working state of the file the
     // run is transferring (its date parts set its time stamps).
     const std::optional<QString> entry = currentEntry();
-    if (m_state.runphase == 2 || !entry)
+    if (m_state.runphase == RunPhase::running || !entry)
         return;
     m_shownEntry = {m_list.file1().folder(), *entry};
     PreviewTexts texts{m_c.Text1->text(), m_c.Text2->text(), m_c.Text3->text()};
@@ -589,12 +589,12 @@ void StartWindow::flclick()
 
 void StartWindow::combocfChange()
 {
-    fotuika(1);
+    fotuika(AddTarget::folderFormats);
 }
 
 void StartWindow::list1Change()
 {
-    fotuika(2);
+    fotuika(AddTarget::fileNameFormats);
 }
 
 void StartWindow::fotuika(qint16 mode)

@@ -4,6 +4,7 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace pilo::test {
 
@@ -49,8 +50,24 @@ QStringList RunFixture::files(const QString &folder) const
 
 TransferOutcome RunFixture::transfer(bool intoFolder)
 {
-    return intoFolder ? FCOPY2(ms, options, results, fs, dialogs, system)
-                      : FCOPY(ms, options, results, fs, dialogs, system);
+    return transfer(intoFolder, fs);
+}
+
+TransferOutcome RunFixture::transfer(bool intoFolder, FileSystem &through)
+{
+    // The run names the file by its list entry in `curdir`.
+    ms.curname = QFileInfo(ms.srcpath).fileName();
+    TransferGroups transfers(ms, options, results, {through, dialogs, system});
+    transfers.begin(RunEntry{ms.curname});
+    const TransferOutcome outcome = transfers.transfer(intoFolder);
+    if (outcome != TransferOutcome::Staged)
+        return outcome;
+    transfers.settleAll();
+    const RunCounts &counts = transfers.counts();
+    return counts.transferred == 1 ? TransferOutcome::Transferred
+           : counts.failed == 1    ? TransferOutcome::Failed
+           : counts.skipped == 1   ? TransferOutcome::Clash
+                                   : TransferOutcome::Withdrawn;
 }
 
 QByteArray sampleJpeg()

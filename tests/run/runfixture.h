@@ -8,6 +8,7 @@
 #include "runoptions.h"
 #include "scripteddialogs.h"
 #include "transfer.h"
+#include "transfergroups.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,8 +34,11 @@ struct RunFixture
     // The files of a folder (hidden ones too), in name order.
     QStringList files(const QString &folder = {}) const;
 
-    // Runs FCOPY, or FCOPY2 when `intoFolder`.
+    // Runs FCOPY, or FCOPY2 when `intoFolder`, as the run does, in a group of one that is put in
+    // place at once: what became of the file.
     TransferOutcome transfer(bool intoFolder);
+    // The same on the file system `through`.
+    TransferOutcome transfer(bool intoFolder, FileSystem &through);
 
     QTemporaryDir dir;
     PosixFileSystem posix;

@@ -262,7 +262,7 @@ void tst_Transfer::caseBlindLookupCountsOnlyTheExactName()
     f.ms.newname = newname;
     f.options.mode = TransferMode::RenameMove;
 
-    QCOMPARE(FCOPY(f.ms, f.options, f.results, card, f.dialogs, f.system), outcome);
+    QCOMPARE(f.transfer(false, card), outcome);
     QCOMPARE(f.files(), files);
     QCOMPARE(readBytes(f.path(files[0])), sampleJpeg());
 }

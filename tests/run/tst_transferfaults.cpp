@@ -124,7 +124,9 @@ void tst_TransferFaults::faultIsShownAndLosesNothing()
         f.fs.failWriteAfter(1, 1000);
         break;
     case Fault::FlushFails:
-        f.fs.fail(Op::Flush, 1);
+        // The volume cannot be flushed, and neither can the copy itself.
+        f.fs.fail(Op::FlushVolume, 1);
+        f.fs.fail(Op::FlushPath, 1);
         break;
     case Fault::RenameRefused:
         f.fs.fail(Op::Rename, 1, FailureKind::Denied);
@@ -203,7 +205,12 @@ void tst_TransferFaults::faultIsShownAndLosesNothing()
                  qPrintable(text));
         QVERIFY2(text.endsWith(u"（Injected failure）。"_s), qPrintable(text));
     }
-    QCOMPARE(f.system.yields, 0);
+    // A file written to its temporary file yields once; one whose fault is found before yields not.
+    const bool written
+        = fault == Fault::FlushFails || fault == Fault::SourceRemovalRefusedOnAnotherVolume
+          || fault == Fault::PmpRemovalRefused || fault == Fault::TargetAppearsBeforeCopy
+          || fault == Fault::TargetAppearsBeforeCut;
+    QCOMPARE(f.system.yields, written ? 1 : 0);
     QVERIFY(!f.fs.log.join(u'\n').contains(u"setTimes"_s));
 }
 

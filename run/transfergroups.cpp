@@ -1,0 +1,408 @@
+#include "transfergroups.h"
+
+#include "dialogs.h"
+#include "fileactions.h"
+#include "mainstate.h"
+#include "nameformat.h"
+#include "platformterms.h"
+#include "resultlist.h"
+#include "runlog.h"
+#include "runmessages.h"
+#include "systemreason.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
+
+namespace pilo {
+
+namespace {
+
+// How often one file is numbered again because another program took its name in between; a
+// folder that others fill faster than the run can name stops it there with a clash.
+constexpr int numberingAttempts = 100;
+
+// `folder` (which ends with the separator) as a folder path the file system takes.
+QString folderPath(const QString &folder)
+{
+    return folder.size() > 1 && folder.endsWith(pathSeparator) ? folder.chopped(1) : folder;
+}
+
+} // namespace
+
+TransferGroups::TransferGroups(MainState &ms, const RunOptions &options, ResultList &results,
+                               RunPlatform platform)
+    : m_ms(ms)
+    , m_options(options)
+    , m_results(results)
+    , m_platform(platform)
+    , m_context{ms,      options, results, platform.fs, platform.dialogs, platform.system,
+                m_names, m_held,  m_group}
+    , m_limit(std::max(1, options.flushGroup.files))
+    , m_numbered(holdsNumberToken(options.naming.format))
+{
+    m_group.settle = [this] {
+        return settle();
+    };
+}
+
+TransferOutcome TransferGroups::transfer(bool intoFolder)
+{
+    m_group.numbersAgain = m_numbered && m_current.numberedAgain < numberingAttempts;
+    const TransferOutcome outcome = intoFolder ? FCOPY2(m_context) : FCOPY(m_context);
+    switch (outcome) {
+    case TransferOutcome::Transferred:
+        ++m_counts.transferred;
+        break;
+    case TransferOutcome::Failed:
+        ++m_counts.failed;
+        break;
+    case TransferOutcome::NothingToDo:
+    case TransferOutcome::Clash:
+        ++m_counts.skipped;
+        break;
+    case TransferOutcome::Staged:
+        m_pending.append(m_current);
+        if (m_group.staged.size() >= m_limit || m_group.bytes >= m_options.flushGroup.bytes)
+            commit(nullptr);
+        return outcome;
+    case TransferOutcome::Withdrawn:
+        return outcome;
+    case TransferOutcome::TakenMeanwhile:
+        numberAgain(m_current);
+        return outcome;
+    }
+    m_stopped = m_stopped || m_ms.xferstat == XferStat::stop;
+    return outcome;
+}
+
+bool TransferGroups::settle()
+{
+    if (m_group.staged.isEmpty())
+        return !m_stopped;
+    return commit(&m_current);
+}
+
+std::optional<RunEntry> TransferGroups::takeAgain()
+{
+    if (m_again.isEmpty())
+        return std::nullopt;
+    return m_again.takeFirst();
+}
+
+void TransferGroups::failed(const QString &line, const Failure &failure)
+{
+    ++m_counts.failed;
+    reportFailure(line, m_ms.srcpath, failure);
+}
+
+void TransferGroups::skipped(bool stop)
+{
+    ++m_counts.skipped;
+    m_stopped = stop;
+}
+
+// Puts the group in place: flushes its data, gives the files their names in order, flushes those
+// names, removes the sources of moves (each file then gets its line and time stamps), and takes
+// back and names again what was named as if a failed file had gone through (after them
+// `current`, which was named last), unless a box stopped the run. False when anything failed.
+bool TransferGroups::commit(const RunEntry *current)
+{
+    Commit c;
+    c.group = std::exchange(m_group.staged, {});
+    c.entries = std::exchange(m_pending, {});
+    m_group.bytes = 0;
+    if (c.group.isEmpty())
+        return !m_stopped;
+    qCDebug(lcRun) << "putting the staged files in place:" << c.group.size();
+
+    nameFiles(c, flushData(c.group));
+    dropTemporaries(c);
+    c.again = c.group.size();
+    c.clean = !c.fault;
+    if (!removeSources(c, flushNames(c.group, c.named)))
+        return false;
+    m_lastNamed.clear();
+    for (qsizetype i = 0; i < std::min(c.named, c.again); ++i)
+        m_lastNamed.append(c.group[i].file.target);
+    if (!resolveUnnamed(c))
+        return false;
+    requeue(c, current);
+    return c.clean;
+}
+
+// The staged files' bytes on the disk: one flush of each target folder's volume, or where that
+// cannot be done, of each file. The failure of each file that could not be flushed.
+QList<std::optional<Failure>> TransferGroups::flushData(const QList<StagedTransfer> &group)
+{
+    FileSystem &fs = m_platform.fs;
+    QList<std::optional<Failure>> failures(group.size());
+    QSet<QString> flushed, fileByFile;
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        const StagedTransfer &t = group[i];
+        if (!flushed.contains(t.targetFolder) && !fileByFile.contains(t.targetFolder)) {
+            if (fs.flushVolume(folderPath(t.targetFolder)))
+                flushed.insert(t.targetFolder);
+            else
+                fileByFile.insert(t.targetFolder);
+        }
+        if (!fileByFile.contains(t.targetFolder))
+            continue;
+        if (Result<void> done = fs.flushPath(t.file.temp); !done) {
+            Failure failure = done.failure();
+            failure.path = t.file.target;
+            failures[i] = failure;
+        }
+    }
+    return failures;
+}
+
+// Gives the flushed files their names in order, each by a rename that never replaces; stops at
+// the first that fails, whose failure names its target (the temporary file is the run's own
+// business).
+void TransferGroups::nameFiles(Commit &c, const QList<std::optional<Failure>> &unflushed)
+{
+    for (; c.named < c.group.size(); ++c.named) {
+        const StagedTransfer &t = c.group[c.named];
+        Result<void> renamed
+            = unflushed[c.named]
+                  ? Result<void>(*unflushed[c.named])
+                  : FileActions::renameNoReplace(m_platform.fs, t.file.temp, t.file.target);
+        if (renamed)
+            continue;
+        c.fault = renamed.failure();
+        if (c.fault->path == t.file.temp) {
+            c.fault->path = t.file.target;
+            if (c.fault->otherPath == t.file.target)
+                c.fault->otherPath.clear();
+        }
+        return;
+    }
+}
+
+// No temporary file of the group is left: its writer's lock files go now, not after the flushes
+// and removals to come, so that a kill meanwhile leaves none of them behind.
+void TransferGroups::dropTemporaries(Commit &c)
+{
+    for (qsizetype i = c.named; i < c.group.size(); ++i)
+        (void)m_platform.fs.removeFile(c.group[i].file.temp);
+    for (StagedTransfer &t : c.group)
+        t.file.writer.reset();
+}
+
+// The new names of the first `named` files on the disk, in each folder where a source is to go:
+// one flush of its volume, or of the folder itself. The failure of each folder whose names could
+// not be flushed.
+QHash<QString, Failure> TransferGroups::flushNames(const QList<StagedTransfer> &group,
+                                                   qsizetype named)
+{
+    FileSystem &fs = m_platform.fs;
+    QSet<QString> done;
+    QHash<QString, Failure> failures;
+    for (qsizetype i = 0; i < named; ++i) {
+        const QString &folder = group[i].targetFolder;
+        if (!group[i].removeSource || done.contains(folder))
+            continue;
+        done.insert(folder);
+        if (fs.flushVolume(folderPath(folder)))
+            continue;
+        if (Result<void> flushed = fs.flushPath(folderPath(folder)); !flushed)
+            failures.insert(folder, flushed.failure());
+    }
+    return failures;
+}
+
+// Removes the sources of the moves among the named files, once their names are on the disk, and
+// finishes each file that went through with its line and time stamps. False when a box stopped
+// the run.
+bool TransferGroups::removeSources(Commit &c, const QHash<QString, Failure> &unnamed)
+{
+    for (qsizetype i = 0; i < c.named && i < c.again; ++i) {
+        const StagedTransfer &t = c.group[i];
+        if (t.removeSource) {
+            const auto folderFault = unnamed.constFind(t.targetFolder);
+            bool intact = false;
+            const Result<void> removed = folderFault != unnamed.cend()
+                                             ? Result<void>(*folderFault)
+                                             : FileActions::removeCopiedSource(
+                                                 m_platform.fs, t.source, t.file.source, intact);
+            if (!removed) {
+                if (!sourceNotRemoved(c, i, removed.failure(), intact))
+                    return false;
+                continue;
+            }
+        }
+        finishStaged(t, m_ms.showdetail == ShowDetail::on, m_options, m_results, m_platform.fs);
+        ++m_counts.transferred;
+    }
+    return true;
+}
+
+// The source of file `i` could not be removed. A source that stays as it was copied takes its
+// copy back, so that the failed file is as it was and a second run makes no second copy; one that
+// changed meanwhile keeps its copy beside it. The files after it that went into the folder where
+// its source stays, or into the one its copy left, were named as if it had gone there: they are
+// named again. False when its box stopped the run.
+bool TransferGroups::sourceNotRemoved(Commit &c, qsizetype i, const Failure &failure, bool intact)
+{
+    const StagedTransfer &t = c.group[i];
+    c.clean = false;
+    const bool copyGone = intact && m_platform.fs.removeFile(t.file.target).ok();
+    if (!intact)
+        qCInfo(lcRun) << "source kept beside its copy, it changed since it was copied:" << t.source;
+    forgetFolders(t);
+    ++m_counts.failed;
+    if (!reportFailure(
+            ResultList::transferLine(ResultLabels::failed, t.source, t.shown, t.sourceLabel),
+            t.source, failure)) {
+        takeBack(c.group, i + 1, c.named);
+        return false;
+    }
+    for (qsizetype j = i + 1; j < c.named; ++j) {
+        if (c.group[j].targetFolder == t.sourceFolder
+            || (copyGone && c.group[j].targetFolder == t.targetFolder)) {
+            takeBack(c.group, j, c.named);
+            c.again = j;
+            break;
+        }
+    }
+    return true;
+}
+
+// The file whose rename failed, when no earlier failure sends it back anyway: a name the run
+// gave meanwhile, or one another program took, is numbered again; any other failure, and a name
+// that cannot be numbered again, is shown. False when its box stopped the run.
+bool TransferGroups::resolveUnnamed(Commit &c)
+{
+    if (c.again != c.group.size() || c.named == c.group.size())
+        return true;
+    const StagedTransfer &t = c.group[c.named];
+    forgetFolders(t);
+    const bool taken = c.fault->kind == FailureKind::Exists;
+    if (taken && namedByTheRun(t.file.target, c.group, c.named)) {
+        // The numbering could not see that name yet.
+        qCInfo(lcRun) << "numbering again, the run gave the name meanwhile:" << t.file.target;
+        c.again = c.named;
+        return true;
+    }
+    if (taken && m_numbered && c.entries[c.named].numberedAgain < numberingAttempts) {
+        // The file takes the next free number, as after a name of the run's own. Its folder,
+        // forgotten above, is listed afresh.
+        qCInfo(lcRun) << "numbering again, another program took the name:" << t.file.target;
+        c.again = c.named;
+        c.numberedAgain = true;
+        return true;
+    }
+    if (taken)
+        ++m_counts.skipped;
+    else
+        ++m_counts.failed;
+    const QString &label = taken ? ResultLabels::clash : ResultLabels::failed;
+    const QString line = ResultList::transferLine(label, t.source, t.shown, t.sourceLabel);
+    if (taken ? !askToGoOn(line, t.source + RunMessages::clash + t.newname, RepeatedBox::Clash)
+              : !reportFailure(line, t.source, *c.fault))
+        return false;
+    c.again = c.named + 1;
+    return true;
+}
+
+// Sends the files from `again` on back to be named before the next entry of the list, and
+// `current` after them when anything failed. After a failure the next files are put in place one
+// by one, and the groups grow again as files go through, so that a failing folder costs no file
+// written twice over.
+void TransferGroups::requeue(const Commit &c, const RunEntry *current)
+{
+    QList<RunEntry> later;
+    for (qsizetype i = c.again; i < c.group.size(); ++i) {
+        forgetFolders(c.group[i]);
+        RunEntry entry = c.entries[i];
+        if (i == c.named && c.numberedAgain)
+            ++entry.numberedAgain;
+        later.append(entry);
+    }
+    if (!c.clean && current)
+        later.append(*current);
+    if (!later.isEmpty())
+        qCInfo(lcRun) << "naming" << later.size() << "files again";
+    m_again = later + m_again;
+    m_limit = c.clean ? std::min(std::max(1, m_options.flushGroup.files), m_limit * 2) : 1;
+}
+
+// The file `e`, whose rename found its numbered name taken by another program, is named again
+// before the next entry; what its folders hold is read afresh.
+void TransferGroups::numberAgain(const RunEntry &e)
+{
+    qCInfo(lcRun) << "numbering again, another program took the name of" << e.entry;
+    RunEntry again = e;
+    ++again.numberedAgain;
+    m_again.prepend(again);
+}
+
+// Takes the files `from` to `upTo` of the group back out of their names: their sources are all
+// still there.
+void TransferGroups::takeBack(const QList<StagedTransfer> &group, qsizetype from, qsizetype upTo)
+{
+    for (qsizetype i = from; i < upTo; ++i) {
+        qCInfo(lcRun) << "taking back" << group[i].file.target;
+        (void)m_platform.fs.removeFile(group[i].file.target);
+        forgetFolders(group[i]);
+    }
+}
+
+// True when `target` is a name that the run gave in this group before file `upTo`, or in the
+// group before it (the file that settled that group was named before it was put in place).
+bool TransferGroups::namedByTheRun(const QString &target, const QList<StagedTransfer> &group,
+                                   qsizetype upTo) const
+{
+    auto same = [&](const QString &other) {
+        return other.compare(target, Qt::CaseInsensitive) == 0;
+    };
+    for (qsizetype i = 0; i < upTo; ++i) {
+        if (same(group[i].file.target))
+            return true;
+    }
+    return std::any_of(m_lastNamed.cbegin(), m_lastNamed.cend(), same);
+}
+
+void TransferGroups::forgetFolders(const StagedTransfer &t)
+{
+    m_names.forget(t.targetFolder);
+    m_names.forget(t.sourceFolder);
+}
+
+// Adds the result line `line` (when `showdetail` is -1) and shows `text` in an "NG!" box of the
+// kind `kind`; true when it is answered OK. Cancel stops the run.
+bool TransferGroups::askToGoOn(const QString &line, const QString &text, RepeatedBox kind)
+{
+    if (m_ms.showdetail == ShowDetail::on)
+        m_results.add(line);
+    const MessageAnswer answer
+        = m_platform.dialogs.repeated(kind, text, RunMessages::ngTitle).answer;
+    m_ms.xferstat = answer == MessageAnswer::Ok ? XferStat::skipped : XferStat::stop;
+    if (m_ms.xferstat == XferStat::stop) {
+        m_stopped = true;
+        m_again.clear();
+    }
+    return !m_stopped;
+}
+
+// Adds the result line `line` and shows the "NG!" box for the failure of the file `source`; true
+// when it is answered OK. A volume that went away ends the run with that one box: the files after
+// it would only fail the same way.
+bool TransferGroups::reportFailure(const QString &line, const QString &source,
+                                   const Failure &failure)
+{
+    if (!isVolumeGone(failure))
+        return askToGoOn(line, failureMessage(source, failure));
+    if (m_ms.showdetail == ShowDetail::on)
+        m_results.add(line);
+    m_platform.dialogs.message(volumeGoneMessage(source, failure), RunMessages::ngTitle,
+                               MessageButtons::Ok);
+    m_ms.xferstat = XferStat::stop;
+    m_stopped = true;
+    m_again.clear();
+    return false;
+}
+
+} // namespace pilo
