@@ -192,7 +192,7 @@ Staging moveOrStage(TransferContext &c, const Placement &p)
 
 // Carries out the transfer: a copy or a cut is written to its temporary file and staged, a move
 // is done or staged by moveOrStage.
-Staging carryOut(TransferContext &c, const Placement &p)
+Staging stageOrMove(TransferContext &c, const Placement &p)
 {
     const Result<bool> cut = cutsPmp(c);
     if (!cut)
@@ -293,7 +293,7 @@ TransferOutcome transfer(Twin twin, TransferContext &c)
     if (held ? *held : hasClash(c.fs, p.target, ms.newname))
         return settled() ? clash(c, p) : TransferOutcome::Withdrawn;
 
-    Staging staging = carryOut(c, p);
+    Staging staging = stageOrMove(c, p);
     if (staging.step == Staging::Step::Withdrawn)
         return TransferOutcome::Withdrawn;
     if (staging.step == Staging::Step::Staged)
