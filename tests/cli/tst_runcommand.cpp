@@ -2,6 +2,7 @@
 #include "corpus.h"
 #include "readerfixtures.h"
 #include "runfixture.h"
+#include "runtexts.h"
 #include "testfiles.h"
 #include "textcodec.h"
 
@@ -44,9 +45,6 @@ private slots:
 };
 
 namespace {
-
-const QString copyLabel = u"Copy\u3000 \u3000\u3000\u3000"_s;
-const QString arrow = u" \u2192 "_s;
 
 QByteArray jpegOf(const char *date)
 {
@@ -308,10 +306,9 @@ void tst_RunCommand::clashWithStopEndsTheRun()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(w.files(), (QStringList{u"991225.JPG"_s, u"B.JPG"_s, u"C.JPG"_s}));
     QCOMPARE(readBytes(w.src(u"991225.JPG"_s)), jpegOf("1999:12:25 10:00:00"));
-    QCOMPARE(
-        run.lines(),
-        (QStringList{u"Rename\u3000\u3000 "_s + w.src(u"A.JPG"_s) + arrow + u"991225.JPG(Exif)"_s,
-                     u"Error(同名) "_s + w.src(u"B.JPG"_s) + arrow + u"991225.JPG(Exif)"_s}));
+    QCOMPARE(run.lines(),
+             (QStringList{renameLabel + w.src(u"A.JPG"_s) + arrow + u"991225.JPG(Exif)"_s,
+                          clashLabel + w.src(u"B.JPG"_s) + arrow + u"991225.JPG(Exif)"_s}));
     QVERIFY(run.err.contains(u"[確認] 元ファイルを削除します"_s));
 }
 
@@ -328,7 +325,7 @@ void tst_RunCommand::reportHoldsTheLinesAsTheWindowWritesThem()
     QCOMPARE(run.exitCode, 1);
     const QStringList lines = run.lines();
     QCOMPARE(lines, (QStringList{copyLabel + w.src(u"A.JPG"_s) + arrow + u"991225_01.JPG(Exif)"_s,
-                                 u"Error(Exif)\u3000"_s + w.src(u"B.txt"_s)}));
+                                 unreadableDateLabel + w.src(u"B.txt"_s)}));
     const QByteArray report = readBytes(w.dir.path() + u"/kekka.txt"_s);
     QCOMPARE(report, TextCodec::encodeFile(lines.join(u"\r\n"_s) + u"\r\n"_s).value());
     QVERIFY(report.startsWith(QByteArray("Copy\x81\x40 \x81\x40\x81\x40\x81\x40")));
@@ -473,7 +470,7 @@ void tst_RunCommand::aFilesOwnBytesNeverChooseWhereItGoes_data()
     const auto scannedDate = [](const QByteArray &text) {
         return jpegFile({jfifSegment(), segment(0xFE, text)});
     };
-    const QString undated = u"Error(Exif)\u3000%1/A.JPG"_s;
+    const QString undated = unreadableDateLabel + u"%1/A.JPG"_s;
     const QString format = u"@Y2@M2@D2_@N2"_s;
     const QString folders = u"@Y4/@M2"_s;
     const QStringList stays{u"src/A.JPG"_s};
@@ -495,14 +492,14 @@ void tst_RunCommand::aFilesOwnBytesNeverChooseWhereItGoes_data()
     QTest::newRow("a scanned date amid control characters gives digits alone")
         << u"A.JPG"_s << scannedDate("\t99/12/31\r\n23:59:58\0") << format << folders
         << QStringList{u"src/1999/12/991231_01.JPG"_s}
-        << u"Move\u3000\u3000\u3000 \u3000%1/A.JPG \u2192 %1/1999/12/991231_01.JPG(jpg)"_s;
+        << moveLabel + u"%1/A.JPG"_s + arrow + u"%1/1999/12/991231_01.JPG(jpg)"_s;
     QTest::newRow("an old name's control character is never written into a name")
         << u"a\tb.JPG"_s << exifDate("2008:01:01 00:00:00") << u"@F0105_@N2"_s << QString()
         << QStringList{u"src/a\tb.JPG"_s}
-        << u"Error(失敗) %1/a\u2409b.JPG \u2192 a\u2409b_01.JPG(Exif)"_s;
+        << failedLabel + u"%1/a\u2409b.JPG"_s + arrow + u"a\u2409b_01.JPG(Exif)"_s;
     QTest::newRow("a folder format that leads out of the folder is never made")
         << u"A.JPG"_s << exifDate("2008:01:01 00:00:00") << format << u"../out/@Y4"_s << stays
-        << u"Error(失敗) %1/A.JPG \u2192 %1/../out/2008/080101_01.JPG(Exif)"_s;
+        << failedLabel + u"%1/A.JPG"_s + arrow + u"%1/../out/2008/080101_01.JPG(Exif)"_s;
 }
 
 // The date text and the old name come from the file: whatever they hold, no name or folder the

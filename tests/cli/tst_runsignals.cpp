@@ -1,5 +1,6 @@
 #include "clirun.h"
 #include "readerfixtures.h"
+#include "runtexts.h"
 #include "testfiles.h"
 #include "textcodec.h"
 
@@ -31,8 +32,6 @@ private slots:
 };
 
 namespace {
-
-const QString arrow = u" \u2192 "_s;
 
 // So many pictures that their result lines fill the pipe of standard output many times over: the
 // run cannot end before the test reads them, so the signal always comes while it goes.
@@ -146,8 +145,7 @@ void tst_RunSignals::aSignalEndsTheRunAsARunEnds()
     for (int i = 0; i < lines.size(); ++i) {
         const QString source = src + u'/' + pictureName(i);
         const QString target = src + u"/sorted/19991225_%1.JPG"_s.arg(i + 1, 4, 10, QChar(u'0'));
-        const QString label
-            = move ? u"Move\u3000\u3000\u3000 \u3000"_s : u"Copy\u3000 \u3000\u3000\u3000"_s;
+        const QString label = move ? moveLabel : copyLabel;
         QCOMPARE(lines[i], label + source + arrow + target + u"(Exif)"_s);
         QCOMPARE(readBytes(target), pictureBytes(i));
         targets << QDir(src).relativeFilePath(target);

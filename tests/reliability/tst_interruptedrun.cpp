@@ -1,6 +1,7 @@
 #include "clirun.h"
 #include "fileactions.h"
 #include "pictureset.h"
+#include "runtexts.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -383,7 +384,7 @@ Figures killRounds(Job job, const QString &otherVolume)
             figures.fault(u"the restart ended with %1: %2"_s.arg(restart.exitCode)
                               .arg(restart.err.left(300)));
         for (const QString &line : restart.lines()) {
-            if (line.startsWith(u"Error(失敗)"_s))
+            if (line.startsWith(failedLabel))
                 figures.fault(u"the restart failed: "_s + line);
         }
         if (besides) {

@@ -5,6 +5,8 @@ namespace pilo::test {
 MessageAnswer ScriptedDialogs::message(const QString &text, const QString &title,
                                        MessageButtons buttons)
 {
+    if (onShow)
+        onShow(text);
     shown.append({text, title, buttons});
     if (!answers.isEmpty())
         return answers.dequeue();

@@ -5,10 +5,13 @@
 #include <QList>
 #include <QQueue>
 
+#include <functional>
+
 namespace pilo::test {
 
 // Message boxes for tests: records every box shown and answers from a script. With the script
-// empty it answers the first button (OK or Yes).
+// empty it answers the first button (OK or Yes). `onShow` lets a test look at the disk at the
+// moment a box is shown.
 class ScriptedDialogs : public Dialogs
 {
 public:
@@ -24,6 +27,7 @@ public:
 
     QQueue<MessageAnswer> answers;
     QList<Shown> shown;
+    std::function<void(const QString &text)> onShow;
 };
 
 } // namespace pilo::test
