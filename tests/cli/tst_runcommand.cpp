@@ -3,6 +3,7 @@
 #include "readerfixtures.h"
 #include "runfixture.h"
 #include "runtexts.h"
+#include "runworld.h"
 #include "testfiles.h"
 #include "textcodec.h"
 
@@ -10,7 +11,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -51,32 +51,20 @@ QByteArray jpegOf(const char *date)
     return jpegFile({exifSegment(cameraTiff(Order::Intel, date))});
 }
 
-// A working folder with the source folder "src" in it.
-struct CliWorld
+// A working folder with the source folder "src" in it, where pilo-cli runs.
+struct CliWorld : PictureFolder
 {
-    CliWorld() { QVERIFY(QDir(dir.path()).mkpath(u"src"_s)); }
+    CliWorld()
+        : PictureFolder(u"src"_s)
+    {}
 
-    QString src(const QString &name = {}) const
-    {
-        return name.isEmpty() ? dir.path() + u"/src"_s : dir.path() + u"/src/"_s + name;
-    }
-    void add(const QString &name, const QByteArray &bytes) { writeBytes(src(name), bytes); }
+    QString src(const QString &name = {}) const { return name.isEmpty() ? folder() : at(name); }
     CliRun run(const QStringList &arguments) const
     {
         return runCli(QStringList{u"run"_s, u"--dir"_s, u"src"_s} + arguments, dir.path());
     }
     // Every file under "src", as paths relative to it, in name order.
-    QStringList files() const
-    {
-        QStringList found;
-        QDirIterator it(src(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found << QDir(src()).relativeFilePath(it.next());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-    QTemporaryDir dir;
+    QStringList files() const { return tree(folder()); }
 };
 
 // The source label of a result line for the date source the preview shows in Text2.
@@ -521,12 +509,7 @@ void tst_RunCommand::aFilesOwnBytesNeverChooseWhereItGoes()
         arguments << u"--folder-format"_s << folderFormat;
     const CliRun run = w.run(arguments);
 
-    QStringList found;
-    QDirIterator it(w.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(w.dir.path()).relativeFilePath(it.next());
-    std::sort(found.begin(), found.end());
-    QCOMPARE(found, files);
+    QCOMPARE(PictureFolder::tree(w.dir.path()), files);
     QCOMPARE(readBytes(w.dir.filePath(files.constFirst())), bytes);
     QCOMPARE(run.lines(), QStringList{line.arg(w.src())});
     QCOMPARE(run.exitCode, line.startsWith(u"Move"_s) ? 0 : 1);
