@@ -6,7 +6,7 @@
 #include "textcodec.h"
 
 #include <QDir>
-#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 
 #include <algorithm>
