@@ -9,6 +9,8 @@
 #include "mainstate.h"
 #include "platformterms.h"
 #include "resultpanel.h"
+#include "settingsfile.h"
+#include "startup.h"
 
 namespace pilo::cli {
 
@@ -154,13 +156,13 @@ int runRun(CliPlatform &platform, const QStringList &arguments)
         return 2;
     }
 
-    // The state as the window's activation leaves it, the list as the window builds it, with
-    // every entry selected.
-    MainState ms;
-    ms.runphase = 1;
-    ms.showdetail = -1;
-    ms.setDateParts(u"1999:01:01 01:01:01"_s);
-    ms.exiffallback = request.fallback ? 1 : 0;
+    // The state as the window holds it after reading settings that collect the result lines
+    // (H1) and, with --fallback, date an unreadable image by its time stamp (T1); the list as the
+    // window builds it, with every entry selected.
+    QList<SettingsItem> settings{{u"H"_s, u"1"_s}};
+    if (request.fallback)
+        settings.append({u"T"_s, u"1"_s});
+    MainState ms = Startup::activatedState(settings);
     ms.destdir = folderWithSeparator(folderWithoutSeparator(folder));
     // The pattern first, so that the folder is read once (see the list command).
     FileList list;

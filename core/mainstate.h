@@ -111,6 +111,14 @@ struct MainState
 
     static constexpr qsizetype dtstampLength = 20;
 
+    // The main window's load: no result lines until the settings ask for them, and the first
+    // folder format remembered.
+    void resetAtLoad()
+    {
+        showdetail = ShowDetail::off;
+        lastdiridx = 0;
+    }
+
     // The reset at every activation of the main window. showdetail and exiffallback stay: they
     // change only when the settings file holds an H or a T item.
     void resetAtActivation()

@@ -63,4 +63,13 @@ qint16 firstRunCode(FileSystem &fs, const QString &apppath)
                : FirstRun::noLegacyData;
 }
 
+MainState activatedState(const QList<SettingsItem> &items)
+{
+    MainState state;
+    state.resetAtLoad();
+    state.resetAtActivation();
+    SettingsFile::applyMainItems(items, state);
+    return state;
+}
+
 } // namespace pilo::Startup

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "filesystem.h"
+#include "mainstate.h"
+#include "settingsfile.h"
 #include "system.h"
 
+#include <QList>
 #include <QString>
 
 namespace pilo::Startup {
@@ -24,5 +27,11 @@ QString startFolder(FileSystem &fs, const System &system);
 // 0 when the settings file exists; else 1 with the legacy data file "wsq4.ddd" (in any letter
 // case), 99 without it.
 qint16 firstRunCode(FileSystem &fs, const QString &apppath);
+
+// The working state as the main window holds it when a run can start: its load, then an
+// activation that reset the state and read the settings `items`. The window takes these steps
+// one by one with its controls' handlers between them; a run that no window has come before
+// (the command line's) starts from this.
+MainState activatedState(const QList<SettingsItem> &items);
 
 } // namespace pilo::Startup

@@ -158,8 +158,7 @@ void StartWindow::load()
 {
     m_layout.centre(this, m_platform.system.availableScreen());
     setWindowTitle(Startup::caption(m_platform.system.version()));
-    m_state.showdetail = ShowDetail::off;
-    m_state.lastdiridx = 0;
+    m_state.resetAtLoad();
     m_program.apppath = Startup::resolveAppPath(m_platform.files, m_platform.system.programFolder(),
                                                 m_platform.system.configFolder());
     // Without CP932 a settings file can be neither read nor written: the window shows its reset

@@ -2,6 +2,8 @@
 #include "corpus.h"
 #include "readerfixtures.h"
 #include "runfixture.h"
+#include "runtexts.h"
+#include "runworld.h"
 #include "testfiles.h"
 #include "textcodec.h"
 
@@ -9,7 +11,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -45,40 +46,25 @@ private slots:
 
 namespace {
 
-const QString copyLabel = u"Copy\u3000 \u3000\u3000\u3000"_s;
-const QString arrow = u" \u2192 "_s;
-
 QByteArray jpegOf(const char *date)
 {
     return jpegFile({exifSegment(cameraTiff(Order::Intel, date))});
 }
 
-// A working folder with the source folder "src" in it.
-struct CliWorld
+// A working folder with the source folder "src" in it, where pilo-cli runs.
+struct CliWorld : PictureFolder
 {
-    CliWorld() { QVERIFY(QDir(dir.path()).mkpath(u"src"_s)); }
+    CliWorld()
+        : PictureFolder(u"src"_s)
+    {}
 
-    QString src(const QString &name = {}) const
-    {
-        return name.isEmpty() ? dir.path() + u"/src"_s : dir.path() + u"/src/"_s + name;
-    }
-    void add(const QString &name, const QByteArray &bytes) { writeBytes(src(name), bytes); }
+    QString src(const QString &name = {}) const { return name.isEmpty() ? folder() : at(name); }
     CliRun run(const QStringList &arguments) const
     {
         return runCli(QStringList{u"run"_s, u"--dir"_s, u"src"_s} + arguments, dir.path());
     }
     // Every file under "src", as paths relative to it, in name order.
-    QStringList files() const
-    {
-        QStringList found;
-        QDirIterator it(src(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found << QDir(src()).relativeFilePath(it.next());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-    QTemporaryDir dir;
+    QStringList files() const { return tree(folder()); }
 };
 
 // The source label of a result line for the date source the preview shows in Text2.
@@ -308,10 +294,9 @@ void tst_RunCommand::clashWithStopEndsTheRun()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(w.files(), (QStringList{u"991225.JPG"_s, u"B.JPG"_s, u"C.JPG"_s}));
     QCOMPARE(readBytes(w.src(u"991225.JPG"_s)), jpegOf("1999:12:25 10:00:00"));
-    QCOMPARE(
-        run.lines(),
-        (QStringList{u"Rename\u3000\u3000 "_s + w.src(u"A.JPG"_s) + arrow + u"991225.JPG(Exif)"_s,
-                     u"Error(同名) "_s + w.src(u"B.JPG"_s) + arrow + u"991225.JPG(Exif)"_s}));
+    QCOMPARE(run.lines(),
+             (QStringList{renameLabel + w.src(u"A.JPG"_s) + arrow + u"991225.JPG(Exif)"_s,
+                          clashLabel + w.src(u"B.JPG"_s) + arrow + u"991225.JPG(Exif)"_s}));
     QVERIFY(run.err.contains(u"[確認] 元ファイルを削除します"_s));
 }
 
@@ -328,7 +313,7 @@ void tst_RunCommand::reportHoldsTheLinesAsTheWindowWritesThem()
     QCOMPARE(run.exitCode, 1);
     const QStringList lines = run.lines();
     QCOMPARE(lines, (QStringList{copyLabel + w.src(u"A.JPG"_s) + arrow + u"991225_01.JPG(Exif)"_s,
-                                 u"Error(Exif)\u3000"_s + w.src(u"B.txt"_s)}));
+                                 unreadableDateLabel + w.src(u"B.txt"_s)}));
     const QByteArray report = readBytes(w.dir.path() + u"/kekka.txt"_s);
     QCOMPARE(report, TextCodec::encodeFile(lines.join(u"\r\n"_s) + u"\r\n"_s).value());
     QVERIFY(report.startsWith(QByteArray("Copy\x81\x40 \x81\x40\x81\x40\x81\x40")));
@@ -473,7 +458,7 @@ void tst_RunCommand::aFilesOwnBytesNeverChooseWhereItGoes_data()
     const auto scannedDate = [](const QByteArray &text) {
         return jpegFile({jfifSegment(), segment(0xFE, text)});
     };
-    const QString undated = u"Error(Exif)\u3000%1/A.JPG"_s;
+    const QString undated = unreadableDateLabel + u"%1/A.JPG"_s;
     const QString format = u"@Y2@M2@D2_@N2"_s;
     const QString folders = u"@Y4/@M2"_s;
     const QStringList stays{u"src/A.JPG"_s};
@@ -495,14 +480,14 @@ void tst_RunCommand::aFilesOwnBytesNeverChooseWhereItGoes_data()
     QTest::newRow("a scanned date amid control characters gives digits alone")
         << u"A.JPG"_s << scannedDate("\t99/12/31\r\n23:59:58\0") << format << folders
         << QStringList{u"src/1999/12/991231_01.JPG"_s}
-        << u"Move\u3000\u3000\u3000 \u3000%1/A.JPG \u2192 %1/1999/12/991231_01.JPG(jpg)"_s;
+        << moveLabel + u"%1/A.JPG"_s + arrow + u"%1/1999/12/991231_01.JPG(jpg)"_s;
     QTest::newRow("an old name's control character is never written into a name")
         << u"a\tb.JPG"_s << exifDate("2008:01:01 00:00:00") << u"@F0105_@N2"_s << QString()
         << QStringList{u"src/a\tb.JPG"_s}
-        << u"Error(失敗) %1/a\u2409b.JPG \u2192 a\u2409b_01.JPG(Exif)"_s;
+        << failedLabel + u"%1/a\u2409b.JPG"_s + arrow + u"a\u2409b_01.JPG(Exif)"_s;
     QTest::newRow("a folder format that leads out of the folder is never made")
         << u"A.JPG"_s << exifDate("2008:01:01 00:00:00") << format << u"../out/@Y4"_s << stays
-        << u"Error(失敗) %1/A.JPG \u2192 %1/../out/2008/080101_01.JPG(Exif)"_s;
+        << failedLabel + u"%1/A.JPG"_s + arrow + u"%1/../out/2008/080101_01.JPG(Exif)"_s;
 }
 
 // The date text and the old name come from the file: whatever they hold, no name or folder the
@@ -524,12 +509,7 @@ void tst_RunCommand::aFilesOwnBytesNeverChooseWhereItGoes()
         arguments << u"--folder-format"_s << folderFormat;
     const CliRun run = w.run(arguments);
 
-    QStringList found;
-    QDirIterator it(w.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(w.dir.path()).relativeFilePath(it.next());
-    std::sort(found.begin(), found.end());
-    QCOMPARE(found, files);
+    QCOMPARE(PictureFolder::tree(w.dir.path()), files);
     QCOMPARE(readBytes(w.dir.filePath(files.constFirst())), bytes);
     QCOMPARE(run.lines(), QStringList{line.arg(w.src())});
     QCOMPARE(run.exitCode, line.startsWith(u"Move"_s) ? 0 : 1);

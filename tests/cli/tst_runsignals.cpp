@@ -1,10 +1,11 @@
 #include "clirun.h"
 #include "readerfixtures.h"
+#include "runtexts.h"
+#include "runworld.h"
 #include "testfiles.h"
 #include "textcodec.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,22 +33,9 @@ private slots:
 
 namespace {
 
-const QString arrow = u" \u2192 "_s;
-
 // So many pictures that their result lines fill the pipe of standard output many times over: the
 // run cannot end before the test reads them, so the signal always comes while it goes.
 constexpr int pictures = 2000;
-
-// Every file under `folder`, as paths relative to it, in name order.
-QStringList filesUnder(const QString &folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    std::sort(found.begin(), found.end());
-    return found;
-}
 
 QByteArray pictureBytes(int i)
 {
@@ -98,10 +86,10 @@ void tst_RunSignals::aSignalEndsTheRunAsARunEnds()
     QFETCH(bool, move);
     QFETCH(int, exitCode);
 
-    QTemporaryDir dir;
+    const PictureFolder folder(u"src"_s);
+    const QTemporaryDir &dir = folder.dir;
     QVERIFY(dir.isValid());
-    const QString src = dir.filePath(u"src"_s);
-    QVERIFY(QDir().mkpath(src));
+    const QString src = folder.folder();
     for (int i = 0; i < pictures; ++i)
         writeBytes(src + u'/' + pictureName(i), pictureBytes(i));
 
@@ -139,15 +127,14 @@ void tst_RunSignals::aSignalEndsTheRunAsARunEnds()
     const QStringList lines = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
     QVERIFY(!lines.isEmpty());
     QVERIFY2(lines.size() < pictures, qPrintable(QString::number(lines.size())));
-    const QStringList files = filesUnder(src);
+    const QStringList files = PictureFolder::tree(src);
     for (const QString &file : files)
         QVERIFY2(!file.contains(u".pilo-tmp-"_s), qPrintable(file));
     QStringList targets;
     for (int i = 0; i < lines.size(); ++i) {
         const QString source = src + u'/' + pictureName(i);
         const QString target = src + u"/sorted/19991225_%1.JPG"_s.arg(i + 1, 4, 10, QChar(u'0'));
-        const QString label
-            = move ? u"Move\u3000\u3000\u3000 \u3000"_s : u"Copy\u3000 \u3000\u3000\u3000"_s;
+        const QString label = move ? moveLabel : copyLabel;
         QCOMPARE(lines[i], label + source + arrow + target + u"(Exif)"_s);
         QCOMPARE(readBytes(target), pictureBytes(i));
         targets << QDir(src).relativeFilePath(target);

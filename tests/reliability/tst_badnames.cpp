@@ -1,20 +1,12 @@
 #include "conversionrun.h"
-#include "fakesystem.h"
-#include "faultyfilesystem.h"
-#include "filelist.h"
-#include "mainstate.h"
 #include "pictureset.h"
-#include "posixfilesystem.h"
-#include "resultpanel.h"
 #include "runtexts.h"
-#include "scripteddialogs.h"
+#include "runworld.h"
 #include "testfiles.h"
 #include "textcodec.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 
 #include <algorithm>
@@ -27,10 +19,6 @@ using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-const QString renameLabel = u"Rename\u3000\u3000 "_s;
-const QString copyLabel = u"Copy\u3000 \u3000\u3000\u3000"_s;
-const QString arrow = u" \u2192 "_s;
 
 // The names in a folder as the disk holds them, bytes and all.
 QList<QByteArray> rawNames(const QString &folder)
@@ -50,16 +38,9 @@ QList<QByteArray> rawNames(const QString &folder)
 }
 
 // A run over the folder DCIM of a fresh temporary folder on the real disk, as the window starts
-// it: the list, the options, the result panel, scripted boxes.
-struct NameWorld
+// it.
+struct NameWorld : RunWorld
 {
-    NameWorld()
-    {
-        QVERIFY(QDir(dir.path()).mkpath(u"DCIM"_s));
-        ms.runphase = 1;
-        ms.showdetail = -1;
-        ms.setDateParts(u"1999:01:01 01:01:01"_s);
-    }
     // Files whose names are not valid UTF-8 are beyond QTemporaryDir's reach.
     ~NameWorld()
     {
@@ -69,51 +50,10 @@ struct NameWorld
         }
     }
 
-    QString dcim() const { return dir.path() + u"/DCIM"_s; }
-    QString at(const QString &name) const { return dcim() + u'/' + name; }
-
-    // Lists DCIM as the window does, with `pattern`, and selects every entry.
-    void listAll(const QString &pattern = u"*.JPG"_s)
-    {
-        QVERIFY(list.dir1Change(ms, fs, dcim(), SortOrder::Name));
-        QVERIFY(list.filepaChange(ms, fs, pattern, dcim(), SortOrder::Name));
-        list.zensen();
-        ms.destdir = dcim() + u'/';
-    }
-
-    RunSummary run() { return henjikou(ms, list, panel, options, {fs, dialogs, system}, {}); }
-
-    // The boxes shown, each as "title: text".
-    QStringList boxes() const
-    {
-        QStringList shown;
-        for (const ScriptedDialogs::Shown &box : dialogs.shown)
-            shown << box.title + u": "_s + box.text;
-        return shown;
-    }
-
     // Every file under DCIM, hidden ones too, as paths relative to it, in name order.
-    QStringList files() const
-    {
-        QStringList found;
-        QDirIterator it(dcim(), QDir::Files | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found << QDir(dcim()).relativeFilePath(it.next());
-        found.sort();
-        return found;
-    }
+    QStringList files() const { return tree(dcim()); }
 
-    QTemporaryDir dir;
     PictureSet pictures{3, 11};
-    PosixFileSystem posix;
-    FaultyFileSystem fs{posix};
-    ScriptedDialogs dialogs;
-    FakeSystem system;
-    MainState ms;
-    FileList list;
-    ResultPanel panel;
-    RunOptions options;
 };
 
 // Writes a file under a name given as raw bytes, which need not be valid UTF-8.
@@ -184,7 +124,7 @@ void tst_BadNames::unusualNamesAreListedAndRenamedAsTheyAre()
 
     NameWorld w;
     writeBytes(w.at(name), w.pictures.bytes(0));
-    w.listAll();
+    w.listAll(u"*.JPG"_s);
     QCOMPARE(w.list.lfile().entries, QStringList{name});
 
     w.options.mode = TransferMode::RenameMove;
@@ -214,7 +154,7 @@ void tst_BadNames::namesThatAreNotUtf8AreListedAndLeftAlone()
     QVERIFY(writeRaw(w.dcim(), first, w.pictures.bytes(0)));
     QVERIFY(writeRaw(w.dcim(), second, w.pictures.bytes(1)));
     writeBytes(w.at(u"good.JPG"_s), w.pictures.bytes(2));
-    w.listAll();
+    w.listAll(u"*.JPG"_s);
 
     // Both are listed, under the name as far as it can be read.
     const QString garbled = QFile::decodeName(first);
@@ -227,7 +167,7 @@ void tst_BadNames::namesThatAreNotUtf8AreListedAndLeftAlone()
     const RunSummary summary = w.run();
 
     // Each is reported and left alone under its real bytes; the good one is copied.
-    const QString failedLine = u"Error(失敗) "_s + w.at(garbled);
+    const QString failedLine = failedLabel + w.at(garbled);
     QCOMPARE(w.panel.results().lines(), (QStringList{failedLine, failedLine,
                                                      copyLabel + w.at(u"good.JPG"_s) + arrow
                                                          + w.dcim() + u"/out/Ngood.JPG(Exif)"_s}));
@@ -261,7 +201,7 @@ void tst_BadNames::newNameTooLongIsAFailure()
 
     NameWorld w;
     writeBytes(w.at(u"DSC00001.JPG"_s), w.pictures.bytes(0));
-    w.listAll();
+    w.listAll(u"*.JPG"_s);
     const QString tooLong(296, u'x');
     w.options.mode = mode;
     w.options.naming.format = folderTooLong ? u"N"_s : tooLong;
@@ -271,8 +211,8 @@ void tst_BadNames::newNameTooLongIsAFailure()
 
     const QString newname = folderTooLong ? u"N.JPG"_s : tooLong + u".JPG"_s;
     const QString shown = folderTooLong ? w.dcim() + u'/' + tooLong + u'/' + newname : newname;
-    QCOMPARE(w.panel.results().lines(), QStringList{u"Error(失敗) "_s + w.at(u"DSC00001.JPG"_s)
-                                                    + arrow + shown + u"(Exif)"_s});
+    QCOMPARE(w.panel.results().lines(),
+             QStringList{failedLabel + w.at(u"DSC00001.JPG"_s) + arrow + shown + u"(Exif)"_s});
     const QString failedBox = w.boxes().filter(u"NG!: "_s).value(0);
     QVERIFY2(failedBox.startsWith(u"NG!: "_s + failureBox(w.at(u"DSC00001.JPG"_s), {})),
              qPrintable(failedBox));
@@ -298,7 +238,7 @@ void tst_BadNames::folderOfHundredThousandFiles()
     for (int i = 0; i < 3; ++i)
         writeBytes(w.at(u"DSC00000%1.JPG"_s.arg(i + 1)), w.pictures.bytes(i));
 
-    w.listAll();
+    w.listAll(u"*.JPG"_s);
     const QStringList &all = w.list.lfile().entries;
     QCOMPARE(all.size(), count);
     QCOMPARE(all.first(), u"DSC000001.JPG"_s);
@@ -328,14 +268,14 @@ void tst_BadNames::fileGoneBeforeTheRunIsAFailure()
     NameWorld w;
     for (int i = 0; i < 3; ++i)
         writeBytes(w.at(PictureSet::sourceName(i)), w.pictures.bytes(i));
-    w.listAll();
+    w.listAll(u"*.JPG"_s);
     QVERIFY(QFile::remove(w.at(PictureSet::sourceName(1))));
     w.options.naming.format = u"P@F0405"_s;
     const RunSummary summary = w.run();
 
     QCOMPARE(w.panel.results().lines(),
              (QStringList{copyLabel + w.at(u"DSC00001.JPG"_s) + arrow + u"P00001.JPG(Exif)"_s,
-                          u"Error(失敗) "_s + w.at(u"DSC00002.JPG"_s),
+                          failedLabel + w.at(u"DSC00002.JPG"_s),
                           copyLabel + w.at(u"DSC00003.JPG"_s) + arrow + u"P00003.JPG(Exif)"_s}));
     QCOMPARE(w.boxes(),
              (QStringList{u"NG!: "_s
@@ -370,7 +310,7 @@ void tst_BadNames::destinationFolderThatIsAFile()
     for (int i = 0; i < 2; ++i)
         writeBytes(w.at(PictureSet::sourceName(i)), w.pictures.bytes(i));
     writeBytes(w.at(u"out"_s), "not a folder");
-    w.listAll();
+    w.listAll(u"*.JPG"_s);
     w.options.mode = mode;
     w.options.naming.format = u"P@F0405"_s;
     w.options.naming.folderFormat = folderFormat;
@@ -381,8 +321,8 @@ void tst_BadNames::destinationFolderThatIsAFile()
     for (int i = 0; i < 2; ++i) {
         const QString digits = PictureSet::sourceName(i).mid(3, 5);
         const QString folder = folderFormat == u"out"_s ? u"/out/"_s : u"/out/"_s + digits + u'/';
-        lines << u"Error(失敗) "_s + w.at(PictureSet::sourceName(i)) + arrow + w.dcim() + folder
-                     + u'P' + digits + u".JPG(Exif)"_s;
+        lines << failedLabel + w.at(PictureSet::sourceName(i)) + arrow + w.dcim() + folder + u'P'
+                     + digits + u".JPG(Exif)"_s;
         const QString box = u"NG!: "_s + failureBox(w.at(PictureSet::sourceName(i)), {});
         const QStringList shownBoxes = w.boxes();
         QVERIFY2(std::any_of(shownBoxes.cbegin(), shownBoxes.cend(),

@@ -64,8 +64,7 @@ void tst_FullDisk::copyThatFillsTheDiskLeavesNoPartAndKeepsEverySource()
     // The failure is told: its result line and its box, with the system's reason.
     QCOMPARE(run.exitCode(), 1);
     const QString largeSource = src + u'/' + largeName;
-    QVERIFY2(out.contains(u"Error(失敗) "_s + largeSource + u" \u2192 "_s + src
-                          + u"/out/P00003.JPG(Exif)"_s),
+    QVERIFY2(out.contains(failedLabel + largeSource + arrow + src + u"/out/P00003.JPG(Exif)"_s),
              qPrintable(out));
     QVERIFY2(err.contains(u"[NG!] "_s
                           + failureBox(largeSource, src

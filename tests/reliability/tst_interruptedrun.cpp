@@ -1,6 +1,8 @@
 #include "clirun.h"
 #include "fileactions.h"
 #include "pictureset.h"
+#include "runtexts.h"
+#include "runworld.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -145,12 +147,13 @@ struct Figures
 };
 
 // One folder of pictures and the command that works on it.
-struct World
+struct World : PictureFolder
 {
     World(Job job, const PictureSet &pictures, const QString &otherVolume)
+        : PictureFolder(u"src"_s)
+        , source(folder())
     {
-        source = base.path() + u"/src"_s;
-        ready = base.isValid() && pictures.writeInto(source);
+        ready = dir.isValid() && pictures.writeInto(source);
         arguments = {u"run"_s,      u"--dir"_s,    source,      u"--pattern"_s,
                      u"DSC*.JPG"_s, u"--format"_s, u"P@F0405"_s};
         switch (job) {
@@ -164,7 +167,7 @@ struct World
             arguments << u"--move"_s;
             break;
         case Job::MoveSameVolume:
-            target = base.path() + u"/moved"_s;
+            target = dir.path() + u"/moved"_s;
             arguments << u"--move"_s << u"--folder-format"_s << target;
             break;
         case Job::MoveOtherVolume:
@@ -175,8 +178,8 @@ struct World
             break;
         case Job::CopyBesideAnother:
         case Job::MoveBesideAnother:
-            target = base.path() + u"/shared"_s;
-            otherSource = base.path() + u"/other"_s;
+            target = dir.path() + u"/shared"_s;
+            otherSource = dir.path() + u"/other"_s;
             otherArguments
                 = {u"run"_s,      u"--dir"_s,   otherSource,          u"--pattern"_s, u"OTH*.JPG"_s,
                    u"--format"_s, u"Q@F0405"_s, u"--folder-format"_s, target};
@@ -189,9 +192,8 @@ struct World
         }
     }
 
-    QTemporaryDir base;
-    std::optional<QTemporaryDir> far;
     QString source, target;
+    std::optional<QTemporaryDir> far;
     QStringList arguments;
     QString otherSource;        // beside another run: its pictures' folder
     QStringList otherArguments; // and its command
@@ -383,7 +385,7 @@ Figures killRounds(Job job, const QString &otherVolume)
             figures.fault(u"the restart ended with %1: %2"_s.arg(restart.exitCode)
                               .arg(restart.err.left(300)));
         for (const QString &line : restart.lines()) {
-            if (line.startsWith(u"Error(失敗)"_s))
+            if (line.startsWith(failedLabel))
                 figures.fault(u"the restart failed: "_s + line);
         }
         if (besides) {

@@ -1,20 +1,13 @@
 #include "conversionrun.h"
-#include "fakesystem.h"
 #include "faultyfilesystem.h"
-#include "filelist.h"
-#include "folderpervolume.h"
-#include "mainstate.h"
 #include "pictureset.h"
-#include "posixfilesystem.h"
-#include "resultpanel.h"
 #include "runtexts.h"
+#include "runworld.h"
 #include "scripteddialogs.h"
 #include "testfiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pilo;
@@ -56,37 +49,25 @@ QString opName(Op op)
 }
 
 // A run over three pictures of the folder DCIM, each into a folder of its own (out/00001, ...),
-// so that every file makes a folder: the window's list, options and result panel, scripted
-// boxes, and the disk seen through the fault-injecting layer.
-struct FaultWorld
+// so that every file makes a folder.
+struct FaultWorld : RunWorld
 {
     // With `fileByFile`, no volume can be flushed as a whole, so each file is flushed by
     // itself.
     FaultWorld(Job job, bool fileByFile)
-        : fs(job == Job::MoveToAnotherVolume ? static_cast<FileSystem &>(split)
-                                             : static_cast<FileSystem &>(posix))
+        : RunWorld(job == Job::MoveToAnotherVolume ? Volumes::FolderEach : Volumes::One)
     {
         if (fileByFile)
             fs.fail(Op::FlushVolume);
         QVERIFY(pictures.writeInto(dcim()));
-        ms.runphase = 1;
-        ms.showdetail = -1;
-        ms.setDateParts(u"1999:01:01 01:01:01"_s);
         options.mode = job == Job::Copy ? TransferMode::Copy : TransferMode::RenameMove;
         options.naming.format = u"P@F0405"_s;
         options.naming.folderFormat = u"out/@F0405"_s;
         options.setTime = true;
-        options.feedback.timeStampFailed = [this](const QString &path, const QString &status) {
-            stampWarnings << path + u' ' + status;
-        };
-        QVERIFY(list.dir1Change(ms, fs, dcim(), SortOrder::Name));
-        QVERIFY(list.filepaChange(ms, fs, u"*.JPG"_s, dcim(), SortOrder::Name));
-        list.zensen();
-        ms.destdir = dcim() + u'/';
+        listAll(u"*.JPG"_s);
         fs.log.clear();
     }
 
-    QString dcim() const { return dir.path() + u"/DCIM"_s; }
     QString source(int i) const { return dcim() + u'/' + PictureSet::sourceName(i); }
     QString target(int i) const
     {
@@ -95,42 +76,10 @@ struct FaultWorld
     }
     // A path as allFiles() gives it.
     QString relative(const QString &path) const { return QDir(dir.path()).relativeFilePath(path); }
-
-    RunSummary run() { return henjikou(ms, list, panel, options, {fs, dialogs, system}, {}); }
-
     // Every file under the world's folder, hidden ones too, as paths relative to it.
-    QStringList allFiles() const
-    {
-        QStringList found;
-        QDirIterator it(dir.path(), QDir::Files | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found << relative(it.next());
-        found.sort();
-        return found;
-    }
+    QStringList allFiles() const { return tree(dir.path()); }
 
-    // The boxes shown, each as "title: text".
-    QStringList boxes() const
-    {
-        QStringList shown;
-        for (const ScriptedDialogs::Shown &box : dialogs.shown)
-            shown << box.title + u": "_s + box.text;
-        return shown;
-    }
-
-    QTemporaryDir dir;
     PictureSet pictures{pictureCount, 5};
-    PosixFileSystem posix;
-    FolderPerVolume split;
-    FaultyFileSystem fs;
-    ScriptedDialogs dialogs;
-    FakeSystem system;
-    MainState ms;
-    FileList list;
-    ResultPanel panel;
-    RunOptions options;
-    QStringList stampWarnings;
 };
 
 // The picture a call of the log is about: the one whose source it names, or whose target folder
@@ -255,15 +204,13 @@ void tst_RunFaults::failureIsShownAndLosesNothing()
 
     const bool shown = op != Op::SetTimes;
     const bool stops = shown && answer == MessageAnswer::Cancel;
-    const QString label
-        = move ? u"Move\u3000\u3000\u3000 \u3000"_s : u"Copy\u3000 \u3000\u3000\u3000"_s;
+    const QString label = move ? moveLabel : copyLabel;
     QStringList lines, files;
     for (int i = 0; i < pictureCount; ++i) {
         const bool reached = i <= failing || !stops;
         const bool done = reached && (i != failing || !shown);
         if (reached) {
-            lines << (done ? label : u"Error(失敗) "_s) + w.source(i) + u" \u2192 "_s + w.target(i)
-                         + u"(Exif)"_s;
+            lines << (done ? label : failedLabel) + w.source(i) + arrow + w.target(i) + u"(Exif)"_s;
         }
         // Every source stays until its picture is whole at its target; a source that cannot be
         // removed after the copy takes its copy back, and a copy to another volume whose name

@@ -1,23 +1,17 @@
 #include "conversionrun.h"
-#include "fakesystem.h"
 #include "faultyfilesystem.h"
 #include "filelist.h"
-#include "mainstate.h"
 #include "posixfilesystem.h"
 #include "readerfixtures.h"
-#include "resultpanel.h"
 #include "runfixture.h"
 #include "runtexts.h"
-#include "scripteddialogs.h"
+#include "runworld.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <functional>
 
 using namespace pilo;
 using namespace pilo::test;
@@ -59,10 +53,6 @@ private slots:
 
 namespace {
 
-const QString copyLabel = u"Copy\u3000 \u3000\u3000\u3000"_s;
-const QString moveLabel = u"Move\u3000\u3000\u3000 \u3000"_s;
-const QString arrow = u" \u2192 "_s;
-
 // A JPEG file with the Exif date `date` ("YYYY:MM:DD HH:MM:SS").
 QByteArray jpegOf(const char *date)
 {
@@ -74,70 +64,6 @@ QByteArray pmpOfChristmas()
 {
     return pmpFile({99, 12, 25, 14, 5, 9}, sampleJpeg());
 }
-
-// The run's world: the folder DCIM of a fresh temporary folder as the current folder, seen
-// through the fault-injecting file layer; the window's list, result panel and options; scripted
-// boxes and a system whose yields a test can use.
-struct RunWorld
-{
-    explicit RunWorld(PosixFileSystem::RenameCalls calls = PosixFileSystem::kernelRenameCalls())
-        : posix(calls)
-    {
-        QVERIFY(QDir(dir.path()).mkpath(u"DCIM"_s));
-        ms.runphase = 1;
-        ms.showdetail = -1;
-        ms.setDateParts(u"1999:01:01 01:01:01"_s);
-        options.naming.format = u"@Y2@M2@D2_@N2"_s;
-        options.feedback.showText1 = [this](const QString &text) {
-            text1.append(text);
-        };
-        options.feedback.progress = [this](int done, int selected) {
-            progress.append(QString::number(done) + u'/' + QString::number(selected));
-        };
-    }
-
-    QString dcim() const { return dir.path() + u"/DCIM"_s; }
-    QString at(const QString &name) const { return dcim() + u'/' + name; }
-    void add(const QString &name, const QByteArray &bytes) { writeBytes(at(name), bytes); }
-
-    // Lists DCIM as the window does and selects every entry.
-    void listAll()
-    {
-        QVERIFY(list.dir1Change(ms, fs, dcim(), SortOrder::Name));
-        QVERIFY(list.filepaChange(ms, fs, u"*.*"_s, dcim(), SortOrder::Name));
-        list.zensen();
-        ms.destdir = dcim() + u'/';
-    }
-
-    RunSummary run() { return henjikou(ms, list, panel, options, {fs, dialogs, system}, stop); }
-
-    // The files of a folder, hidden ones too, in name order.
-    static QStringList files(const QString &folder)
-    {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-    // The boxes shown, each as "title: text".
-    QStringList boxes() const
-    {
-        QStringList shown;
-        for (const ScriptedDialogs::Shown &box : dialogs.shown)
-            shown << box.title + u": "_s + box.text;
-        return shown;
-    }
-
-    QTemporaryDir dir;
-    PosixFileSystem posix;
-    FaultyFileSystem fs{posix};
-    ScriptedDialogs dialogs;
-    FakeSystem system;
-    MainState ms;
-    FileList list;
-    ResultPanel panel;
-    RunOptions options;
-    RunStop stop;
-    QStringList text1;
-    QStringList progress;
-};
 
 } // namespace
 
@@ -181,8 +107,7 @@ void tst_ConversionRun::runWithoutRebuildLeavesTheListAndReadsNoFolder()
     QVERIFY(summary.everyFileHandled());
     QCOMPARE(RunWorld::files(w.dcim()), QStringList{u"991225_01.JPG"_s});
     QCOMPARE(w.panel.results().lines(),
-             QStringList{u"Rename\u3000\u3000 "_s + w.at(u"DSC00123.JPG"_s) + arrow
-                         + u"991225_01.JPG(Exif)"_s});
+             QStringList{renameLabel + w.at(u"DSC00123.JPG"_s) + arrow + u"991225_01.JPG(Exif)"_s});
     QCOMPARE(w.boxes(),
              (QStringList{u"確認: 元ファイルを削除します"_s, u"確認: 変換終了しました"_s}));
     // The list stays as the run found it; the folder was listed once, for the numbering.
@@ -215,7 +140,7 @@ void tst_ConversionRun::filesOfTwoDatesCountFromTheStartEach()
              (QStringList{u"確認: 元ファイルを削除します"_s, u"確認: 変換終了しました"_s}));
     QCOMPARE(w.progress, (QStringList{u"0/5"_s, u"1/5"_s, u"2/5"_s, u"3/5"_s, u"4/5"_s, u"5/5"_s}));
     QCOMPARE(w.panel.results().lines().at(3),
-             u"Rename\u3000\u3000 "_s + w.at(u"D.JPG"_s) + arrow + u"991226_02.JPG(Exif)"_s);
+             renameLabel + w.at(u"D.JPG"_s) + arrow + u"991226_02.JPG(Exif)"_s);
 }
 
 void tst_ConversionRun::filesOfOneDayGetTheNextNumberUnderACaseOption_data()
@@ -340,7 +265,7 @@ void tst_ConversionRun::unreadableDate()
     QCOMPARE(summary.skipped, 1);
     QVERIFY(!summary.everyFileHandled());
     QCOMPARE(RunWorld::files(w.dcim()), expected);
-    QCOMPARE(w.panel.results().lines().first(), u"Error(Exif)\u3000"_s + w.at(u"A.JPG"_s));
+    QCOMPARE(w.panel.results().lines().first(), unreadableDateLabel + w.at(u"A.JPG"_s));
     QCOMPARE(w.panel.results().lines().size(), answer == MessageAnswer::Ok ? 2 : 1);
     QCOMPARE(w.dialogs.shown.first().buttons, MessageButtons::OkCancel);
     QCOMPARE(w.boxes().first(), u"NG!: "_s + w.at(u"A.JPG"_s) + u"(Exif情報が読めませんでした)"_s);
@@ -412,7 +337,7 @@ void tst_ConversionRun::clashThroughAWholeRun()
              u"NG!: "_s + w.at(u"B.JPG"_s) + u"(既に同名ファイルがあります)991225.JPG"_s);
     QCOMPARE(w.dialogs.shown.size(), 2 + clashBoxes);
     QCOMPARE(w.panel.results().lines().at(1),
-             u"Error(同名) "_s + w.at(u"B.JPG"_s) + arrow + u"991225.JPG(Exif)"_s);
+             clashLabel + w.at(u"B.JPG"_s) + arrow + u"991225.JPG(Exif)"_s);
     QCOMPARE(w.panel.results().lines().size(), 1 + clashBoxes);
     QCOMPARE(w.boxes().last(), u"確認: 変換終了しました"_s);
 }
@@ -441,7 +366,7 @@ void tst_ConversionRun::numberedNameTakenBeforeItsRenameTakesTheNextNumber()
             return -1;
         };
     }
-    RunWorld w(calls);
+    RunWorld w(Volumes::One, calls);
     w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
     w.add(u"B.JPG"_s, jpegOf("1999:12:25 11:00:00"));
     w.add(u"C.JPG"_s, jpegOf("1999:12:25 12:00:00"));
@@ -537,7 +462,7 @@ void tst_ConversionRun::folderThatCannotBeMade()
     QVERIFY(RunWorld::files(w.dcim() + u"/1999"_s).isEmpty());
     const QString target = w.dcim() + u"/1999/12/991225_01.JPG"_s;
     QCOMPARE(w.panel.results().lines().first(),
-             u"Error(失敗) "_s + w.at(u"A.JPG"_s) + arrow + target + u"(Exif)"_s);
+             failedLabel + w.at(u"A.JPG"_s) + arrow + target + u"(Exif)"_s);
     QCOMPARE(w.panel.results().lines().size(), failed);
     QCOMPARE(w.boxes().at(1),
              u"NG!: "_s

@@ -1,15 +1,11 @@
 #include "conversionrun.h"
 #include "dialogs.h"
-#include "fakesystem.h"
 #include "faultyfilesystem.h"
 #include "fileactions.h"
-#include "filelist.h"
 #include "folderpervolume.h"
-#include "mainstate.h"
-#include "posixfilesystem.h"
 #include "readerfixtures.h"
-#include "resultpanel.h"
-#include "scripteddialogs.h"
+#include "runtexts.h"
+#include "runworld.h"
 #include "testfiles.h"
 
 #include <QCryptographicHash>
@@ -56,26 +52,6 @@ const QString date = u"2024:05:06 12:00:00"_s;
 // The time stamps the run gives a file of that date.
 const QDateTime stamp(QDate(2024, 5, 6), QTime(12, 0, 0, 350));
 
-// Boxes that let a test look at the disk at the moment a box is shown.
-class WatchingDialogs : public ScriptedDialogs
-{
-public:
-    MessageAnswer message(const QString &text, const QString &title,
-                          MessageButtons buttons) override
-    {
-        if (onShow)
-            onShow(text);
-        return ScriptedDialogs::message(text, title, buttons);
-    }
-    RepeatedAnswer repeated(RepeatedBox kind, const QString &text, const QString &title) override
-    {
-        if (onShow)
-            onShow(text);
-        return ScriptedDialogs::repeated(kind, text, title);
-    }
-    std::function<void(const QString &text)> onShow;
-};
-
 // A picture of the one day of the folder, with bytes of its own; `dated` false leaves out the
 // Exif block, so that its date cannot be read.
 QByteArray picture(int i, bool dated = true)
@@ -88,36 +64,22 @@ QByteArray picture(int i, bool dated = true)
 }
 
 // A run over the pictures DSC00001.JPG ... of the folder DCIM, all of one day, numbered into the
-// folder out (240506_01.JPG, ...), with time stamps rewritten: the window's list, options and
-// result panel, scripted boxes, and the disk seen through the fault-injecting layer.
-struct GroupWorld
+// folder out (240506_01.JPG, ...), with time stamps rewritten.
+struct GroupWorld : RunWorld
 {
     GroupWorld(Job job, int groupFiles, int undated = -1)
-        : fs(job == Job::MoveToAnotherVolume ? static_cast<FileSystem &>(split)
-                                             : static_cast<FileSystem &>(posix))
+        : RunWorld(job == Job::MoveToAnotherVolume ? Volumes::FolderEach : Volumes::One)
     {
-        QVERIFY(QDir(dir.path()).mkpath(u"DCIM"_s));
         for (int i = 0; i < pictureCount; ++i)
             writeBytes(source(i), picture(i, i != undated));
-        ms.runphase = 1;
-        ms.showdetail = -1;
-        ms.setDateParts(u"1999:01:01 01:01:01"_s);
         options.mode = job == Job::Copy ? TransferMode::Copy : TransferMode::RenameMove;
-        options.naming.format = u"@Y2@M2@D2_@N2"_s;
         options.naming.folderFormat = u"out"_s;
         options.setTime = true;
         options.flushGroup.files = groupFiles;
-        options.feedback.timeStampFailed = [this](const QString &path, const QString &status) {
-            warnings << path + u' ' + status;
-        };
-        QVERIFY(list.dir1Change(ms, fs, dcim(), SortOrder::Name));
-        QVERIFY(list.filepaChange(ms, fs, u"*.JPG"_s, dcim(), SortOrder::Name));
-        list.zensen();
-        ms.destdir = dcim() + u'/';
+        listAll(u"*.JPG"_s);
         fs.log.clear();
     }
 
-    QString dcim() const { return dir.path() + u"/DCIM"_s; }
     QString out() const { return dcim() + u"/out"_s; }
     QString source(int i) const
     {
@@ -125,8 +87,6 @@ struct GroupWorld
     }
     // The target of the n-th number (from 1).
     QString target(int n) const { return out() + u"/240506_0"_s + QString::number(n) + u".JPG"_s; }
-
-    RunSummary run() { return henjikou(ms, list, panel, options, {fs, dialogs, system}, stop); }
 
     // Every file under the world's folder, hidden ones too: its path, a digest of its bytes and
     // whether the run gave it the time stamps of its date.
@@ -151,11 +111,9 @@ struct GroupWorld
     // The boxes shown, each as "title: text" with the folder of the world left out.
     QStringList boxes() const
     {
-        QStringList shown;
-        for (const ScriptedDialogs::Shown &box : dialogs.shown) {
-            QString text = box.title + u": "_s + box.text;
-            shown << text.replace(dir.path(), u"~"_s);
-        }
+        QStringList shown = RunWorld::boxes();
+        for (QString &text : shown)
+            text.replace(dir.path(), u"~"_s);
         return shown;
     }
     QStringList lines() const
@@ -176,19 +134,6 @@ struct GroupWorld
         }
         return places;
     }
-
-    QTemporaryDir dir;
-    PosixFileSystem posix;
-    FolderPerVolume split;
-    FaultyFileSystem fs;
-    WatchingDialogs dialogs;
-    FakeSystem system;
-    MainState ms;
-    FileList list;
-    ResultPanel panel;
-    RunOptions options;
-    RunStop stop;
-    QStringList warnings;
 };
 
 enum class Trigger { Count, Bytes, End, StopRequest, Box };
@@ -280,12 +225,12 @@ void tst_FlushGroups::groupGoesInPlaceAtEachTrigger()
         QCOMPARE(QDir(w.out()).entryList(QDir::Files | QDir::Hidden).size(), 3);
         break;
     case Trigger::Box: {
-        const QString copy = u"Copy\u3000 \u3000\u3000\u3000~/DCIM/DSC0000"_s;
+        const QString copy = copyLabel + u"~/DCIM/DSC0000"_s;
         QCOMPARE(atBox, (QStringList{u"in place"_s, u"in place"_s, u"in place"_s,
                                      copy + u"1.JPG → ~/DCIM/out/240506_01.JPG(Exif)"_s,
                                      copy + u"2.JPG → ~/DCIM/out/240506_02.JPG(Exif)"_s,
                                      copy + u"3.JPG → ~/DCIM/out/240506_03.JPG(Exif)"_s,
-                                     u"Error(Exif)\u3000~/DCIM/DSC00004.JPG"_s}));
+                                     unreadableDateLabel + u"~/DCIM/DSC00004.JPG"_s}));
         QCOMPARE(summary.transferred, pictureCount - 1);
         break;
     }
@@ -356,7 +301,7 @@ void tst_FlushGroups::groupedRunEqualsFileByFileRun()
         outcome.lines = w.lines();
         outcome.boxes = w.boxes();
         outcome.disk = w.disk();
-        outcome.warnings = w.warnings;
+        outcome.warnings = w.stampWarnings;
         return outcome;
     };
     const Outcome one = runWith(1);

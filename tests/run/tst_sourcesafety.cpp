@@ -1,27 +1,20 @@
 #include "conversionrun.h"
 #include "dialogs.h"
-#include "fakesystem.h"
 #include "faultyfilesystem.h"
 #include "filelist.h"
-#include "folderpervolume.h"
-#include "mainstate.h"
-#include "posixfilesystem.h"
 #include "readerfixtures.h"
-#include "resultpanel.h"
 #include "runtexts.h"
+#include "runworld.h"
 #include "scripteddialogs.h"
 #include "testfiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <functional>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -98,28 +91,22 @@ void setTimes(const QString &path, qint64 accessedSecs, qint64 modifiedSecs)
 
 // A run over the files of the folder DCIM (three pictures of one day unless a test makes its
 // own), numbered into the folder out (on a volume of its own for a move to another volume).
-struct World
+struct World : RunWorld
 {
     explicit World(Job job, bool pictures = true)
-        : fs(job == Job::MoveToAnotherVolume ? static_cast<FileSystem &>(split)
-                                             : static_cast<FileSystem &>(posix))
+        : RunWorld(job == Job::MoveToAnotherVolume ? Volumes::FolderEach : Volumes::One)
     {
-        QVERIFY(QDir(dir.path()).mkpath(u"DCIM"_s));
         if (pictures) {
             for (int i = 0; i < 3; ++i)
                 writeBytes(source(i), picture(i));
         }
-        ms.runphase = 1;
-        ms.showdetail = -1;
         options.mode = job == Job::Copy ? TransferMode::Copy : TransferMode::RenameMove;
-        options.naming.format = u"@Y2@M2@D2_@N2"_s;
         options.naming.folderFormat = u"out"_s;
         options.flushGroup.files = 100;
         options.rebuildList = false;
         dialogs.answers.enqueue(MessageAnswer::Ok); // the move's confirmation, or the first box
     }
 
-    QString dcim() const { return dir.path() + u"/DCIM"_s; }
     QString out() const { return dcim() + u"/out"_s; }
     QString source(int i) const
     {
@@ -127,41 +114,13 @@ struct World
     }
     QString target(int n) const { return out() + u"/240506_0"_s + QString::number(n) + u".JPG"_s; }
 
+    // Lists the folder as it is at the moment of the run, then runs.
     RunSummary run()
     {
-        if (!list.dir1Change(ms, fs, dcim(), SortOrder::Name)
-            || !list.filepaChange(ms, fs, u"*.JPG;*.PMP"_s, dcim(), SortOrder::Name))
+        if (!listed(u"*.JPG;*.PMP"_s))
             return {};
-        list.zensen();
-        ms.destdir = dcim() + u'/';
-        return henjikou(ms, list, panel, options, {fs, dialogs, system}, {});
+        return RunWorld::run();
     }
-
-    // The files of a folder, hidden ones too, in name order.
-    static QStringList files(const QString &folder)
-    {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    }
-    QStringList ngBoxes() const
-    {
-        QStringList shown;
-        for (const ScriptedDialogs::Shown &box : dialogs.shown) {
-            if (box.title == u"NG!"_s)
-                shown << box.text;
-        }
-        return shown;
-    }
-
-    QTemporaryDir dir;
-    PosixFileSystem posix;
-    FolderPerVolume split;
-    FaultyFileSystem fs;
-    ScriptedDialogs dialogs;
-    FakeSystem system;
-    MainState ms;
-    FileList list;
-    ResultPanel panel;
-    RunOptions options;
 };
 
 enum class Change { SavedAnew, AppendedTo, EditedInPlace };
@@ -226,7 +185,7 @@ void tst_SourceSafety::sourceChangedAfterItsCopyStaysBesideTheCopy()
     QCOMPARE(summary.failed, 1);
     QCOMPARE(summary.transferred, 2);
     QCOMPARE(w.panel.results().lines().value(1),
-             u"Error(失敗) "_s + second + u" → "_s + w.target(2) + u"(Exif)"_s);
+             failedLabel + second + arrow + w.target(2) + u"(Exif)"_s);
     QCOMPARE(w.ngBoxes(),
              QStringList{failureBox(second, second + u": 実行中にファイルが変更されました。"_s)});
 }

@@ -1,4 +1,5 @@
 #include "runfixture.h"
+#include "runtexts.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -40,10 +41,6 @@ private slots:
 };
 
 namespace {
-
-const QString copyLabel = u"Copy\u3000 \u3000\u3000\u3000"_s;
-const QString renameLabel = u"Rename\u3000\u3000 "_s;
-const QString moveLabel = u"Move\u3000\u3000\u3000 \u3000"_s;
 
 // A volume that finds names whatever their letter case (a camera card): the lookup finds the file
 // under any spelling and reports the name as stored, as the real file layer does there.
@@ -131,8 +128,8 @@ void tst_Transfer::transfers()
     QCOMPARE(f.ms.xferstat, 0);
     const QString shown
         = intoFolder ? f.dir.path() + u"/991225/991225_01.JPG"_s : u"991225_01.JPG"_s;
-    QCOMPARE(f.results.lines(), QStringList{modeLabel + f.ms.srcpath + u" \u2192 "_s + shown + u'('
-                                            + sourceLabel + u')'});
+    QCOMPARE(f.results.lines(),
+             QStringList{modeLabel + f.ms.srcpath + arrow + shown + u'(' + sourceLabel + u')'});
     const QString target
         = intoFolder ? f.path(u"991225/991225_01.JPG"_s) : f.path(u"991225_01.JPG"_s);
     QCOMPARE(readBytes(target), sampleJpeg());
@@ -184,7 +181,7 @@ void tst_Transfer::clash()
     QCOMPARE(f.ms.xferstat, xferstat);
     const QString shown = intoFolder ? target : u"991225_01.JPG"_s;
     QCOMPARE(f.results.lines(),
-             QStringList{u"Error(同名) "_s + f.ms.srcpath + u" \u2192 "_s + shown + u"(Exif)"_s});
+             QStringList{clashLabel + f.ms.srcpath + arrow + shown + u"(Exif)"_s});
     QCOMPARE(f.dialogs.shown.size(), 1);
     QCOMPARE(f.dialogs.shown[0].text,
              f.ms.srcpath + u"(既に同名ファイルがあります)991225_01.JPG"_s);
@@ -323,8 +320,7 @@ void tst_Transfer::pmpCut()
         QCOMPARE(readBytes(f.ms.srcpath), samplePmp());
     QCOMPARE(f.text1, QStringList{u"start"_s});
     const QString shown = intoFolder ? target : u"991225_01.JPG"_s;
-    QCOMPARE(f.results.lines(),
-             QStringList{modeLabel + f.ms.srcpath + u" \u2192 "_s + shown + u"(pmp)"_s});
+    QCOMPARE(f.results.lines(), QStringList{modeLabel + f.ms.srcpath + arrow + shown + u"(pmp)"_s});
     const QStringList expected = kept && !intoFolder
                                      ? QStringList{u"991225_01.JPG"_s, u"P0000001.PMP"_s}
                                      : QStringList{u"991225_01.JPG"_s};
@@ -429,7 +425,7 @@ void tst_Transfer::moveToAnotherVolumeCopiesThenRemoves()
     QVERIFY(!QFileInfo::exists(f.ms.srcpath));
     QCOMPARE(f.files(other.path()), QStringList{u"991225_01.JPG"_s});
     QVERIFY(f.files().isEmpty());
-    QCOMPARE(f.results.lines(), QStringList{moveLabel + f.ms.srcpath + u" \u2192 "_s + other.path()
+    QCOMPARE(f.results.lines(), QStringList{moveLabel + f.ms.srcpath + arrow + other.path()
                                             + u"/991225_01.JPG(Exif)"_s});
     QVERIFY(f.dialogs.shown.isEmpty());
 }

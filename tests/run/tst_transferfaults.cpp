@@ -1,4 +1,5 @@
 #include "runfixture.h"
+#include "runtexts.h"
 #include "testfiles.h"
 
 #include <QFileInfo>
@@ -186,9 +187,8 @@ void tst_TransferFaults::faultIsShownAndLosesNothing()
 
     // The user is told, and the file is not counted as done.
     const QString shown = intoFolder ? targetPath : f.ms.newname;
-    const QString label = clash ? u"Error(同名) "_s : u"Error(失敗) "_s;
-    QCOMPARE(f.results.lines(),
-             QStringList{label + f.ms.srcpath + u" \u2192 "_s + shown + u"(Exif)"_s});
+    const QString label = clash ? clashLabel : failedLabel;
+    QCOMPARE(f.results.lines(), QStringList{label + f.ms.srcpath + arrow + shown + u"(Exif)"_s});
     QCOMPARE(f.dialogs.shown.size(), 1);
     QCOMPARE(f.dialogs.shown[0].title, u"NG!"_s);
     QCOMPARE(f.dialogs.shown[0].buttons, MessageButtons::OkCancel);

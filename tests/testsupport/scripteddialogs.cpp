@@ -5,6 +5,8 @@ namespace pilo::test {
 MessageAnswer ScriptedDialogs::message(const QString &text, const QString &title,
                                        MessageButtons buttons)
 {
+    if (onShow)
+        onShow(text);
     shown.append({text, title, buttons, std::nullopt});
     if (!answers.isEmpty())
         return answers.dequeue();
@@ -14,6 +16,8 @@ MessageAnswer ScriptedDialogs::message(const QString &text, const QString &title
 RepeatedAnswer ScriptedDialogs::repeated(RepeatedBox kind, const QString &text,
                                          const QString &title)
 {
+    if (onShow)
+        onShow(text);
     shown.append({text, title, MessageButtons::OkCancel, kind});
     RepeatedAnswer answer;
     answer.answer = answers.isEmpty() ? MessageAnswer::Ok : answers.dequeue();

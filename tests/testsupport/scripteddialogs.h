@@ -5,13 +5,15 @@
 #include <QList>
 #include <QQueue>
 
+#include <functional>
 #include <optional>
 
 namespace pilo::test {
 
 // Message boxes for tests: records every box shown and answers from a script. With the script
 // empty it answers the first button (OK or Yes). A box of a repeated kind has its check box
-// "以降も同じように処理する" ticked as `forTheRest` says, unticked when it is empty.
+// "以降も同じように処理する" ticked as `forTheRest` says, unticked when it is empty. `onShow` lets
+// a test look at the disk at the moment a box is shown.
 class ScriptedDialogs : public Dialogs
 {
 public:
@@ -30,6 +32,7 @@ public:
     QQueue<MessageAnswer> answers;
     QQueue<bool> forTheRest;
     QList<Shown> shown;
+    std::function<void(const QString &text)> onShow;
 };
 
 } // namespace pilo::test

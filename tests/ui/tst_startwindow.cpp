@@ -4,6 +4,7 @@
 #include "missingconverter.h"
 
 #include "folderlist.h"
+#include "startup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +58,8 @@ private slots:
     void modeOtherThanOneRenames_data();
     void modeOtherThanOneRenames();
     void activationResetsSelectAllButNotDetailOrFallback();
+    void runWithoutTheWindowStartsFromTheWindowsState_data();
+    void runWithoutTheWindowStartsFromTheWindowsState();
     void firstStartInAFolderWithALineBreak();
     void activationResetsOptionsButKeepsUserFields();
     void removedSettingsFileKeepsResetValues();
@@ -403,6 +406,69 @@ void tst_StartWindow::activationResetsSelectAllButNotDetailOrFallback()
     w.activate();
     QCOMPARE(int(w.state().showdetail), 0);
     QCOMPARE(int(w.state().exiffallback), 5);
+}
+
+namespace {
+
+// The working state field by field, as "name value", all but the folders that the listing takes.
+QStringList fieldsOf(const MainState &ms)
+{
+    const auto n = [](qint16 value) {
+        return QString::number(value);
+    };
+    return {u"srcpath "_s + ms.srcpath,
+            u"newname "_s + ms.newname,
+            u"curname "_s + ms.curname,
+            u"datesrc "_s + n(ms.datesrc),
+            u"runphase "_s + n(ms.runphase),
+            u"dtyear "_s + ms.dtyear,
+            u"dtmonth "_s + ms.dtmonth,
+            u"dtday "_s + ms.dtday,
+            u"dthour "_s + ms.dthour,
+            u"dtmin "_s + ms.dtmin,
+            u"dtsec "_s + ms.dtsec,
+            u"seqtext "_s + ms.seqtext,
+            u"namehead "_s + ms.namehead,
+            u"nametail "_s + ms.nametail,
+            u"xferstat "_s + n(ms.xferstat),
+            u"stampmark "_s + n(ms.stampmark),
+            u"viewer "_s + ms.viewer,
+            u"dtstamp "_s + ms.dtstamp,
+            u"readerr "_s + n(ms.readerr),
+            u"selectall "_s + n(ms.selectall),
+            u"dirmode "_s + n(ms.dirmode),
+            u"showdetail "_s + n(ms.showdetail),
+            u"lastdiridx "_s + n(ms.lastdiridx),
+            u"lastfmtidx "_s + n(ms.lastfmtidx),
+            u"addtarget "_s + n(ms.addtarget),
+            u"exiffallback "_s + n(ms.exiffallback),
+            u"pmpcut "_s + n(ms.pmpcut)};
+}
+
+} // namespace
+
+void tst_StartWindow::runWithoutTheWindowStartsFromTheWindowsState_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("settings that collect the result lines and fall back to the time stamp")
+        << u"H1\r\nT1\r\nF@Y2@M2@D2_@N2\r\n"_s;
+    QTest::newRow("settings that select every file, name a viewer and collect no lines")
+        << u"Z1\r\nVviewer @F\r\nH2\r\nT2\r\nS3\r\nF@Y2@M2@D2_@N2\r\n"_s;
+}
+
+// A run that no window comes before (the command line's) starts from the state the window holds
+// after its start, for the same settings, in an empty folder where no preview changes it.
+void tst_StartWindow::runWithoutTheWindowStartsFromTheWindowsState()
+{
+    QFETCH(QString, settings);
+    UiFixture f;
+    QTemporaryDir photos;
+    f.writeSettings(u"D%1\r\n"_s.arg(photos.path()) + settings);
+    StartWindow &w = f.start();
+
+    const auto items = SettingsFile::readMainItems(f.files, f.path(u"Pilo.v1d"_s));
+    QVERIFY(items);
+    QCOMPARE(fieldsOf(Startup::activatedState(*items)), fieldsOf(w.state()));
 }
 
 void tst_StartWindow::firstStartInAFolderWithALineBreak()

@@ -3,6 +3,7 @@
 #include "clirun.h"
 #include "corpus.h"
 #include "readerfixtures.h"
+#include "runtexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,9 +20,6 @@ using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-const QString copyLabel = u"Copy\u3000 \u3000\u3000\u3000"_s;
-const QString arrow = u" \u2192 "_s;
 
 QByteArray exifJpeg(const QByteArray &date)
 {

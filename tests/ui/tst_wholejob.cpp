@@ -1,6 +1,7 @@
 #include "uifixture.h"
 
 #include "corpus.h"
+#include "runtexts.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -15,8 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString copyLabel = u"Copy\u3000 \u3000\u3000\u3000"_s;
-const QString arrow = u" \u2192 "_s;
 const QByteArray copyLabelBytes = "Copy\x81\x40 \x81\x40\x81\x40\x81\x40";
 const QByteArray arrowBytes = " \x81\xA8 ";
 
