@@ -68,14 +68,11 @@ void printDate(QString &line, const FileDate &date, const QString &prefix, const
     printLine(line);
 }
 
-} // namespace
-
-int runDate(CliPlatform &platform, const QStringList &arguments)
+int runDate(CliPlatform &platform, const Arguments &read)
 {
-    if (arguments.isEmpty()) {
-        printError(u"使い方: pilo-cli "_s + dateUsage);
-        return 2;
-    }
+    const QStringList &arguments = read.operands();
+    if (arguments.isEmpty())
+        return read.refuse({});
     const QString currentFolder = platform.system.currentFolder();
     // Each file as its folder and its name there; the root has no name.
     QList<DateReadAhead::File> named;
@@ -136,6 +133,21 @@ int runDate(CliPlatform &platform, const QStringList &arguments)
         printDate(line, date, {}, file);
     }
     return status;
+}
+
+} // namespace
+
+const Command &dateCommand()
+{
+    static const Command command{
+        {u"date"_s,
+         u"ファイルごとに、読んだ日付の種類、読み取り状態、日付文字列を表示します。フォルダは、ファイル一覧に並ぶそのフォルダのファイルを名前順に表します。"_s,
+         {{u"ファイルまたはフォルダ"_s, Operand::Count::Many}},
+         {}},
+        runDate,
+        Application::NotNeeded,
+    };
+    return command;
 }
 
 } // namespace pilo::cli

@@ -9,13 +9,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace pilo::cli {
 
-int runSettings(CliPlatform &platform, const QStringList &arguments)
+namespace {
+
+int runSettings(CliPlatform &platform, const Arguments &arguments)
 {
-    if (arguments.size() != 1) {
-        printError(u"使い方: pilo-cli settings <設定ファイル>"_s);
-        return 2;
-    }
-    const QString file = absolutePath(platform.system.currentFolder(), arguments.first());
+    if (arguments.operands().size() != 1)
+        return arguments.refuse({});
+    const QString file
+        = absolutePath(platform.system.currentFolder(), arguments.operands().first());
     const auto items = SettingsFile::readMainItems(platform.files, file);
     if (!items) {
         printError(failureText(FailedAction::readFile, items.failure()));
@@ -24,6 +25,21 @@ int runSettings(CliPlatform &platform, const QStringList &arguments)
     for (const SettingsItem &item : *items)
         printLine(item.key + u'\t' + item.value);
     return 0;
+}
+
+} // namespace
+
+const Command &settingsCommand()
+{
+    static const Command command{
+        {u"settings"_s,
+         u"設定ファイルからメイン画面が読む項目を 1 行に 1 つ表示します（キー、タブ、項目の残り）。"_s,
+         {{u"設定ファイル"_s}},
+         {}},
+        runSettings,
+        Application::Needed,
+    };
+    return command;
 }
 
 } // namespace pilo::cli
