@@ -37,8 +37,8 @@ const Command &settingsCommand();
 // Expands one name format and prints the new name and the time-stamp mark.
 const Command &expandCommand();
 // Prints datesrc, readerr and dtstamp of each file as the per-file naming reads them; a folder
-// stands for the files of it that the file list shows, in name order. 1 when a folder named could
-// not be read.
+// stands for the files of it that the file list shows, in name order. 1 when a file or a folder
+// could not be read (a file named that is not there among them).
 const Command &dateCommand();
 // Prints the entries of the file list as the main window lists them: name, tab, sort key.
 const Command &listCommand();

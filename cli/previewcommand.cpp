@@ -32,6 +32,12 @@ int runPreview(CliPlatform &platform, const Arguments &arguments)
         printError(u"フォルダがありません: %1"_s.arg(folder));
         return 2;
     }
+    // The window previews only what its list shows: a file that is not there has no preview.
+    if (const Result<EntryInfo> file = fs.entryInfo(joinPath(folder, entry));
+        !file && file.failure().kind == FailureKind::NotFound) {
+        printError(u"ファイルがありません: %1"_s.arg(joinPath(folder, entry)));
+        return 1;
+    }
 
     // The state as the window's activation leaves it, then the preview of the one entry.
     MainState ms;
