@@ -1,11 +1,13 @@
 #pragma once
 
+#include "clidialogs.h"
 #include "commandline.h"
 
 #include "filelist.h"
 #include "filesystem.h"
 #include "sequence.h"
 #include "system.h"
+#include "writtenform.h"
 
 namespace pilo::cli {
 
@@ -30,34 +32,36 @@ struct Command
     Application application;
 };
 
+// Every command, in the order the list of commands shows them.
+const QList<Command> &commands();
+
+// Each command takes the arguments its command line read and returns the exit code.
+
 // Prints the program's version.
-const Command &versionCommand();
+int runVersion(CliPlatform &platform, const Arguments &arguments);
 // Prints what the main window's reader takes from a settings file: key, tab, rest of the item.
-const Command &settingsCommand();
+int runSettings(CliPlatform &platform, const Arguments &arguments);
 // Expands one name format and prints the new name and the time-stamp mark.
-const Command &expandCommand();
+int runExpand(CliPlatform &platform, const Arguments &arguments);
 // Prints datesrc, readerr and dtstamp of each file as the per-file naming reads them; a folder
 // stands for the files of it that the file list shows, in name order. 1 when a file or a folder
 // could not be read (a file named that is not there among them).
-const Command &dateCommand();
+int runDate(CliPlatform &platform, const Arguments &arguments);
 // Prints the entries of the file list as the main window lists them: name, tab, sort key.
-const Command &listCommand();
+int runList(CliPlatform &platform, const Arguments &arguments);
 // Prints the three texts the preview of one file leaves in Text1, Text2 and Text3.
-const Command &previewCommand();
+int runPreview(CliPlatform &platform, const Arguments &arguments);
 // Runs the conversion over every matching file of a folder and prints its result lines; 0 when
 // every file was handled, 1 when any was skipped or failed.
-const Command &runCommand();
+int runRun(CliPlatform &platform, const Arguments &arguments);
 
-// The orders of the file list, as list and run take them.
+// The words of the options that take only some, and what each means.
 extern const Word<SortOrder> sortOrderWords[3];
+extern const Word<LetterCase> letterCaseWords[2];
+extern const Word<CliDialogs::Answer> answerWords[2];
 
-// The options of the sequence number that expand, preview and run share: the main window's
-// start and step boxes.
-QList<Option> sequenceOptions();
-// The boxes as those options fill them, the window's first values where not given.
+// The main window's sequence boxes as --start and --step fill them, the window's first values
+// where not given.
 SequenceBoxes sequenceBoxes(const Arguments &arguments);
-// The option of preview and run by which a file without a readable date is named by its time
-// stamp.
-Option fallbackOption();
 
 } // namespace pilo::cli

@@ -68,6 +68,8 @@ void printDate(QString &line, const FileDate &date, const QString &prefix, const
     printLine(line);
 }
 
+} // namespace
+
 int runDate(CliPlatform &platform, const Arguments &read)
 {
     const QStringList &arguments = read.operands();
@@ -139,21 +141,6 @@ int runDate(CliPlatform &platform, const Arguments &read)
         printDate(line, date, {}, file);
     }
     return status;
-}
-
-} // namespace
-
-const Command &dateCommand()
-{
-    static const Command command{
-        {u"date"_s,
-         u"ファイルごとに、読んだ日付の種類、読み取り状態、日付文字列を表示します。フォルダは、ファイル一覧に並ぶそのフォルダのファイルを名前順に表します。"_s,
-         {{u"ファイルまたはフォルダ"_s, Operand::Count::Many}},
-         {}},
-        runDate,
-        Application::NotNeeded,
-    };
-    return command;
 }
 
 } // namespace pilo::cli

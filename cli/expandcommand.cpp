@@ -27,6 +27,8 @@ bool isDateText(const QString &text)
     return true;
 }
 
+} // namespace
+
 int runExpand(CliPlatform &platform, const Arguments &arguments)
 {
     const QString d = arguments.value(u"--date"_s, firstDate);
@@ -54,29 +56,6 @@ int runExpand(CliPlatform &platform, const Arguments &arguments)
     fnkime(state, platform.files, format, sequenceBoxes(arguments));
     printLine(state.newname + u'\t' + QString::number(state.stampmark));
     return 0;
-}
-
-} // namespace
-
-const Command &expandCommand()
-{
-    static const Command command{
-        {u"expand"_s,
-         u"名前フォーマットを 1 つ展開した結果と、タブ、タイムスタンプ記号を表示します。"_s,
-         {{u"名前フォーマット"_s}},
-         QList<Option>{
-             {u"--date"_s, u"\"YYYY:MM:DD HH:MM:SS\""_s,
-              u"日付の部分（既定はメイン画面の起動時と同じ 1999:01:01 01:01:01）"_s},
-             {u"--curname"_s, u"名前"_s, u"元のファイル名"_s},
-             {u"--dirmode"_s, {}, u"拡張子を付けずに展開します（フォルダ名フォーマット）"_s},
-             {u"--destdir"_s, u"フォルダ"_s,
-              u"通し番号を数える保存先フォルダ（既定は作業フォルダ）"_s},
-         } + sequenceOptions()
-             + QList<Option>{{u"--sample"_s, {}, u"設定画面のテスト表示にします"_s}}},
-        runExpand,
-        Application::Needed,
-    };
-    return command;
 }
 
 } // namespace pilo::cli

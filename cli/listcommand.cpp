@@ -13,8 +13,6 @@ namespace pilo::cli {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
 int runList(CliPlatform &platform, const Arguments &command)
 {
     const QStringList &arguments = command.operands();
@@ -54,21 +52,6 @@ int runList(CliPlatform &platform, const Arguments &command)
         printLine(line);
     }
     return 0;
-}
-
-} // namespace
-
-const Command &listCommand()
-{
-    static const Command command{
-        {u"list"_s,
-         u"フォルダのうちパターンに合うファイルを、メイン画面と同じ順に 1 行に 1 つ表示します（名前、タブ、並べ替えのキー。日付のないファイルは ZZZ）。"_s,
-         {{u"フォルダ"_s}, {u"パターン"_s}, {textsOf(sortOrderWords).join(u'|')}},
-         {}},
-        runList,
-        Application::NotNeeded,
-    };
-    return command;
 }
 
 } // namespace pilo::cli

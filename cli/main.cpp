@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <iterator>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,27 +17,20 @@ using pilo::cli::Command;
 
 namespace {
 
-const Command &(*const commands[])() = {
-    pilo::cli::versionCommand, pilo::cli::settingsCommand, pilo::cli::expandCommand,
-    pilo::cli::dateCommand,    pilo::cli::listCommand,     pilo::cli::previewCommand,
-    pilo::cli::runCommand,
-};
-
 const Command *commandNamed(const QString &name)
 {
-    for (const auto command : commands) {
-        if (command().line.name == name)
-            return &command();
-    }
-    return nullptr;
+    const QList<Command> &commands = pilo::cli::commands();
+    const auto named = std::find_if(commands.begin(), commands.end(),
+                                    [&name](const Command &c) { return c.line.name == name; });
+    return named == commands.end() ? nullptr : &*named;
 }
 
 // The usage of every command, one a line.
 QStringList overview()
 {
     QStringList lines{u"使い方: pilo-cli <コマンド> [引数...]"_s};
-    for (const auto command : commands)
-        lines << u"  pilo-cli "_s + command().line.usage();
+    for (const Command &command : pilo::cli::commands())
+        lines << u"  pilo-cli "_s + command.line.usage();
     lines
         << u"  pilo-cli help [<コマンド>]"_s
         << u"コマンドの説明は pilo-cli help <コマンド>、バージョンは pilo-cli --version で表示します。"_s;

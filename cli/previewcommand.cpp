@@ -9,8 +9,6 @@ namespace pilo::cli {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
 int runPreview(CliPlatform &platform, const Arguments &arguments)
 {
     const QStringList &operands = arguments.operands();
@@ -43,7 +41,7 @@ int runPreview(CliPlatform &platform, const Arguments &arguments)
     MainState ms;
     ms.dtyear = u"1999"_s;
     ms.dtmonth = ms.dtday = ms.dthour = ms.dtmin = ms.dtsec = u"01"_s;
-    ms.exiffallback = arguments.isSet(fallbackOption().name) ? 1 : 0;
+    ms.exiffallback = arguments.isSet(u"--fallback"_s) ? 1 : 0;
     ms.curdir = folderWithoutSeparator(folder);
     PreviewTexts texts;
     flclick(ms, fs, entry, controls, texts);
@@ -51,24 +49,6 @@ int runPreview(CliPlatform &platform, const Arguments &arguments)
     printLine(texts.text2);
     printLine(texts.text3);
     return 0;
-}
-
-} // namespace
-
-const Command &previewCommand()
-{
-    static const Command command{
-        {u"preview"_s,
-         u"そのファイルのプレビューが示す 3 つの文字列（元の名前、日付の出所、新しいパス）を 1 行に 1 つ表示します。"_s,
-         {{u"フォルダ"_s},
-          {u"ファイル名"_s},
-          {u"名前フォーマット"_s},
-          {u"フォルダ名フォーマット"_s, Operand::Count::Optional}},
-         QList<Option>{fallbackOption()} + sequenceOptions()},
-        runPreview,
-        Application::Needed,
-    };
-    return command;
 }
 
 } // namespace pilo::cli

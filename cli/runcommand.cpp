@@ -16,11 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const Word<LetterCase> letterCaseWords[]
-    = {{u"lower"_s, LetterCase::Lower}, {u"upper"_s, LetterCase::Upper}};
-const Word<CliDialogs::Answer> answerWords[]
-    = {{u"skip"_s, CliDialogs::Answer::Skip}, {u"stop"_s, CliDialogs::Answer::Stop}};
-
 // The options of a run that reach the run itself; the folder, the pattern, the answers to its
 // boxes and the report are the command's own.
 RunOptions runOptionsOf(const Arguments &arguments)
@@ -39,6 +34,8 @@ RunOptions runOptionsOf(const Arguments &arguments)
     naming.boxes = sequenceBoxes(arguments);
     return options;
 }
+
+} // namespace
 
 int runRun(CliPlatform &platform, const Arguments &arguments)
 {
@@ -72,7 +69,7 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
     ms.runphase = 1;
     ms.showdetail = -1;
     ms.setDateParts(u"1999:01:01 01:01:01"_s);
-    ms.exiffallback = arguments.isSet(fallbackOption().name) ? 1 : 0;
+    ms.exiffallback = arguments.isSet(u"--fallback"_s) ? 1 : 0;
     ms.destdir = folderWithSeparator(folderWithoutSeparator(folder));
     // The pattern first, so that the folder is read once (see the list command).
     FileList list;
@@ -129,42 +126,6 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
         return StopSignals::exitCode();
     }
     return summary.everyFileHandled() && reportWritten ? 0 : 1;
-}
-
-} // namespace
-
-const Command &runCommand()
-{
-    static const Command command{
-        {u"run"_s,
-         u"フォルダのパターンに合うすべてのファイルを変換します。結果の行は標準出力に、メッセージボックスは標準エラー出力に出し、オプションのとおりに答えます。"_s,
-         {},
-         QList<Option>{
-             {u"--dir"_s, u"フォルダ"_s, u"変換するファイルのフォルダ（必須）"_s, {}, true},
-             {u"--pattern"_s, u"パターン"_s,
-              u"ファイルパターン（既定は *.JPG;*.pmp、複数は ; で区切ります）"_s},
-             {u"--order"_s, {}, u"変換する順（一覧の並べ方）"_s, textsOf(sortOrderWords)},
-             {u"--format"_s, u"名前フォーマット"_s, u"ファイル名変換フォーマット（必須）"_s, {}, true},
-             {u"--folder-format"_s, u"フォルダ名フォーマット"_s,
-              u"保存先フォルダのフォーマット（ないときは元のフォルダに置きます）"_s},
-             {u"--move"_s, {}, u"コピーせずに名前変更・移動します"_s},
-             {u"--case"_s, {}, u"新しい名前を小文字または大文字にします"_s, textsOf(letterCaseWords)},
-             {u"--pmp-cut"_s, {}, u"PMP ファイルを JPEG ファイルに切り出します"_s},
-             {u"--set-time"_s, {}, u"新しいファイルのタイムスタンプを読んだ日時にします"_s},
-             fallbackOption(),
-         } + sequenceOptions()
-             + QList<Option>{
-                 {u"--on-clash"_s, {}, u"同名のファイルがあるとき、飛ばす（既定）か止めます"_s,
-                  textsOf(answerWords)},
-                 {u"--on-error"_s, {},
-                  u"日付を読めない、または変換できないファイルを飛ばす（既定）か止めます"_s,
-                  textsOf(answerWords)},
-                 {u"--report"_s, u"ファイル"_s, u"結果の行をファイルにも書きます（結果パネルの出力と同じ）"_s},
-             }},
-        runRun,
-        Application::Needed,
-    };
-    return command;
 }
 
 } // namespace pilo::cli
