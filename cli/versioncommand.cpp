@@ -3,8 +3,6 @@
 
 namespace pilo::cli {
 
-using namespace Qt::Literals::StringLiterals;
-
 int runVersion(CliPlatform &platform, const Arguments &)
 {
     const Version v = platform.system.version();
