@@ -105,12 +105,12 @@ struct CommandLine
     QList<Operand> operands;
     QList<Option> options;
 
-    // Reads `arguments`, the arguments behind the command's name. `--help` asks for the help
-    // wherever an option may stand. A command with options takes an argument beginning with
-    // "--" as an option and one after "--" as an operand; one without operands takes every
-    // argument as an option. A command without options takes every argument as an operand as
-    // it is (a file named "--x" needs no escape), `--help` alone excepted. Stops at the first
-    // fault, as the user reads the line from the left.
+    // Reads `arguments`, the arguments behind the command's name, and stops at the first fault,
+    // as the user reads the line from the left. A command with operands and options takes an
+    // argument beginning with "--" as an option, and every argument after "--" as an operand; one
+    // with options alone takes every argument as an option, "--" too. A command without options
+    // takes every argument as an operand as it is (a file named "--x" needs no escape). `--help`
+    // asks for the help wherever an option may stand, and alone where none may.
     Arguments read(const QStringList &arguments) const;
     // "run --dir フォルダ [--pattern パターン] ...": the command's name, its options and operands.
     QString usage() const;

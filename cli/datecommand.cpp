@@ -70,11 +70,11 @@ void printDate(QString &line, const FileDate &date, const QString &prefix, const
 
 } // namespace
 
-int runDate(CliPlatform &platform, const Arguments &read)
+int runDate(CliPlatform &platform, const Arguments &given)
 {
-    const QStringList &arguments = read.operands();
+    const QStringList &arguments = given.operands();
     if (arguments.isEmpty())
-        return read.refuse({});
+        return given.refuse({});
     const QString currentFolder = platform.system.currentFolder();
     // Each file as its folder and its name there; the root has no name.
     QList<DateReadAhead::File> named;

@@ -13,16 +13,16 @@ namespace pilo::cli {
 
 using namespace Qt::Literals::StringLiterals;
 
-int runList(CliPlatform &platform, const Arguments &command)
+int runList(CliPlatform &platform, const Arguments &given)
 {
-    const QStringList &arguments = command.operands();
+    const QStringList &arguments = given.operands();
     if (arguments.size() != 3)
-        return command.refuse({});
+        return given.refuse({});
     const QString &order = arguments[2];
     const auto word = std::find_if(std::begin(sortOrderWords), std::end(sortOrderWords),
                                    [&order](const Word<SortOrder> &w) { return w.text == order; });
     if (word == std::end(sortOrderWords))
-        return command.refuse(
+        return given.refuse(
             u"並べ方は %1 のどれかです: %2"_s.arg(textsOf(sortOrderWords).join(u"、"_s), order));
     const SortOrder sortOrder = word->meaning;
     const QString folder = absolutePath(platform.system.currentFolder(), arguments[0]);
