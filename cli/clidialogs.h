@@ -5,9 +5,10 @@
 namespace pilo::cli {
 
 // The run's message boxes without a window: each is written to standard error and answered as
-// the command line's options say. A box with OK and Cancel is answered OK to go on (skip the
-// file) or Cancel to stop: a name clash as `onClash` says, an unreadable date or a failure as
-// `onError` says, and the confirmation of a move OK.
+// the command line's options say. A repeated box is answered OK to go on (skip the file) or
+// Cancel to stop, by its kind alone (its text holds paths, which may read like any box): a name
+// clash as `onClash` says, an unreadable date or a failure as `onError` says. Of the other boxes
+// only the confirmation of a move has OK and Cancel; it is answered OK.
 class CliDialogs : public Dialogs
 {
 public:

@@ -1,9 +1,13 @@
 #pragma once
 
-#include "filesystem.h"
-#include "system.h"
+#include "clidialogs.h"
+#include "commandline.h"
 
-#include <QStringList>
+#include "filelist.h"
+#include "filesystem.h"
+#include "sequence.h"
+#include "system.h"
+#include "writtenform.h"
 
 namespace pilo::cli {
 
@@ -14,24 +18,50 @@ struct CliPlatform
     FileSystem &files;
 };
 
-// Each subcommand takes the arguments behind its name and returns the exit code.
-int runVersion(CliPlatform &platform, const QStringList &arguments);
+// Whether a command asks the application object for anything (the program's folder, its name
+// for the settings folder). Those that only read files and print go without it: it is a good
+// part of the start-up, which a script calling pilo-cli once per folder pays every time.
+enum class Application { Needed, NotNeeded };
+
+// A subcommand: its command line, and what it does with the arguments that line read (the exit
+// code).
+struct Command
+{
+    CommandLine line;
+    int (*run)(CliPlatform &platform, const Arguments &arguments);
+    Application application;
+};
+
+// Every command, in the order the list of commands shows them.
+const QList<Command> &commands();
+
+// Each command takes the arguments its command line read and returns the exit code.
+
+// Prints the program's version.
+int runVersion(CliPlatform &platform, const Arguments &arguments);
 // Prints what the main window's reader takes from a settings file: key, tab, rest of the item.
-int runSettings(CliPlatform &platform, const QStringList &arguments);
+int runSettings(CliPlatform &platform, const Arguments &arguments);
 // Expands one name format and prints the new name and the time-stamp mark.
-int runExpand(CliPlatform &platform, const QStringList &arguments);
-// The arguments of the date command, for its usage line.
-inline const QString dateUsage = QStringLiteral("date <ファイルまたはフォルダ>...");
+int runExpand(CliPlatform &platform, const Arguments &arguments);
 // Prints datesrc, readerr and dtstamp of each file as the per-file naming reads them; a folder
-// stands for the files of it that the file list shows, in name order. 1 when a folder named
-// could not be read.
-int runDate(CliPlatform &platform, const QStringList &arguments);
+// stands for the files of it that the file list shows, in name order. 1 when a file or a folder
+// could not be read (a file named that is not there among them).
+int runDate(CliPlatform &platform, const Arguments &arguments);
 // Prints the entries of the file list as the main window lists them: name, tab, sort key.
-int runList(CliPlatform &platform, const QStringList &arguments);
+int runList(CliPlatform &platform, const Arguments &arguments);
 // Prints the three texts the preview of one file leaves in Text1, Text2 and Text3.
-int runPreview(CliPlatform &platform, const QStringList &arguments);
+int runPreview(CliPlatform &platform, const Arguments &arguments);
 // Runs the conversion over every matching file of a folder and prints its result lines; 0 when
 // every file was handled, 1 when any was skipped or failed.
-int runRun(CliPlatform &platform, const QStringList &arguments);
+int runRun(CliPlatform &platform, const Arguments &arguments);
+
+// The words of the options that take only some, and what each means.
+extern const Word<SortOrder> sortOrderWords[3];
+extern const Word<LetterCase> letterCaseWords[2];
+extern const Word<CliDialogs::Answer> answerWords[2];
+
+// The main window's sequence boxes as --start and --step fill them, the window's first values
+// where not given.
+SequenceBoxes sequenceBoxes(const Arguments &arguments);
 
 } // namespace pilo::cli

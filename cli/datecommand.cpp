@@ -70,12 +70,11 @@ void printDate(QString &line, const FileDate &date, const QString &prefix, const
 
 } // namespace
 
-int runDate(CliPlatform &platform, const QStringList &arguments)
+int runDate(CliPlatform &platform, const Arguments &given)
 {
-    if (arguments.isEmpty()) {
-        printError(u"使い方: pilo-cli "_s + dateUsage);
-        return 2;
-    }
+    const QStringList &arguments = given.operands();
+    if (arguments.isEmpty())
+        return given.refuse({});
     const QString currentFolder = platform.system.currentFolder();
     // Each file as its folder and its name there; the root has no name.
     QList<DateReadAhead::File> named;
@@ -123,16 +122,22 @@ int runDate(CliPlatform &platform, const QStringList &arguments)
             DateReadAhead inFolder(platform.files, path, files.names());
             for (const QString &entry : files.names()) {
                 const FileDate inside = inFolder.next();
-                if (inside.failure)
+                if (inside.failure) {
                     printError(QString::fromUtf16(FailedAction::readFile) + u": "_s + prefix
                                + entry);
+                    status = 1;
+                }
                 printDate(line, inside, prefix, entry);
             }
             continue;
         }
-        // One open and one read per file: the date read itself tells a file that cannot be read.
-        if (date.failure)
+        // One open and one read per file: the date read itself tells a file that cannot be read
+        // (one that is not there among them). Its line is still printed, as the naming reads
+        // it, so that the lines keep the order of the files named.
+        if (date.failure) {
             printError(QString::fromUtf16(FailedAction::readFile) + u": "_s + file);
+            status = 1;
+        }
         printDate(line, date, {}, file);
     }
     return status;

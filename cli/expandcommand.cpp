@@ -11,16 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct ExpandRequest
-{
-    QString date = u"1999:01:01 01:01:01"_s; // the date parts the main window starts from
-    QString curname;
-    bool dirmode = false;
-    QString destdir;
-    SequenceBoxes boxes;
-    bool sample = false;
-    QString format;
-};
+// The date parts the main window starts from.
+const QString firstDate = u"1999:01:01 01:01:01"_s;
 
 // The date text holds digits where the date parts are cut from it; the separators are not looked
 // at, as the per-file naming ignores them.
@@ -35,79 +27,33 @@ bool isDateText(const QString &text)
     return true;
 }
 
-// Reads the options and the format; on a fault returns the message for the user.
-QString parse(const QString &currentFolder, const QStringList &arguments, ExpandRequest &request)
-{
-    request.destdir = folderWithSeparator(currentFolder);
-    QStringList formats;
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (optionsEnded || !argument.startsWith(u"--"_s)) {
-            formats << argument;
-            continue;
-        }
-        if (argument == u"--"_s) {
-            optionsEnded = true;
-            continue;
-        }
-        const qsizetype equals = argument.indexOf(u'=');
-        const QString name = argument.left(equals);
-        if (name == u"--dirmode"_s || name == u"--sample"_s) {
-            if (equals >= 0)
-                return u"オプション %1 は値を取りません"_s.arg(name);
-            (name == u"--dirmode"_s ? request.dirmode : request.sample) = true;
-            continue;
-        }
-        QString *target = name == u"--date"_s      ? &request.date
-                          : name == u"--curname"_s ? &request.curname
-                          : name == u"--destdir"_s ? &request.destdir
-                          : name == u"--start"_s   ? &request.boxes.tno
-                          : name == u"--step"_s    ? &request.boxes.tnoz
-                                                   : nullptr;
-        if (!target)
-            return u"不明なオプションです: %1"_s.arg(argument);
-        if (equals >= 0) {
-            *target = argument.mid(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            *target = arguments[++i];
-        } else {
-            return u"オプション %1 には値が必要です"_s.arg(name);
-        }
-        if (name == u"--destdir"_s)
-            request.destdir = folderWithSeparator(absolutePath(currentFolder, request.destdir));
-    }
-    if (!isDateText(request.date))
-        return u"日付は \"YYYY:MM:DD HH:MM:SS\" の形で指定してください: %1"_s.arg(request.date);
-    if (formats.size() != 1)
-        return u"名前フォーマットを一つだけ指定してください"_s;
-    request.format = formats.first();
-    return {};
-}
-
 } // namespace
 
-int runExpand(CliPlatform &platform, const QStringList &arguments)
+int runExpand(CliPlatform &platform, const Arguments &arguments)
 {
-    ExpandRequest request;
-    if (const QString fault = parse(platform.system.currentFolder(), arguments, request);
-        !fault.isEmpty()) {
-        printError(fault);
-        return 2;
-    }
-    const QString &d = request.date;
-    if (request.sample) {
+    const QString d = arguments.value(u"--date"_s, firstDate);
+    if (!isDateText(d))
+        return arguments.refuse(
+            u"日付は \"YYYY:MM:DD HH:MM:SS\" の形で指定してください: %1"_s.arg(d));
+    if (arguments.operands().size() != 1)
+        return arguments.refuse(u"名前フォーマットを一つだけ指定してください"_s);
+    const QString &format = arguments.operands().first();
+    if (arguments.isSet(u"--sample"_s)) {
         const SampleDate sample{d.mid(0, 4),  d.mid(5, 2),  d.mid(8, 2),
                                 d.mid(11, 2), d.mid(14, 2), d.mid(17, 2)};
-        printLine(fnkime(sample, request.format));
+        printLine(fnkime(sample, format));
         return 0;
     }
+    const QString currentFolder = platform.system.currentFolder();
     MainState state;
     state.setDateParts(d);
-    state.curname = request.curname;
-    state.dirmode = request.dirmode ? 1 : 0;
-    state.destdir = request.destdir;
-    fnkime(state, platform.files, request.format, request.boxes);
+    state.curname = arguments.value(u"--curname"_s);
+    state.dirmode = arguments.isSet(u"--dirmode"_s) ? 1 : 0;
+    state.destdir
+        = folderWithSeparator(arguments.isSet(u"--destdir"_s)
+                                  ? absolutePath(currentFolder, arguments.value(u"--destdir"_s))
+                                  : currentFolder);
+    fnkime(state, platform.files, format, sequenceBoxes(arguments));
     printLine(state.newname + u'\t' + QString::number(state.stampmark));
     return 0;
 }

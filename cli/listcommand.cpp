@@ -6,33 +6,25 @@
 #include "mainstate.h"
 #include "platformterms.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace pilo::cli {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-const QString listUsage = u"使い方: pilo-cli list <フォルダ> <パターン> <name|time|exif>"_s;
-
-} // namespace
-
-int runList(CliPlatform &platform, const QStringList &arguments)
+int runList(CliPlatform &platform, const Arguments &given)
 {
-    if (arguments.size() != 3) {
-        printError(listUsage);
-        return 2;
-    }
+    const QStringList &arguments = given.operands();
+    if (arguments.size() != 3)
+        return given.refuse({});
     const QString &order = arguments[2];
-    SortOrder sortOrder = SortOrder::Name;
-    if (order == u"time"_s) {
-        sortOrder = SortOrder::Time;
-    } else if (order == u"exif"_s) {
-        sortOrder = SortOrder::Exif;
-    } else if (order != u"name"_s) {
-        printError(u"並べ方は name、time、exif のどれかです: "_s + order);
-        printError(listUsage);
-        return 2;
-    }
+    const auto word = std::find_if(std::begin(sortOrderWords), std::end(sortOrderWords),
+                                   [&order](const Word<SortOrder> &w) { return w.text == order; });
+    if (word == std::end(sortOrderWords))
+        return given.refuse(
+            u"並べ方は %1 のどれかです: %2"_s.arg(textsOf(sortOrderWords).join(u"、"_s), order));
+    const SortOrder sortOrder = word->meaning;
     const QString folder = absolutePath(platform.system.currentFolder(), arguments[0]);
 
     // As the window builds the list from its folder and pattern, but with the pattern set first,

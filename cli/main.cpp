@@ -10,46 +10,54 @@
 
 #include <algorithm>
 #include <clocale>
-#include <iterator>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
+using pilo::cli::Command;
 
 namespace {
 
-// Whether a command asks the application object for anything (the program's folder, its name
-// for the settings folder). Those that only read files and print go without it: it is a good
-// part of the start-up, which a script calling pilo-cli once per folder pays every time.
-enum class Application { Needed, NotNeeded };
-
-struct Command
+const Command *commandNamed(const QString &name)
 {
-    QString name;
-    QString usage;
-    int (*run)(pilo::cli::CliPlatform &platform, const QStringList &arguments);
-    Application application;
-};
+    const QList<Command> &commands = pilo::cli::commands();
+    const auto named = std::find_if(commands.begin(), commands.end(),
+                                    [&name](const Command &c) { return c.line.name == name; });
+    return named == commands.end() ? nullptr : &*named;
+}
 
-const Command commands[] = {
-    {u"version"_s, u"version"_s, pilo::cli::runVersion, Application::NotNeeded},
-    {u"settings"_s, u"settings <設定ファイル>"_s, pilo::cli::runSettings, Application::Needed},
-    {u"expand"_s,
-     u"expand [--date \"YYYY:MM:DD HH:MM:SS\"] [--curname NAME] [--dirmode] [--destdir DIR] "
-     u"[--start TEXT] [--step TEXT] [--sample] FORMAT"_s,
-     pilo::cli::runExpand, Application::Needed},
-    {u"date"_s, pilo::cli::dateUsage, pilo::cli::runDate, Application::NotNeeded},
-    {u"list"_s, u"list <フォルダ> <パターン> <name|time|exif>"_s, pilo::cli::runList,
-     Application::NotNeeded},
-    {u"preview"_s,
-     u"preview <フォルダ> <ファイル名> <名前フォーマット> [<フォルダ名フォーマット>] [--fallback] "
-     u"[--start TEXT] [--step TEXT]"_s,
-     pilo::cli::runPreview, Application::Needed},
-    {u"run"_s,
-     u"run --dir DIR [--pattern P] [--order name|time|exif] --format F [--folder-format FF] "
-     u"[--move] [--case lower|upper] [--pmp-cut] [--set-time] [--fallback] [--start TEXT] "
-     u"[--step TEXT] [--on-clash skip|stop] [--on-error skip|stop] [--report FILE]"_s,
-     pilo::cli::runRun, Application::Needed},
-};
+// The usage of every command, one a line.
+QStringList overview()
+{
+    QStringList lines{u"使い方: pilo-cli <コマンド> [引数...]"_s};
+    for (const Command &command : pilo::cli::commands())
+        lines << u"  pilo-cli "_s + command.line.usage();
+    lines
+        << u"  pilo-cli help [<コマンド>]"_s
+        << u"コマンドの説明は pilo-cli help <コマンド>、バージョンは pilo-cli --version で表示します。"_s;
+    return lines;
+}
+
+int print(const QStringList &lines, void (*printer)(const QString &))
+{
+    for (const QString &line : lines)
+        printer(line);
+    return 0;
+}
+
+// pilo-cli help [COMMAND]: the help on standard output, as asked for.
+int help(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return print(overview(), pilo::cli::printLine);
+    const Command *command = arguments.size() == 1 ? commandNamed(arguments.first()) : nullptr;
+    if (!command) {
+        pilo::cli::printError(arguments.size() == 1
+                                  ? u"不明なコマンドです: %1"_s.arg(arguments.first())
+                                  : u"使い方: pilo-cli help [<コマンド>]"_s);
+        return 2;
+    }
+    return print(command->line.help(), pilo::cli::printLine);
+}
 
 // The command line as texts, in the file-name encoding as QCoreApplication::arguments() reads
 // it; an argument of ASCII alone (the usual file name) takes the short way, which counts with
@@ -67,14 +75,6 @@ QStringList argumentTexts(int argc, char *argv[])
     return texts;
 }
 
-int usage()
-{
-    pilo::cli::printError(u"使い方: pilo-cli <コマンド> [引数...]"_s);
-    for (const Command &c : commands)
-        pilo::cli::printError(u"  pilo-cli "_s + c.usage);
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -83,18 +83,33 @@ int main(int argc, char *argv[])
     // the user's language.
     std::setlocale(LC_ALL, "");
     QStringList arguments = argumentTexts(argc, argv);
-    if (arguments.isEmpty())
-        return usage();
-    const QString name = arguments.takeFirst();
-    const auto command = std::find_if(std::begin(commands), std::end(commands),
-                                      [&name](const Command &c) { return c.name == name; });
-    if (command == std::end(commands))
-        return usage();
+    if (arguments.isEmpty()) {
+        print(overview(), pilo::cli::printError);
+        return 2;
+    }
+    QString name = arguments.takeFirst();
+    if (name == u"--help"_s || name == u"-h"_s)
+        return help({});
+    if (name == u"help"_s)
+        return help(arguments);
+    if (name == u"--version"_s)
+        name = u"version"_s;
+    const Command *command = commandNamed(name);
+    if (!command) {
+        pilo::cli::printError(
+            u"不明なコマンドです: %1（コマンドの一覧は pilo-cli --help で表示します）"_s.arg(name));
+        return 2;
+    }
+    const pilo::cli::Arguments read = command->line.read(arguments);
+    if (read.helpAsked())
+        return print(command->line.help(), pilo::cli::printLine);
+    if (!read.fault().isEmpty())
+        return read.refuse(read.fault());
     std::optional<QCoreApplication> app;
-    if (command->application == Application::Needed)
+    if (command->application == pilo::cli::Application::Needed)
         app.emplace(argc, argv);
     pilo::CoreSystem system;
     pilo::PosixFileSystem files;
     pilo::cli::CliPlatform platform{system, files};
-    return command->run(platform, arguments);
+    return command->run(platform, read);
 }

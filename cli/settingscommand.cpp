@@ -9,13 +9,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace pilo::cli {
 
-int runSettings(CliPlatform &platform, const QStringList &arguments)
+int runSettings(CliPlatform &platform, const Arguments &arguments)
 {
-    if (arguments.size() != 1) {
-        printError(u"使い方: pilo-cli settings <設定ファイル>"_s);
-        return 2;
-    }
-    const QString file = absolutePath(platform.system.currentFolder(), arguments.first());
+    if (arguments.operands().size() != 1)
+        return arguments.refuse({});
+    const QString file
+        = absolutePath(platform.system.currentFolder(), arguments.operands().first());
     const auto items = SettingsFile::readMainItems(platform.files, file);
     if (!items) {
         printError(failureText(FailedAction::readFile, items.failure()));

@@ -4,8 +4,7 @@
 
 namespace pilo {
 
-// The titles and texts of the run's message boxes, spelled as the user reads them. The command
-// line answers the boxes by them.
+// The titles and texts of the run's message boxes, spelled as the user reads them.
 namespace RunMessages {
 inline const QString confirmTitle = QStringLiteral(u"確認");
 inline const QString programTitle = QStringLiteral(u"Pilo");

@@ -22,6 +22,8 @@ private slots:
     void printsExpectedLineForEveryCorpusFile();
     void folderStandsForItsListedFiles_data();
     void folderStandsForItsListedFiles();
+    void aFileThatIsNotThereFailsTheCommand_data();
+    void aFileThatIsNotThereFailsTheCommand();
     void withoutFilesShowsUsage();
 };
 
@@ -74,7 +76,7 @@ void tst_DateCommand::printsOneLinePerFile()
     }
 
     const CliRun run = runDate(files);
-    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.exitCode, 1); // missing.jpg is not there
     QCOMPARE(run.lines().size(), std::size(cases));
     for (qsizetype i = 0; i < run.lines().size(); ++i)
         QCOMPARE(run.lines()[i], cases[i].line + u'\t' + files[i]);
@@ -149,6 +151,33 @@ void tst_DateCommand::folderStandsForItsListedFiles()
         QCOMPARE(run.lines(), expected);
     }
     QCOMPARE(run.err, QString());
+}
+
+void tst_DateCommand::aFileThatIsNotThereFailsTheCommand_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("missing"); // the index of the file that is not there
+    QTest::newRow("a name in the working folder alone") << QStringList{u"gone.JPG"_s} << 0;
+    QTest::newRow("a path through a folder that is not there, after a file that is")
+        << QStringList{u"here.JPG"_s, u"nowhere/gone.JPG"_s} << 1;
+    QTest::newRow("a folder that is not there") << QStringList{u"nowhere/"_s} << 0;
+}
+
+// Its line is still printed, as for a file without a date, so that the lines stand beside the
+// files named; the message says which file, and the exit code tells a script.
+void tst_DateCommand::aFileThatIsNotThereFailsTheCommand()
+{
+    QFETCH(QStringList, files);
+    QFETCH(int, missing);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"here.JPG"_s), jpegFile({exifSegment(cameraTiff(Order::Intel))}));
+
+    const CliRun run = runCli(QStringList{u"date"_s} + files, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.lines().size(), files.size());
+    QCOMPARE(run.lines()[missing], u"2\t10\t\"                    \"\t"_s + files[missing]);
+    QCOMPARE(run.err, u"ファイルを読み込めません: "_s + files[missing] + u'\n');
 }
 
 void tst_DateCommand::withoutFilesShowsUsage()

@@ -21,6 +21,7 @@ private slots:
     void printsTheThreeTexts_data();
     void printsTheThreeTexts();
     void previewsEveryCorpusFile();
+    void aFileThatIsNotThereHasNoPreview();
     void badArgumentsShowUsage_data();
     void badArgumentsShowUsage();
 };
@@ -115,6 +116,20 @@ void tst_PreviewCommand::previewsEveryCorpusFile()
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, textsOut(row.file, text2, text3));
     }
+}
+
+void tst_PreviewCommand::aFileThatIsNotThereHasNoPreview()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath(u"DSC00123.JPG"_s), jpegFile({exifSegment(cameraTiff(Order::Intel))}));
+
+    // Named in another letter case, as the shell would not find it either.
+    const CliRun run
+        = runCli({u"preview"_s, u"."_s, u"dsc00123.jpg"_s, u"@Y2@M2@D2_@N2"_s}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err, u"ファイルがありません: "_s + dir.filePath(u"dsc00123.jpg"_s) + u'\n');
 }
 
 void tst_PreviewCommand::badArgumentsShowUsage_data()

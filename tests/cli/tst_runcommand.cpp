@@ -35,6 +35,8 @@ private slots:
     void exitCodes_data();
     void exitCodes();
     void clashWithStopEndsTheRun();
+    void boxesAreAnsweredByTheirKindWhateverTheirText_data();
+    void boxesAreAnsweredByTheirKindWhateverTheirText();
     void reportHoldsTheLinesAsTheWindowWritesThem();
     void failedTimeStampIsWarnedAbout();
     void aReportNeverReplacesAPicture_data();
@@ -298,6 +300,64 @@ void tst_RunCommand::clashWithStopEndsTheRun()
              (QStringList{renameLabel + w.src(u"A.JPG"_s) + arrow + u"991225.JPG(Exif)"_s,
                           clashLabel + w.src(u"B.JPG"_s) + arrow + u"991225.JPG(Exif)"_s}));
     QVERIFY(run.err.contains(u"[確認] 元ファイルを削除します"_s));
+}
+
+void tst_RunCommand::boxesAreAnsweredByTheirKindWhateverTheirText_data()
+{
+    QTest::addColumn<QString>("folder");
+    // The dates of A.JPG, B.JPG and C.JPG; none for a file without one.
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QStringList>("files");
+
+    const QString likeAClash = u"カード(既に同名ファイルがあります)"_s;
+    const QString likeTheOthers
+        = u"カード(Exif情報が読めませんでした)(ファイルを変換できませんでした)"_s;
+    const QString date = u"1999:12:25 10:00:00"_s;
+    QTest::newRow("dates that cannot be read, in a folder named as a clash's text, go on as "
+                  "--on-error says")
+        << likeAClash << QStringList{{}, {}, date}
+        << QStringList{u"--format"_s, u"@Y2@M2@D2_@N2"_s, u"--on-clash"_s, u"stop"_s} << 2
+        << QStringList{u"991225_01.JPG"_s, u"A.JPG"_s, u"B.JPG"_s, u"C.JPG"_s};
+    QTest::newRow("failures, in a folder named as a clash's text, go on as --on-error says")
+        << likeAClash << QStringList{date, date, date}
+        << QStringList{u"--format"_s,   u"@Y2@M2@D2_@N2"_s, u"--folder-format"_s,
+                       u"../out/@Y4"_s, u"--on-clash"_s,    u"stop"_s}
+        << 3 << QStringList{u"A.JPG"_s, u"B.JPG"_s, u"C.JPG"_s};
+    QTest::newRow("clashes, in a folder named as the other boxes' texts, go on as --on-clash says")
+        << likeTheOthers << QStringList{date, date, date}
+        << QStringList{u"--format"_s, u"@Y2@M2@D2"_s, u"--on-error"_s, u"stop"_s} << 2
+        << QStringList{u"991225.JPG"_s, u"A.JPG"_s, u"B.JPG"_s, u"C.JPG"_s};
+}
+
+// The source path is part of a box's text: a folder may be named like any box, and each box is
+// still answered as the option for its kind says.
+void tst_RunCommand::boxesAreAnsweredByTheirKindWhateverTheirText()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, dates);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, boxes);
+    QFETCH(QStringList, files);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.filePath(folder);
+    QVERIFY(QDir().mkpath(source));
+    const QStringList names{u"A.JPG"_s, u"B.JPG"_s, u"C.JPG"_s};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        writeBytes(source + u'/' + names[i], dates[i].isEmpty()
+                                                 ? jpegFile({jfifSegment()})
+                                                 : jpegOf(dates[i].toLatin1().constData()));
+    }
+
+    const CliRun run = runCli(QStringList{u"run"_s, u"--dir"_s, folder} + arguments, dir.path());
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err.count(u"[NG!] "_s + source), boxes);
+    QCOMPARE(QDir(source).entryList(QDir::Files, QDir::Name), files);
+    QVERIFY(!QFileInfo::exists(dir.filePath(u"out"_s)));
 }
 
 void tst_RunCommand::reportHoldsTheLinesAsTheWindowWritesThem()

@@ -1,0 +1,130 @@
+// The command line of every command: one table, from which the arguments are read and the usage
+// and the help are written.
+
+#include "commands.h"
+
+namespace pilo::cli {
+
+using namespace Qt::Literals::StringLiterals;
+
+const Word<SortOrder> sortOrderWords[3]
+    = {{u"name"_s, SortOrder::Name}, {u"time"_s, SortOrder::Time}, {u"exif"_s, SortOrder::Exif}};
+const Word<LetterCase> letterCaseWords[2]
+    = {{u"lower"_s, LetterCase::Lower}, {u"upper"_s, LetterCase::Upper}};
+const Word<CliDialogs::Answer> answerWords[2]
+    = {{u"skip"_s, CliDialogs::Answer::Skip}, {u"stop"_s, CliDialogs::Answer::Stop}};
+
+namespace {
+
+const QString start = u"--start"_s;
+const QString step = u"--step"_s;
+
+// The options that expand, preview and run share.
+const Option fallback{
+    u"--fallback"_s, {}, u"日付を読めないファイルはタイムスタンプの日時で名付けます"_s};
+const Option startOption{start, u"開始値"_s, u"通し番号の開始値（既定は 0001）"_s};
+const Option stepOption{step, u"増分"_s, u"通し番号の増分（既定は 001）"_s};
+
+} // namespace
+
+SequenceBoxes sequenceBoxes(const Arguments &arguments)
+{
+    SequenceBoxes boxes;
+    boxes.tno = arguments.value(start, boxes.tno);
+    boxes.tnoz = arguments.value(step, boxes.tnoz);
+    return boxes;
+}
+
+const QList<Command> &commands()
+{
+    using Count = Operand::Count;
+    static const QList<Command> table{
+        {{u"version"_s, u"プログラムのバージョンを表示します。"_s, {}, {}},
+         runVersion,
+         Application::NotNeeded},
+        {{u"settings"_s,
+          u"設定ファイルからメイン画面が読む項目を 1 行に 1 つ表示します（キー、タブ、項目の残り）。"_s,
+          {{u"設定ファイル"_s}},
+          {}},
+         runSettings,
+         Application::Needed},
+        {{u"expand"_s,
+          u"名前フォーマットを 1 つ展開した結果と、タブ、タイムスタンプ記号を表示します。"_s,
+          {{u"名前フォーマット"_s}},
+          {
+              {u"--date"_s, u"\"YYYY:MM:DD HH:MM:SS\""_s,
+               u"日付の部分（既定はメイン画面の起動時と同じ 1999:01:01 01:01:01）"_s},
+              {u"--curname"_s, u"名前"_s, u"元のファイル名"_s},
+              {u"--dirmode"_s, {}, u"拡張子を付けずに展開します（フォルダ名フォーマット）"_s},
+              {u"--destdir"_s, u"フォルダ"_s,
+               u"通し番号を数える保存先フォルダ（既定は作業フォルダ）"_s},
+              startOption,
+              stepOption,
+              {u"--sample"_s, {}, u"設定画面のテスト表示にします"_s},
+          }},
+         runExpand,
+         Application::Needed},
+        {{u"date"_s,
+          u"ファイルごとに、読んだ日付の種類、読み取り状態、日付文字列を表示します。フォルダは、ファイル一覧に並ぶそのフォルダのファイルを名前順に表します。"_s,
+          {{u"ファイルまたはフォルダ"_s, Count::Many}},
+          {}},
+         runDate,
+         Application::NotNeeded},
+        {{u"list"_s,
+          u"フォルダのうちパターンに合うファイルを、メイン画面と同じ順に 1 行に 1 つ表示します（名前、タブ、並べ替えのキー。日付のないファイルは ZZZ）。"_s,
+          {{u"フォルダ"_s}, {u"パターン"_s}, {textsOf(sortOrderWords).join(u'|')}},
+          {}},
+         runList,
+         Application::NotNeeded},
+        {{u"preview"_s,
+          u"そのファイルのプレビューが示す 3 つの文字列（元の名前、日付の出所、新しいパス）を 1 行に 1 つ表示します。"_s,
+          {{u"フォルダ"_s},
+           {u"ファイル名"_s},
+           {u"名前フォーマット"_s},
+           {u"フォルダ名フォーマット"_s, Count::Optional}},
+          {fallback, startOption, stepOption}},
+         runPreview,
+         Application::Needed},
+        {{u"run"_s,
+          u"フォルダのパターンに合うすべてのファイルを変換します。結果の行は標準出力に、メッセージボックスは標準エラー出力に出し、オプションのとおりに答えます。"_s,
+          {},
+          {
+              {u"--dir"_s, u"フォルダ"_s, u"変換するファイルのフォルダ（必須）"_s, {}, true},
+              {u"--pattern"_s, u"パターン"_s,
+               u"ファイルパターン（既定は *.JPG;*.pmp、複数は ; で区切ります）"_s},
+              {u"--order"_s, {}, u"変換する順（一覧の並べ方）"_s, textsOf(sortOrderWords)},
+              {u"--format"_s,
+               u"名前フォーマット"_s,
+               u"ファイル名変換フォーマット（必須）"_s,
+               {},
+               true},
+              {u"--folder-format"_s, u"フォルダ名フォーマット"_s,
+               u"保存先フォルダのフォーマット（ないときは元のフォルダに置きます）"_s},
+              {u"--move"_s, {}, u"コピーせずに名前変更・移動します"_s},
+              {u"--case"_s,
+               {},
+               u"新しい名前を小文字または大文字にします"_s,
+               textsOf(letterCaseWords)},
+              {u"--pmp-cut"_s, {}, u"PMP ファイルを JPEG ファイルに切り出します"_s},
+              {u"--set-time"_s, {}, u"新しいファイルのタイムスタンプを読んだ日時にします"_s},
+              fallback,
+              startOption,
+              stepOption,
+              {u"--on-clash"_s,
+               {},
+               u"同名のファイルがあるとき、飛ばす（既定）か止めます"_s,
+               textsOf(answerWords)},
+              {u"--on-error"_s,
+               {},
+               u"日付を読めない、または変換できないファイルを飛ばす（既定）か止めます"_s,
+               textsOf(answerWords)},
+              {u"--report"_s, u"ファイル"_s,
+               u"結果の行をファイルにも書きます（結果パネルの出力と同じ）"_s},
+          }},
+         runRun,
+         Application::Needed},
+    };
+    return table;
+}
+
+} // namespace pilo::cli
