@@ -69,12 +69,17 @@ QByteArray cameraJpeg(ByteOrder order, const QByteArray &date, bool jfifFirst, q
     file += segment(0xDB, QByteArray(65, '\x10'));
     file += segment(0xDA, QByteArray("\x01\x01\x00\x00\x3F\x00", 6));
     // Image data that never holds a marker byte, so that no scan takes it for a segment.
+    // Filled in place: the folders of 2 MiB files hold gigabytes of it.
     quint32 noise = 2463534242u ^ seed;
-    while (file.size() < size - 2) {
+    const qsizetype start = file.size();
+    if (start < size - 2)
+        file.resize(size - 2);
+    char *const bytes = file.data();
+    for (qsizetype i = start; i < file.size(); ++i) {
         noise ^= noise << 13;
         noise ^= noise >> 17;
         noise ^= noise << 5;
-        file += static_cast<char>(noise % 0xFF);
+        bytes[i] = static_cast<char>(noise % 0xFF);
     }
     return file + "\xFF\xD9";
 }

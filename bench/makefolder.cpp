@@ -1,9 +1,10 @@
 // Writes a folder of small camera files for bench/run, named as a camera names them
 // (DSC00001.JPG, ...) and shot on twelve days over four months that cross a new year: three days
 // in each month, the files of one day in bursts of three in the same second. Byte orders
-// alternate. Prints the number of files of the fullest month.
+// alternate. Each file is 640 bytes, or K KiB with --pad-kb K (2048: the size of a real camera's
+// JPEG). Prints the number of files of the fullest month.
 //
-//   bench_makefolder DIR N     (DIR must not exist yet)
+//   bench_makefolder [--pad-kb K] DIR N     (DIR must not exist yet)
 
 #include "camerafile.h"
 
@@ -48,12 +49,20 @@ QByteArray shotAt(int d, int k)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    qsizetype size = 640;
+    if (args.size() == 5 && args[1] == u"--pad-kb"_s) {
+        size = args[2].toLongLong() * 1024;
+        args.remove(1, 2);
+    }
     const int files = args.size() == 3 ? args[2].toInt() : 0;
-    if (files <= 0 || files > 99999) {
-        std::fprintf(stderr, "usage: bench_makefolder DIR N   (N from 1 to 99999)\n");
+    if (files <= 0 || files > 999999 || size < 640) {
+        std::fprintf(stderr, "usage: bench_makefolder [--pad-kb K] DIR N   (N from 1 to 999999,"
+                             " K at least 1)\n");
         return 2;
     }
+    // Five digits as cameras write them, more only when the folder needs them.
+    const int digits = std::max(5, static_cast<int>(QString::number(files).size()));
     const QString folder = args[1];
     if (QFileInfo::exists(folder) || !QDir().mkpath(folder)) {
         std::fprintf(stderr, "cannot make a new folder %s\n", qPrintable(folder));
@@ -69,9 +78,9 @@ int main(int argc, char *argv[])
         ++perMonth[d / daysPerMonth];
         const auto order
             = i % 2 == 0 ? pilo::bench::ByteOrder::Intel : pilo::bench::ByteOrder::Motorola;
-        const QByteArray bytes
-            = pilo::bench::cameraJpeg(order, shotAt(d, inDay), false, 640, static_cast<quint32>(i));
-        QFile file(QDir(folder).filePath(u"DSC%1.JPG"_s.arg(i + 1, 5, 10, QChar(u'0'))));
+        const QByteArray bytes = pilo::bench::cameraJpeg(order, shotAt(d, inDay), false, size,
+                                                         static_cast<quint32>(i));
+        QFile file(QDir(folder).filePath(u"DSC%1.JPG"_s.arg(i + 1, digits, 10, QChar(u'0'))));
         if (!file.open(QIODevice::NewOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
             return 1;
