@@ -72,6 +72,7 @@ public:
     std::optional<RunEntry> takeAgain() { return m_transfers.takeAgain(); }
     bool hasStaged() const { return m_transfers.hasStaged(); }
     void settleAll() { m_transfers.settleAll(); }
+    void flushNewNames() { m_transfers.flushNewNames(); }
     bool stopped() const { return m_transfers.stopped(); }
     const RunCounts &counts() const { return m_transfers.counts(); }
 
@@ -336,6 +337,7 @@ void runOver(Run &run, FileList &list, const RunOptions &options, RunPlatform pl
         if (run.stopped() || stop.requested)
             break;
     }
+    run.flushNewNames();
     summary.transferred = run.counts().transferred;
     summary.skipped = run.counts().skipped;
     summary.failed = run.counts().failed;

@@ -25,6 +25,10 @@ inline const QString failed = QStringLiteral(u"(ファイルを変換できま�
 // The last line of the box that ends a run whose source or target volume went away.
 inline const QString volumeGone
     = QStringLiteral(u"ドライブを確かめてください。残りのファイルは変換しません。");
+// The box of a folder whose new names could not be flushed to the disk at the end of the run: the
+// files are there, but a power cut could still take their names back; the folder and why follow.
+inline const QString namesNotFlushed
+    = QStringLiteral(u"変換したファイルの名前をディスクに書き込めませんでした");
 // The reason for a file whose stored name is not valid in the file-name encoding.
 inline const QString badName = QStringLiteral(u"ファイル名の文字コードが正しくありません");
 } // namespace RunMessages

@@ -1,6 +1,7 @@
 #include "transfergroups.h"
 
 #include "dialogs.h"
+#include "failuretext.h"
 #include "fileactions.h"
 #include "mainstate.h"
 #include "nameformat.h"
@@ -118,6 +119,10 @@ bool TransferGroups::commit(const RunEntry *current)
     qCDebug(lcRun) << "putting the staged files in place:" << c.group.size();
 
     nameFiles(c, flushData(c.group));
+    for (qsizetype i = 0; i < c.named; ++i) {
+        if (!c.group[i].removeSource)
+            m_unflushedFolders.insert(c.group[i].targetFolder);
+    }
     dropTemporaries(c);
     c.again = c.group.size();
     c.clean = !c.fault;
@@ -130,6 +135,22 @@ bool TransferGroups::commit(const RunEntry *current)
         return false;
     requeue(c, current);
     return c.clean;
+}
+
+void TransferGroups::flushNewNames()
+{
+    QStringList folders(m_unflushedFolders.begin(), m_unflushedFolders.end());
+    m_unflushedFolders.clear();
+    folders.sort();
+    for (const QString &folder : folders) {
+        const Result<void> flushed = m_platform.fs.flushPath(folderPath(folder));
+        if (flushed)
+            continue;
+        qCWarning(lcRun) << "the names in" << folder << "could not be flushed";
+        m_platform.dialogs.message(RunMessages::namesNotFlushed + u'\n' + folderPath(folder)
+                                       + QStringLiteral(u": ") + failureReason(flushed.failure()),
+                                   RunMessages::ngTitle, MessageButtons::Ok);
+    }
 }
 
 // The staged files' bytes on the disk: one flush of each target folder's volume, or where that

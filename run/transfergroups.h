@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +59,11 @@ public:
     bool settle();
     // Puts the staged files in place (at the end of the run, or at a stop request).
     void settleAll() { commit(nullptr); }
+    // Flushes the folders where the run gave copies (and cuts) their names, so that the names
+    // are on the disk before the run reports its end: a copy left under its temporary name by a
+    // power cut would be swept as stale by the next run, while the card may already be cleared.
+    // A move's names are flushed before its source goes.
+    void flushNewNames();
     bool hasStaged() const { return !m_group.staged.isEmpty(); }
 
     // The next entry to be named again after a group's file failed; none when there is none.
@@ -115,9 +121,10 @@ private:
     HeldFolders m_held{m_platform.fs};
     TransferGroup m_group;
     TransferContext m_context;
-    QList<RunEntry> m_pending; // the entries of the staged files, in the same order
-    QList<RunEntry> m_again;   // entries to be named again, before the next one of the list
-    QStringList m_lastNamed;   // the targets the last group put in place
+    QList<RunEntry> m_pending;        // the entries of the staged files, in the same order
+    QList<RunEntry> m_again;          // entries to be named again, before the next one of the list
+    QStringList m_lastNamed;          // the targets the last group put in place
+    QSet<QString> m_unflushedFolders; // folders with names given since their last flush
     RunEntry m_current;
     int m_limit;
     RunCounts m_counts;

@@ -96,15 +96,18 @@ int pictureOf(const QString &call)
 
 // The number, among all calls of `op` in `log`, of the last call about picture `i` (0 when there
 // is none): the one a fault on that file's transfer must hit. A copy's files are put in place
-// in groups, so the calls about one file need not follow one another.
-int lastCallFor(const QStringList &log, Op op, int i)
+// in groups, so the calls about one file need not follow one another. A copy's folder is flushed
+// once at the end of the run, for the names of all its files: that flush is no file's transfer.
+int lastCallFor(const QStringList &log, Op op, int i, Job job)
 {
     int calls = 0, last = 0;
     for (const QString &call : log) {
         if (call.section(u' ', 0, 0) != opName(op))
             continue;
         ++calls;
-        if (pictureOf(call) == i)
+        const bool namesFlush = job == Job::Copy && op == Op::FlushPath
+                                && !call.contains(QLatin1StringView(".pilo-tmp-"));
+        if (pictureOf(call) == i && !namesFlush)
             last = calls;
     }
     return last;
@@ -190,7 +193,7 @@ void tst_RunFaults::failureIsShownAndLosesNothing()
     {
         FaultWorld probe(job, fileByFile);
         QCOMPARE(probe.run().transferred, pictureCount);
-        nth = lastCallFor(probe.fs.log, op, failing);
+        nth = lastCallFor(probe.fs.log, op, failing, job);
         QVERIFY2(nth > 0, qPrintable(probe.fs.log.join(u'\n')));
     }
 

@@ -37,6 +37,7 @@ private slots:
     void groupedRunEqualsFileByFileRun();
     void aNumberedNameTakenMeanwhileTakesTheNextNumber_data();
     void aNumberedNameTakenMeanwhileTakesTheNextNumber();
+    void copyRunFlushesItsNamesBeforeItEnds();
     void moveToAnotherVolumeRemovesSourcesOnlyOnceTheNamesAreFlushed();
     void singleMoveToAnotherVolumeFlushesTheNameBeforeTheSourceGoes();
 };
@@ -375,6 +376,35 @@ void tst_FlushGroups::aNumberedNameTakenMeanwhileTakesTheNextNumber()
     QCOMPARE(grouped.boxes, one.boxes);
     QCOMPARE(grouped.disk, one.disk);
     QCOMPARE(grouped.summary.transferred, one.summary.transferred);
+}
+
+void tst_FlushGroups::copyRunFlushesItsNamesBeforeItEnds()
+{
+    // A copy's name that a power cut takes back leaves it under its temporary name, which the
+    // next run sweeps as stale: the names are on the disk before "変換終了しました".
+    GroupWorld w(Job::Copy, 2);
+    qsizetype atEnd = -1;
+    w.options.feedback.ended = [&] {
+        atEnd = w.fs.log.size();
+    };
+    QCOMPARE(w.run().transferred, pictureCount);
+    const QList<int> renames = w.callsOf(u"rename"_s, u".JPG"_s);
+    const QList<int> folderFlushes = w.callsOf(u"flushPath"_s, u"/out"_s);
+    QVERIFY2(!renames.isEmpty() && !folderFlushes.isEmpty(), qPrintable(w.fs.log.join(u'\n')));
+    QVERIFY(renames.last() < folderFlushes.last());
+    QVERIFY(folderFlushes.last() < atEnd);
+    QVERIFY(w.ngBoxes().isEmpty());
+
+    // Names that cannot be flushed are said in one box; the copies stay.
+    GroupWorld failing(Job::Copy, 2);
+    failing.fs.failOn(Op::FlushPath, u"/out"_s);
+    QCOMPARE(failing.run().transferred, pictureCount);
+    const QStringList boxes = failing.ngBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith(u"変換したファイルの名前をディスクに書き込めませんでした\n"_s),
+             qPrintable(boxes[0]));
+    QVERIFY(boxes[0].contains(failing.out()));
+    QCOMPARE(QDir(failing.out()).entryList(QDir::Files).size(), pictureCount);
 }
 
 void tst_FlushGroups::moveToAnotherVolumeRemovesSourcesOnlyOnceTheNamesAreFlushed()
