@@ -86,8 +86,7 @@ int runDate(CliPlatform &platform, const QStringList &arguments)
             continue;
         }
         const QString path = absolutePath(currentFolder, file);
-        const qsizetype slash = path.lastIndexOf(pathSeparator);
-        named.append({slash == 0 ? QString(pathSeparator) : path.left(slash), path.mid(slash + 1)});
+        named.append({folderOf(path), nameOf(path)});
     }
     QList<DateReadAhead::File> toRead;
     toRead.reserve(named.size());

@@ -265,26 +265,20 @@ bool sameFile(int aDir, const char *a, int bDir, const char *b)
            && sa.st_ino == sb.st_ino;
 }
 
-QString folderPart(const QString &path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
 // True when `to` names the file `from` itself in another letter case on a volume that ignores
 // case: the two lie in one folder, the name `to` is found, and yet the folder holds no entry of
 // exactly that spelling. A volume that gives each spelling an inode of its own (FAT and exFAT
 // through FUSE) cannot be asked by inode.
 bool foldsOntoItself(int bDir, const char *b, const QString &from, const QString &to)
 {
-    if (from == to || from.compare(to, Qt::CaseInsensitive) != 0
-        || folderPart(from) != folderPart(to))
+    if (from == to || from.compare(to, Qt::CaseInsensitive) != 0 || folderOf(from) != folderOf(to))
         return false;
     struct stat st;
     if (::fstatat(bDir, b, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    const QByteArray folder = QFile::encodeName(folderPart(to));
-    const QByteArray name = QFile::encodeName(to.mid(to.lastIndexOf(u'/') + 1));
-    DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    const QByteArray folder = QFile::encodeName(folderOf(to));
+    const QByteArray name = QFile::encodeName(nameOf(to));
+    DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return false;
     bool spelled = false;
@@ -799,8 +793,7 @@ Result<FileStatus> PosixFileSystem::status(const QString &path)
 
 Result<void> PosixFileSystem::checkRemovable(const QString &path)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    const QString folder = folderOf(path);
     const QByteArray raw = native(folder);
     struct statvfs volume;
     if (::statvfs(raw.constData(), &volume) != 0)
@@ -907,12 +900,7 @@ Result<QString> PosixFileSystem::followLinks(const QString &path)
             return Failure::fromErrno(ENAMETOOLONG, current); // grew while it was read
         target.truncate(length);
         const QString text = QFile::decodeName(target);
-        if (text.startsWith(u'/')) {
-            current = text;
-        } else {
-            const qsizetype slash = current.lastIndexOf(u'/');
-            current = (slash <= 0 ? QStringLiteral("/") : current.left(slash)) + u'/' + text;
-        }
+        current = text.startsWith(pathSeparator) ? text : joinPath(folderOf(current), text);
     }
     return Failure::fromErrno(ELOOP, path);
 }

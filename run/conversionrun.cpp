@@ -23,12 +23,6 @@ namespace pilo {
 
 namespace {
 
-// `destdir` (which ends with the separator) as a folder path the file system takes.
-QString folderPath(const QString &destdir)
-{
-    return destdir.size() > 1 && destdir.endsWith(pathSeparator) ? destdir.chopped(1) : destdir;
-}
-
 // One entry of `Lfile` as the run reached it; `exactName` is false when the listed name cannot
 // reach the file (its stored name is not valid in the file-name encoding).
 struct RunEntry

@@ -40,18 +40,6 @@ bool hasClash(FileSystem &fs, const QString &path, const QString &name)
     return info && info->type == EntryInfo::Type::File && info->name == name;
 }
 
-// The folder of `path`, ending with the separator.
-QString folderOf(const QString &path)
-{
-    return path.left(path.lastIndexOf(pathSeparator) + 1);
-}
-
-// `folder` (ending with the separator) as a path the file system takes.
-QString folderPath(const QString &folder)
-{
-    return folder.size() > 1 ? folder.chopped(1) : folder;
-}
-
 // True when the file begins with the PMP signature; only such a file is cut.
 Result<bool> isPmpFile(FileSystem &fs, const QString &path)
 {
@@ -108,7 +96,7 @@ Result<void> carryOut(FileSystem &fs, const MainState &ms, const RunOptions &opt
         if (!move)
             return Result<void>::success();
         // The JPEG is complete and on the disk; once its name is too, the PMP file may go.
-        if (Result<void> named = fs.flushPath(folderPath(folderOf(target))); !named)
+        if (Result<void> named = fs.flushPath(folderOf(target)); !named)
             return named;
         bool intact = false;
         Result<void> removed = FileActions::removeCopiedSource(fs, source, status, intact);

@@ -404,8 +404,7 @@ Result<FileStatus> FaultyFileSystem::status(const QString &path)
 
 Result<void> FaultyFileSystem::checkRemovable(const QString &path)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    const QString folder = folderOf(path);
     if (auto *rule = check(Op::WritableFolder, folder))
         return failureOf(*rule, folder);
     return m_inner.checkRemovable(path);
