@@ -54,7 +54,7 @@ public:
         , m_options(options)
         , m_platform(platform)
         , m_limit(std::max(1, options.flushGroup.files))
-        , m_dates(platform.fs, ms.curdir, lfile)
+        , m_dates(platform.files, ms.curdir, lfile)
         , m_numbered(holdsNumberToken(options.naming.format))
     {
         m_group.settle = [this] {
@@ -69,7 +69,7 @@ public:
         m_current = e;
         MainState &ms = m_ms;
         const NamingControls &naming = m_options.naming;
-        FileSystem &fs = m_platform.fs;
+        FileSystem &fs = m_platform.files;
         const QString &entry = e.entry;
 
         // Named under a name it does not have, the file would read as having no date, and a
@@ -237,7 +237,7 @@ private:
         m_group.bytes = 0;
         if (group.isEmpty())
             return !m_stopped;
-        FileSystem &fs = m_platform.fs;
+        FileSystem &fs = m_platform.files;
         const bool detail = m_ms.showdetail == -1;
 
         const QList<std::optional<Failure>> unflushed = flushData(group);
@@ -365,7 +365,7 @@ private:
     // that cannot be done, of each file. The failure of each file that could not be flushed.
     QList<std::optional<Failure>> flushData(const QList<StagedTransfer> &group)
     {
-        FileSystem &fs = m_platform.fs;
+        FileSystem &fs = m_platform.files;
         QList<std::optional<Failure>> failures(group.size());
         QSet<QString> flushed, fileByFile;
         for (qsizetype i = 0; i < group.size(); ++i) {
@@ -392,7 +392,7 @@ private:
     // names could not be flushed.
     QHash<QString, Failure> flushNames(const QList<StagedTransfer> &group, qsizetype named)
     {
-        FileSystem &fs = m_platform.fs;
+        FileSystem &fs = m_platform.files;
         QSet<QString> done;
         QHash<QString, Failure> failures;
         for (qsizetype i = 0; i < named; ++i) {
@@ -422,7 +422,7 @@ private:
     void takeBack(const QList<StagedTransfer> &group, qsizetype from, qsizetype upTo)
     {
         for (qsizetype i = from; i < upTo; ++i) {
-            (void)m_platform.fs.removeFile(group[i].file.target);
+            (void)m_platform.files.removeFile(group[i].file.target);
             forgetFolders(group[i]);
         }
     }
@@ -453,7 +453,7 @@ private:
     {
         FolderHandle *folder = m_held.folder(m_ms.curdir);
         auto opened
-            = folder ? folder->openRead(m_ms.curname) : m_platform.fs.openRead(m_ms.srcpath);
+            = folder ? folder->openRead(m_ms.curname) : m_platform.files.openRead(m_ms.srcpath);
         if (opened)
             return std::nullopt;
         return opened.failure();
@@ -506,7 +506,7 @@ private:
     {
         if (m_folders.contains(destdir))
             return std::nullopt;
-        if (Result<void> made = FileActions::makePath(m_platform.fs, folderPath(destdir)); !made)
+        if (Result<void> made = FileActions::makePath(m_platform.files, folderPath(destdir)); !made)
             return made.failure();
         m_folders.insert(destdir);
         // Listed afresh now that it is there, with the way its volume compares names.
@@ -535,7 +535,7 @@ private:
         if (temps.isEmpty())
             return;
         const QStringList removed
-            = FileActions::removeStale(m_platform.fs, folderPath(destdir), temps);
+            = FileActions::removeStale(m_platform.files, folderPath(destdir), temps);
         for (const QString &name : removed)
             m_names.removed(destdir, name);
     }
@@ -546,7 +546,7 @@ private:
     RunPlatform m_platform;
     QSet<QString> m_cleaned;
     QSet<QString> m_folders;
-    FolderNames m_names{m_platform.fs};
+    FolderNames m_names{m_platform.files};
     TransferGroup m_group;
     QList<RunEntry> m_pending; // the entries of the staged files, in the same order
     QList<RunEntry> m_again;   // entries to be named again, before the next one of the list
@@ -555,7 +555,7 @@ private:
     int m_limit;
     RunCounts m_counts;
     SelectedDates m_dates; // read ahead of the run where the file system allows it
-    HeldFolders m_held{m_platform.fs};
+    HeldFolders m_held{m_platform.files};
     const bool m_numbered; // the format numbers its names
     bool m_stopped = false;
 };
@@ -641,7 +641,8 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
             summary.end = RunSummary::End::Stopped;
         // A folder that cannot be read again leaves the lists as they were.
         if (options.rebuildList)
-            static_cast<void>(list.refresh(ms, platform.fs, list.file1().folder(), options.order));
+            static_cast<void>(
+                list.refresh(ms, platform.files, list.file1().folder(), options.order));
     }
 
     panel.runEnded(ms.showdetail);

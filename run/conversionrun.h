@@ -14,7 +14,7 @@ struct MainState;
 // The platform services the run works through.
 struct RunPlatform
 {
-    FileSystem &fs;
+    FileSystem &files;
     Dialogs &dialogs;
     System &system;
 };
