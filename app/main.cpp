@@ -1,7 +1,7 @@
 // Pilo: renames, copies and moves batches of camera image files.
 
+#include "linuxfilesystem.h"
 #include "platform.h"
-#include "posixfilesystem.h"
 #include "qtdialogs.h"
 #include "qtsystem.h"
 #include "startwindow.h"
@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
 
     pilo::QtDialogs dialogs;
     pilo::QtSystem system;
-    pilo::PosixFileSystem files;
+    pilo::LinuxFileSystem files;
     pilo::Platform platform{dialogs, system, files};
 
     pilo::StartWindow start(platform);

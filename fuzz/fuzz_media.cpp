@@ -8,7 +8,7 @@
 
 #include "filedate.h"
 #include "imagebytes.h"
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QByteArrayView>
 #include <QTemporaryDir>
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const FileDate fromBytes = readFileDate(ImageBytes(bytes));
     check(fromBytes);
 
-    static PosixFileSystem fs;
+    static LinuxFileSystem fs;
     const QString path = scratchFile();
     (void)fs.removeFile(path);
     auto file = fs.createNew(path);

@@ -2,9 +2,9 @@
 #include "fakesystem.h"
 #include "faultyfilesystem.h"
 #include "filelist.h"
+#include "linuxfilesystem.h"
 #include "mainstate.h"
 #include "pictureset.h"
-#include "posixfilesystem.h"
 #include "resultpanel.h"
 #include "runtexts.h"
 #include "scripteddialogs.h"
@@ -106,7 +106,7 @@ struct NameWorld
 
     QTemporaryDir dir;
     PictureSet pictures{3, 11};
-    PosixFileSystem posix;
+    LinuxFileSystem posix;
     FaultyFileSystem fs{posix};
     ScriptedDialogs dialogs;
     FakeSystem system;

@@ -3,9 +3,9 @@
 #include "faultyfilesystem.h"
 #include "filelist.h"
 #include "folderpervolume.h"
+#include "linuxfilesystem.h"
 #include "mainstate.h"
 #include "pictureset.h"
-#include "posixfilesystem.h"
 #include "resultpanel.h"
 #include "runtexts.h"
 #include "scripteddialogs.h"
@@ -121,7 +121,7 @@ struct FaultWorld
 
     QTemporaryDir dir;
     PictureSet pictures{pictureCount, 5};
-    PosixFileSystem posix;
+    LinuxFileSystem posix;
     FolderPerVolume split;
     FaultyFileSystem fs;
     ScriptedDialogs dialogs;

@@ -2,8 +2,8 @@
 #include "fakesystem.h"
 #include "faultyfilesystem.h"
 #include "filelist.h"
+#include "linuxfilesystem.h"
 #include "mainstate.h"
-#include "posixfilesystem.h"
 #include "readerfixtures.h"
 #include "resultpanel.h"
 #include "runfixture.h"
@@ -80,7 +80,7 @@ QByteArray pmpOfChristmas()
 // boxes and a system whose yields a test can use.
 struct RunWorld
 {
-    explicit RunWorld(PosixFileSystem::RenameCalls calls = PosixFileSystem::kernelRenameCalls())
+    explicit RunWorld(LinuxFileSystem::RenameCalls calls = LinuxFileSystem::kernelRenameCalls())
         : posix(calls)
     {
         QVERIFY(QDir(dir.path()).mkpath(u"DCIM"_s));
@@ -126,7 +126,7 @@ struct RunWorld
     }
 
     QTemporaryDir dir;
-    PosixFileSystem posix;
+    LinuxFileSystem posix;
     FaultyFileSystem fs{posix};
     ScriptedDialogs dialogs;
     FakeSystem system;
@@ -430,7 +430,7 @@ void tst_ConversionRun::numberedNameTakenBeforeItsRenameTakesTheNextNumber_data(
 void tst_ConversionRun::numberedNameTakenBeforeItsRenameTakesTheNextNumber()
 {
     QFETCH(bool, card);
-    PosixFileSystem::RenameCalls calls = PosixFileSystem::kernelRenameCalls();
+    LinuxFileSystem::RenameCalls calls = LinuxFileSystem::kernelRenameCalls();
     if (card) {
         calls.renameNoReplace = [](int, const char *, int, const char *) {
             errno = EINVAL;

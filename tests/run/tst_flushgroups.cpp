@@ -5,8 +5,8 @@
 #include "fileactions.h"
 #include "filelist.h"
 #include "folderpervolume.h"
+#include "linuxfilesystem.h"
 #include "mainstate.h"
-#include "posixfilesystem.h"
 #include "readerfixtures.h"
 #include "resultpanel.h"
 #include "scripteddialogs.h"
@@ -172,7 +172,7 @@ struct GroupWorld
     }
 
     QTemporaryDir dir;
-    PosixFileSystem posix;
+    LinuxFileSystem posix;
     FolderPerVolume split;
     FaultyFileSystem fs;
     WatchingDialogs dialogs;

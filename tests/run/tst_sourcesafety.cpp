@@ -4,8 +4,8 @@
 #include "faultyfilesystem.h"
 #include "filelist.h"
 #include "folderpervolume.h"
+#include "linuxfilesystem.h"
 #include "mainstate.h"
-#include "posixfilesystem.h"
 #include "readerfixtures.h"
 #include "resultpanel.h"
 #include "runtexts.h"
@@ -153,7 +153,7 @@ struct World
     }
 
     QTemporaryDir dir;
-    PosixFileSystem posix;
+    LinuxFileSystem posix;
     FolderPerVolume split;
     FaultyFileSystem fs;
     ScriptedDialogs dialogs;
