@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: bench_makefolder DIR N   (N from 1 to 99999)\n");
         return 2;
     }
-    const QString folder = args[1];
+    const QString &folder = args[1];
     if (QFileInfo::exists(folder) || !QDir().mkpath(folder)) {
         std::fprintf(stderr, "cannot make a new folder %s\n", qPrintable(folder));
         return 1;

@@ -100,7 +100,7 @@ void tst_DateReadAhead::initTestCase()
         makeFolders(folder);
     QStringList vanishing;
     for (int i = 0; i < 700; ++i) {
-        const QString folder = folders[i / 100 % 3];
+        const QString &folder = folders[i / 100 % 3];
         const QString name = u"F%1.JPG"_s.arg(i, 4, 10, QChar(u'0'));
         const QString path = folder + u'/' + name;
         switch (i % 13) {

@@ -534,7 +534,7 @@ bool wroteThroughOneTemp(const QStringList &log, const QString &target)
     const QStringList last = changes.last().split(u' ');
     if (last.size() != 3 || (last[0] != u"rename" && last[0] != u"replace") || last[2] != target)
         return false;
-    const QString temp = last[1];
+    const QString &temp = last[1];
     const qsizetype slash = target.lastIndexOf(u'/');
     if (temp.left(slash + 1) != target.left(slash + 1)
         || !temp.mid(slash + 1).startsWith(QStringView(FileActions::tempPrefix)))
