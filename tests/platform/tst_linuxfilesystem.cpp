@@ -2,6 +2,7 @@
 
 #include "testfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -41,9 +42,16 @@ private slots:
     void renamesThroughHeldFoldersAsByWholePaths_data();
     void renamesThroughHeldFoldersAsByWholePaths();
     void setsTimes();
+    void leavesNoDescriptorOpen();
 };
 
 namespace {
+
+// How many file descriptors this process holds open now.
+qsizetype openDescriptors()
+{
+    return QDir(u"/proc/self/fd"_s).entryList(QDir::Files | QDir::System).size();
+}
 
 const EntryInfo *find(const QList<EntryInfo> &entries, const QString &name)
 {
@@ -428,6 +436,44 @@ void tst_LinuxFileSystem::setsTimes()
     QVERIFY(fs.setFileTimes(p, when, when));
     QCOMPARE(QFileInfo(p).lastModified(), when);
     QCOMPARE(fs.entryInfo(p)->modified, when);
+}
+
+void tst_LinuxFileSystem::leavesNoDescriptorOpen()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"a.jpg"_s);
+    writeBytes(file, "abc");
+    const QString missing = dir.filePath(u"none.jpg"_s);
+    LinuxFileSystem fs;
+    const qsizetype before = openDescriptors();
+    // Every path that opens a descriptor, where it succeeds and where it fails half way.
+    {
+        auto read = fs.openRead(file);
+        QVERIFY(read);
+        auto folder = fs.openFolder(dir.path());
+        QVERIFY(folder);
+        QVERIFY(folder.value()->openRead(u"a.jpg"_s));
+        QVERIFY(!folder.value()->openRead(u"none.jpg"_s));
+        auto written = fs.createNew(dir.filePath(u"b.jpg"_s));
+        QVERIFY(written);
+        QVERIFY(written.value()->close());
+        QVERIFY(!written.value()->close());
+        QVERIFY(fs.createLocked(dir.filePath(u"c.lock"_s)));
+        QVERIFY(fs.lockExisting(dir.filePath(u"c.lock"_s)));
+        QVERIFY(fs.openExisting(dir.filePath(u"b.jpg"_s)));
+        QCOMPARE(openDescriptors() > before, true);
+    }
+    QVERIFY(!fs.openRead(missing));
+    QVERIFY(!fs.openFolder(missing));
+    QVERIFY(!fs.lockExisting(missing));
+    QVERIFY(!fs.openExisting(dir.path()));
+    QVERIFY(fs.listFolder(dir.path()));
+    QVERIFY(!fs.listFolder(file));
+    QVERIFY(fs.flushPath(file));
+    QVERIFY(!fs.flushPath(missing));
+    (void)fs.flushVolume(dir.path());
+    (void)fs.comparesNamesExactly(dir.path());
+    QCOMPARE(openDescriptors(), before);
 }
 
 QTEST_GUILESS_MAIN(tst_LinuxFileSystem)
