@@ -8,6 +8,7 @@
 
 #include "filedate.h"
 #include "imagebytes.h"
+#include "imagesignature.h"
 #include "linuxfilesystem.h"
 
 #include <QByteArrayView>
@@ -93,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QByteArrayView kind = kinds[data[0] % std::size(kinds)];
         bytes.replace(0, 1, QByteArray(kind.data(), kind.size()));
     }
+    // A file that begins as a PMP file is one, whatever follows: the PMP reader dates it first,
+    // and fuzz_readers feeds that reader.
+    if (bytes.startsWith(pmpSignature))
+        return 0;
 
     const FileDate fromBytes = readFileDate(ImageBytes(bytes));
     check(fromBytes);
