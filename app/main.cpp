@@ -1,8 +1,8 @@
 // Pilo: renames, copies and moves batches of camera image files.
 
+#include "linuxfilesystem.h"
 #include "platform.h"
 #include "platformterms.h"
-#include "posixfilesystem.h"
 #include "qtdialogs.h"
 #include "qtsystem.h"
 #include "startwindow.h"
@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
 
     pilo::QtDialogs dialogs;
     pilo::QtSystem system;
-    pilo::PosixFileSystem files;
+    pilo::LinuxFileSystem files;
     pilo::Platform platform{dialogs, system, files};
 
     // --help and --version print and end before any window opens.

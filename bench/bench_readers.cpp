@@ -6,7 +6,7 @@
 
 #include "camerafile.h"
 #include "filedate.h"
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     QTemporaryDir dir;
     QStringList paths;
     QList<QByteArray> nativePaths;

@@ -85,8 +85,7 @@ int runDate(CliPlatform &platform, const Arguments &given)
             continue;
         }
         const QString path = absolutePath(currentFolder, file);
-        const qsizetype slash = path.lastIndexOf(pathSeparator);
-        named.append({slash == 0 ? QString(pathSeparator) : path.left(slash), path.mid(slash + 1)});
+        named.append({folderOf(path), nameOf(path)});
     }
     QList<DateReadAhead::File> toRead;
     toRead.reserve(named.size());

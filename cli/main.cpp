@@ -4,7 +4,7 @@
 #include "output.h"
 
 #include "coresystem.h"
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QCoreApplication>
 
@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
     if (command->application == pilo::cli::Application::Needed)
         app.emplace(argc, argv);
     pilo::CoreSystem system;
-    pilo::PosixFileSystem files;
+    pilo::LinuxFileSystem files;
     pilo::cli::CliPlatform platform{system, files};
     return command->run(platform, read);
 }

@@ -8,7 +8,8 @@
 
 #include "filedate.h"
 #include "imagebytes.h"
-#include "posixfilesystem.h"
+#include "imagesignature.h"
+#include "linuxfilesystem.h"
 
 #include <QByteArrayView>
 #include <QTemporaryDir>
@@ -93,11 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QByteArrayView kind = kinds[data[0] % std::size(kinds)];
         bytes.replace(0, 1, QByteArray(kind.data(), kind.size()));
     }
+    // A file that begins as a PMP file is one, whatever follows: the PMP reader dates it first,
+    // and fuzz_readers feeds that reader.
+    if (bytes.startsWith(pmpSignature))
+        return 0;
 
     const FileDate fromBytes = readFileDate(ImageBytes(bytes));
     check(fromBytes);
 
-    static PosixFileSystem fs;
+    static LinuxFileSystem fs;
     const QString path = scratchFile();
     (void)fs.removeFile(path);
     auto file = fs.createNew(path);

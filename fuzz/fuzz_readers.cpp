@@ -4,7 +4,7 @@
 #include "datedispatch.h"
 #include "filedate.h"
 #include "imagebytes.h"
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QTemporaryDir>
 
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(fromBytes);
 
     if (bytes.size() > firstReadSize) {
-        static PosixFileSystem fs;
+        static LinuxFileSystem fs;
         writeScratch(fs, scratchFile(), bytes);
         const FileDate fromPath = readFileDate(fs, scratchFile());
         if (fromPath.failure)

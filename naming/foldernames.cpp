@@ -45,12 +45,6 @@ QString asciiSwappedCase(const QString &name)
     return swapped;
 }
 
-// `destdir` (ending with the separator) as a folder path.
-QString folderPath(const QString &destdir)
-{
-    return destdir.size() > 1 && destdir.endsWith(pathSeparator) ? destdir.chopped(1) : destdir;
-}
-
 } // namespace
 
 FolderNames::Folder &FolderNames::folder(const QString &destdir)

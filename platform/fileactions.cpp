@@ -36,12 +36,6 @@ namespace {
 constexpr qint64 copyBlock = 1024 * 1024;
 constexpr int tempAttempts = 16;
 
-QString folderOf(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
 // This process as a writer of temporary files: its name in them, random so that no other
 // process (on this machine or another one sharing the folder) has it, and the locks it holds, by
 // folder; each lock goes (its file removed) once nothing of the process in that folder needs it.
@@ -604,7 +598,7 @@ Result<void> renameOntoReservation(FileSystem &fs, const QString &from, const QS
     const QByteArray token = QByteArray::number(QRandomGenerator::system()->generate64(), 36)
                              + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
     const QByteArray text = reservationText(token);
-    const QByteArray name = to.mid(to.lastIndexOf(u'/') + 1).toUtf8().toHex();
+    const QByteArray name = nameOf(to).toUtf8().toHex();
     if (Result<void> noted = record.append("reserve " + token + ' ' + name + '\n'); !noted)
         return fail(noted.failure());
 

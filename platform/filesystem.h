@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platformterms.h"
 #include "result.h"
 
 #include <QByteArray>
@@ -228,8 +229,7 @@ public:
     // Denied where its folder does not let it go. Nothing is changed.
     virtual Result<void> checkRemovable(const QString &path)
     {
-        const qsizetype slash = path.lastIndexOf(u'/');
-        const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+        const QString folder = folderOf(path);
         if (isWritableFolder(folder))
             return Result<void>::success();
         return Failure{FailureKind::Denied, folder, {}, {}};

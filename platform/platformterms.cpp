@@ -35,6 +35,22 @@ QString folderWithSeparator(const QString &folder)
     return f == pathSeparator ? f : f + pathSeparator;
 }
 
+QString folderPath(const QString &destdir)
+{
+    return destdir.size() > 1 && destdir.endsWith(pathSeparator) ? destdir.chopped(1) : destdir;
+}
+
+QString folderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(pathSeparator);
+    return slash <= 0 ? QString(pathSeparator) : path.left(slash);
+}
+
+QString nameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(pathSeparator) + 1);
+}
+
 namespace {
 
 // True when `path` has the plain form already: absolute, and no part empty, "." or "..". Most

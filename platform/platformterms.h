@@ -29,6 +29,17 @@ QString joinPath(const QString &folder, const QString &name);
 // A folder ended with one separator, as `destdir` is held: the root stays "/".
 QString folderWithSeparator(const QString &folder);
 
+// A folder held with its trailing separator (`destdir`) as the path the file system takes: that
+// one separator goes ("/a/" gives "/a"), the root stays "/".
+QString folderPath(const QString &destdir);
+
+// The folder that holds `path`, in the form of `curdir`: "/a/b.jpg" gives "/a", "/b.jpg" the
+// root "/".
+QString folderOf(const QString &path);
+
+// The last part of `path`, its name in its folder: "/a/b.jpg" gives "b.jpg".
+QString nameOf(const QString &path);
+
 // An absolute path in its plain form: no empty, "." or ".." parts, no trailing separator
 // ("/a//b/./c/../" gives "/a/b"); the root, and anything that climbs above it, gives "/".
 QString cleanPath(const QString &folder);

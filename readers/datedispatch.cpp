@@ -4,13 +4,14 @@
 #include "exifreader.h"
 #include "filesystem.h"
 #include "imagebytes.h"
+#include "imagesignature.h"
 #include "isomedia.h"
 #include "jpegsegments.h"
 #include "pmpreader.h"
 #include "rawfiles.h"
 #include "tiffdate.h"
 
-#include <initializer_list>
+#include <QByteArrayView>
 
 namespace pilo {
 
@@ -19,11 +20,10 @@ static_assert(firstReadSize <= ImageBytes::heldInPlace);
 
 namespace {
 
-bool startsWith(const ImageBytes &bytes, std::initializer_list<uchar> signature)
+bool startsWith(const ImageBytes &bytes, QByteArrayView signature)
 {
-    qint64 offset = 0;
-    for (const uchar b : signature) {
-        if (bytes.at(offset++) != b)
+    for (qsizetype i = 0; i < signature.size(); ++i) {
+        if (bytes.at(i) != uchar(signature[i]))
             return false;
     }
     return true;
@@ -88,18 +88,18 @@ FileDate exifyomi(const ImageBytes &bytes)
 {
     FileDate date;
     date.status = ReadStatus::ok;
-    if (startsWith(bytes, {0x10, 0x12, 0x00, 0x09})) {
+    if (startsWith(bytes, pmpSignature)) {
         cyberyomi(date, bytes);
         date.source = DateSource::pmpHeader;
         return date;
     }
-    if (startsWith(bytes, {0xFF, 0xD8, 0xFF, 0xE1})) {
+    if (startsWith(bytes, QByteArrayView("\xFF\xD8\xFF\xE1"))) {
         readExifBlock(date, bytes, app1TiffStart);
         return date;
     }
     // A JFIF segment, often followed by an ICC profile or Photoshop data, comes before the Exif
     // block in many files.
-    if (startsWith(bytes, {0xFF, 0xD8})) {
+    if (startsWith(bytes, QByteArrayView("\xFF\xD8"))) {
         if (const auto exif = findApp1Segment(bytes, exifIdentifier, 2, ImageBytes::windowSize)) {
             readExifBlock(date, bytes, exif->dataOffset() + exifIdentifier.size());
             return date;

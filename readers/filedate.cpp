@@ -18,7 +18,8 @@ void FileDate::setStamp(const QString &text)
 {
     // Written into the text held, so that dating a file takes no new text.
     const qsizetype kept = qMin(text.size(), stampLength);
-    const QString copy = text; // `text` may be the stamp itself
+    // `text` may be the stamp itself, which the resize below changes: the copy keeps it.
+    const QString copy = text; // NOLINT(performance-unnecessary-copy-initialization)
     stamp.resize(stampLength);
     QChar *out = stamp.data();
     std::copy_n(copy.constData(), kept, out);

@@ -2,6 +2,7 @@
 
 #include "filedate.h"
 #include "imagebytes.h"
+#include "imagesignature.h"
 #include "jpegsegments.h"
 #include "tiffdate.h"
 
@@ -11,16 +12,6 @@ namespace pilo {
 
 namespace {
 
-bool hasAt(const ImageBytes &bytes, qint64 at, QByteArrayView signature)
-{
-    for (qsizetype i = 0; i < signature.size(); ++i) {
-        if (bytes.at(at + i) != uchar(signature[i]))
-            return false;
-    }
-    return true;
-}
-
-constexpr QByteArrayView rafSignature("FUJIFILMCCD-RAW ");
 // Where the RAF header gives the offset and the length of its JPEG file, big-endian.
 constexpr qint64 rafJpegOffset = 84;
 constexpr qint64 rafJpegLength = 88;
@@ -35,18 +26,20 @@ qint64 be32(const ImageBytes &bytes, qint64 at)
 
 RawKind rawKindOf(const ImageBytes &bytes)
 {
-    for (const QByteArrayView tiff :
-         {QByteArrayView("II*\0", 4), QByteArrayView("MM\0*", 4), QByteArrayView("IIRO"),
-          QByteArrayView("MMOR"), QByteArrayView("IIU\0", 4)}) {
-        if (hasAt(bytes, 0, tiff))
-            return RawKind::Tiff;
-    }
-    if (hasAt(bytes, 0, rafSignature))
+    // The first bytes as the window gives them: zeros past the end of a shorter file.
+    char first[imageSignatureLength];
+    for (qsizetype i = 0; i < imageSignatureLength; ++i)
+        first[i] = char(bytes.at(i));
+    switch (imageKindOf(QByteArrayView(first, imageSignatureLength))) {
+    case ImageKind::TiffRaw:
+        return RawKind::Tiff;
+    case ImageKind::Raf:
         return RawKind::Raf;
-    if ((hasAt(bytes, 0, "II") && hasAt(bytes, 6, "HEAPCCDR"))
-        || hasAt(bytes, 0, QByteArrayView("\0MRM", 4)) || hasAt(bytes, 0, "FOVb"))
+    case ImageKind::UnreadRaw:
         return RawKind::Unread;
-    return RawKind::None;
+    default:
+        return RawKind::None;
+    }
 }
 
 void readRafDate(FileDate &date, const ImageBytes &bytes)

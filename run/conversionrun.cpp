@@ -26,12 +26,6 @@ namespace pilo {
 
 namespace {
 
-// `destdir` (which ends with the separator) as a folder path the file system takes.
-QString folderPath(const QString &destdir)
-{
-    return destdir.size() > 1 && destdir.endsWith(pathSeparator) ? destdir.chopped(1) : destdir;
-}
-
 // Works on the selected entries one by one: names each file as the preview does, makes its
 // destination folder, refuses what must not be transferred and hands the rest to the transfers.
 class Run
@@ -44,7 +38,7 @@ public:
         , m_options(options)
         , m_platform(platform)
         , m_transfers(ms, options, panel.results(), platform)
-        , m_dates(platform.fs, ms.curdir, lfile)
+        , m_dates(platform.files, ms.curdir, lfile)
     {}
 
     // Works on the entry `e`, already shown in `Text1`. A copy may only be staged: it is counted
@@ -97,7 +91,7 @@ private:
     {
         MainState &ms = m_ms;
         const NamingControls &naming = m_options.naming;
-        FileSystem &fs = m_platform.fs;
+        FileSystem &fs = m_platform.files;
         FolderNames &names = m_transfers.names();
         QString text2;
         DateMemo memo = m_dates.memo(entry);
@@ -124,7 +118,7 @@ private:
     {
         const NamingControls &naming = m_options.naming;
         if (const std::optional<QString> bad
-            = setDestdir(m_ms, m_platform.fs, naming, &m_transfers.names()))
+            = setDestdir(m_ms, m_platform.files, naming, &m_transfers.names()))
             return Failure{FailureKind::BadValue, folderPath(m_ms.destdir), {}, *bad};
         if (naming.folderFormat)
             return makeFolder(m_ms.destdir);
@@ -139,7 +133,7 @@ private:
         MainState &ms = m_ms;
         if (!m_transfers.settle())
             return;
-        if (Result<EntryInfo> source = m_platform.fs.entryInfo(ms.srcpath); !source) {
+        if (Result<EntryInfo> source = m_platform.files.entryInfo(ms.srcpath); !source) {
             m_transfers.failed(ResultList::failedSourceLine(ms.srcpath), source.failure());
             return;
         }
@@ -209,7 +203,7 @@ private:
     {
         FolderHandle *folder = m_transfers.held().folder(m_ms.curdir);
         auto opened
-            = folder ? folder->openRead(m_ms.curname) : m_platform.fs.openRead(m_ms.srcpath);
+            = folder ? folder->openRead(m_ms.curname) : m_platform.files.openRead(m_ms.srcpath);
         if (opened)
             return std::nullopt;
         return opened.failure();
@@ -221,7 +215,7 @@ private:
     {
         if (m_folders.contains(destdir))
             return std::nullopt;
-        if (Result<void> made = FileActions::makePath(m_platform.fs, folderPath(destdir)); !made)
+        if (Result<void> made = FileActions::makePath(m_platform.files, folderPath(destdir)); !made)
             return made.failure();
         m_folders.insert(destdir);
         // Listed afresh now that it is there, with the way its volume compares names.
@@ -251,7 +245,7 @@ private:
         if (temps.isEmpty())
             return;
         const QStringList removed
-            = FileActions::removeStale(m_platform.fs, folderPath(destdir), temps);
+            = FileActions::removeStale(m_platform.files, folderPath(destdir), temps);
         for (const QString &name : removed) {
             qCInfo(lcRun) << "removed a stale file of an interrupted run:" << destdir + name;
             names.removed(destdir, name);
@@ -371,14 +365,14 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
     if (confirmed(options, platform.dialogs)) {
         // The run's boxes remember an answer given for the rest of the run's boxes of its kind.
         RunDialogs boxes(platform.dialogs);
-        const RunPlatform runPlatform{platform.fs, boxes, platform.system};
+        const RunPlatform runPlatform{platform.files, boxes, platform.system};
         Run run(ms, panel, options, runPlatform, list.lfile());
         runOver(run, list, options, runPlatform, stop, summary);
         qCDebug(lcRun) << "run over:" << summary.transferred << "transferred," << summary.skipped
                        << "skipped," << summary.failed << "failed";
         // A folder that cannot be read again leaves the lists as they were.
         if (options.rebuildList)
-            static_cast<void>(list.refresh(ms, platform.fs, list.file1().folder(), options.order));
+            static_cast<void>(list.refresh(ms, platform.files, list.file1().folder(), options.order));
     } else {
         summary.end = RunSummary::End::Cancelled;
     }

@@ -16,7 +16,7 @@ class System;
 // The platform services the run works through.
 struct RunPlatform
 {
-    FileSystem &fs;
+    FileSystem &files;
     Dialogs &dialogs;
     System &system;
 };

@@ -24,12 +24,6 @@ namespace {
 // folder that others fill faster than the run can name stops it there with a clash.
 constexpr int numberingAttempts = 100;
 
-// `folder` (which ends with the separator) as a folder path the file system takes.
-QString folderPath(const QString &folder)
-{
-    return folder.size() > 1 && folder.endsWith(pathSeparator) ? folder.chopped(1) : folder;
-}
-
 } // namespace
 
 TransferGroups::TransferGroups(MainState &ms, const RunOptions &options, ResultList &results,
@@ -38,7 +32,7 @@ TransferGroups::TransferGroups(MainState &ms, const RunOptions &options, ResultL
     , m_options(options)
     , m_results(results)
     , m_platform(platform)
-    , m_context{ms,      options, results, platform.fs, platform.dialogs, platform.system,
+    , m_context{ms,      options, results, platform.files, platform.dialogs, platform.system,
                 m_names, m_held,  m_group}
     , m_limit(std::max(1, options.flushGroup.files))
     , m_numbered(holdsNumberToken(options.naming.format))
@@ -143,7 +137,7 @@ void TransferGroups::flushNewNames()
     m_unflushedFolders.clear();
     folders.sort();
     for (const QString &folder : folders) {
-        const Result<void> flushed = m_platform.fs.flushPath(folderPath(folder));
+        const Result<void> flushed = m_platform.files.flushPath(folderPath(folder));
         if (flushed)
             continue;
         qCWarning(lcRun) << "the names in" << folder << "could not be flushed";
@@ -157,7 +151,7 @@ void TransferGroups::flushNewNames()
 // cannot be done, of each file. The failure of each file that could not be flushed.
 QList<std::optional<Failure>> TransferGroups::flushData(const QList<StagedTransfer> &group)
 {
-    FileSystem &fs = m_platform.fs;
+    FileSystem &fs = m_platform.files;
     QList<std::optional<Failure>> failures(group.size());
     QSet<QString> flushed, fileByFile;
     for (qsizetype i = 0; i < group.size(); ++i) {
@@ -189,7 +183,7 @@ void TransferGroups::nameFiles(Commit &c, const QList<std::optional<Failure>> &u
         Result<void> renamed
             = unflushed[c.named]
                   ? Result<void>(*unflushed[c.named])
-                  : FileActions::renameNoReplace(m_platform.fs, t.file.temp, t.file.target);
+                  : FileActions::renameNoReplace(m_platform.files, t.file.temp, t.file.target);
         if (renamed)
             continue;
         c.fault = renamed.failure();
@@ -207,7 +201,7 @@ void TransferGroups::nameFiles(Commit &c, const QList<std::optional<Failure>> &u
 void TransferGroups::dropTemporaries(Commit &c)
 {
     for (qsizetype i = c.named; i < c.group.size(); ++i)
-        (void)m_platform.fs.removeFile(c.group[i].file.temp);
+        (void)m_platform.files.removeFile(c.group[i].file.temp);
     for (StagedTransfer &t : c.group)
         t.file.writer.reset();
 }
@@ -218,7 +212,7 @@ void TransferGroups::dropTemporaries(Commit &c)
 QHash<QString, Failure> TransferGroups::flushNames(const QList<StagedTransfer> &group,
                                                    qsizetype named)
 {
-    FileSystem &fs = m_platform.fs;
+    FileSystem &fs = m_platform.files;
     QSet<QString> done;
     QHash<QString, Failure> failures;
     for (qsizetype i = 0; i < named; ++i) {
@@ -247,14 +241,14 @@ bool TransferGroups::removeSources(Commit &c, const QHash<QString, Failure> &unn
             const Result<void> removed = folderFault != unnamed.cend()
                                              ? Result<void>(*folderFault)
                                              : FileActions::removeCopiedSource(
-                                                 m_platform.fs, t.source, t.file.source, intact);
+                                                 m_platform.files, t.source, t.file.source, intact);
             if (!removed) {
                 if (!sourceNotRemoved(c, i, removed.failure(), intact))
                     return false;
                 continue;
             }
         }
-        finishStaged(t, m_ms.showdetail == ShowDetail::on, m_options, m_results, m_platform.fs);
+        finishStaged(t, m_ms.showdetail == ShowDetail::on, m_options, m_results, m_platform.files);
         ++m_counts.transferred;
     }
     return true;
@@ -269,7 +263,7 @@ bool TransferGroups::sourceNotRemoved(Commit &c, qsizetype i, const Failure &fai
 {
     const StagedTransfer &t = c.group[i];
     c.clean = false;
-    const bool copyGone = intact && m_platform.fs.removeFile(t.file.target).ok();
+    const bool copyGone = intact && m_platform.files.removeFile(t.file.target).ok();
     if (!intact)
         qCInfo(lcRun) << "source kept beside its copy, it changed since it was copied:" << t.source;
     forgetFolders(t);
@@ -366,7 +360,7 @@ void TransferGroups::takeBack(const QList<StagedTransfer> &group, qsizetype from
 {
     for (qsizetype i = from; i < upTo; ++i) {
         qCInfo(lcRun) << "taking back" << group[i].file.target;
-        (void)m_platform.fs.removeFile(group[i].file.target);
+        (void)m_platform.files.removeFile(group[i].file.target);
         forgetFolders(group[i]);
     }
 }

@@ -117,8 +117,8 @@ private:
     const RunOptions &m_options;
     ResultList &m_results;
     RunPlatform m_platform;
-    FolderNames m_names{m_platform.fs};
-    HeldFolders m_held{m_platform.fs};
+    FolderNames m_names{m_platform.files};
+    HeldFolders m_held{m_platform.files};
     TransferGroup m_group;
     TransferContext m_context;
     QList<RunEntry> m_pending;        // the entries of the staged files, in the same order

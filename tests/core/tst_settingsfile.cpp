@@ -5,8 +5,8 @@
 #include "testfiles.h"
 
 #include "failuretext.h"
+#include "linuxfilesystem.h"
 #include "missingconverter.h"
-#include "posixfilesystem.h"
 #include "textcodec.h"
 
 #include <QDir>
@@ -26,7 +26,7 @@ Q_DECLARE_METATYPE(pilo::SettingsWindowValues)
 
 namespace {
 
-PosixFileSystem disk;
+LinuxFileSystem disk;
 const QString home = u"/home/taro"_s;
 
 QString defaultFormat()

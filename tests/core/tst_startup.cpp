@@ -2,7 +2,7 @@
 
 #include "testfiles.h"
 
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-PosixFileSystem disk;
+LinuxFileSystem disk;
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "filelist.h"
 
 #include "faultyfilesystem.h"
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 #include "readerfixtures.h"
 #include "testfiles.h"
 
@@ -93,7 +93,7 @@ void tst_FileList::ordersAMixedFolder()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     writeMixedFolder(dir.path());
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms;
     FileList list;
     QVERIFY(list.dir1Change(ms, disk, dir.path(), order));
@@ -114,7 +114,7 @@ void tst_FileList::theTimeKeyIsTheLocalTime()
     writeBytes(dir.filePath(u"b.JPG"_s), "b");
     setModifiedSeconds(dir.filePath(u"a.JPG"_s), 1088720107); // 2004-07-01 22:15:07 UTC, summer
     setModifiedSeconds(dir.filePath(u"b.JPG"_s), 1074209405); // 2004-01-15 23:30:05 UTC, winter
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms;
     FileList list;
     QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Time));
@@ -140,7 +140,7 @@ void tst_FileList::ordersFilesOfOneSecondByTheirFraction()
     writeBytes(dir.filePath(u"e.JPG"_s), shot("10:00:00", "250"));
     writeBytes(dir.filePath(u"f.JPG"_s), shot("09:59:59", "9"));
 
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms;
     FileList list;
     QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Exif));
@@ -176,7 +176,7 @@ void tst_FileList::reportsProgressWhileItLooksTheFilesUp()
     for (int i = 0; i < 100; ++i)
         writeBytes(dir.filePath(u"P%1.JPG"_s.arg(i, 3, 10, QChar(u'0'))),
                    jpegFile({jfifSegment()}));
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FaultyFileSystem files(disk);
     MainState ms;
     FileList list;
@@ -225,7 +225,7 @@ void tst_FileList::manyFilesReadAheadOrderAsFilesReadOneByOne()
             name,
             jpegFile({exifSegment(cameraTiff(i % 2 ? Order::Intel : Order::Motorola, date))}));
     }
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FaultyFileSystem oneByOne(disk);
     for (const bool reuse : {false, true}) {
         MainState ms;
@@ -264,7 +264,7 @@ void tst_FileList::aPatternBeforeAnyFolderReadsNothing()
     QVERIFY(dir.isValid());
     writeBytes(dir.filePath(u"a.JPG"_s), {});
     writeBytes(dir.filePath(u"b.txt"_s), {});
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FaultyFileSystem faulty(disk);
     MainState ms;
     FileList list;
@@ -283,7 +283,7 @@ void tst_FileList::reusesADateWhileTheFileIsUnchanged()
 {
     QTemporaryDir dir;
     writeMixedFolder(dir.path());
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FaultyFileSystem fs(disk);
     MainState ms;
     FileList list;
@@ -333,7 +333,7 @@ void tst_FileList::listsOnlyMatchingFilesInNameOrderIgnoringCase()
     // A link to a file lists as the file.
     QVERIFY(QFile::link(dir.filePath(u"C.JPG"_s), dir.filePath(u"d.JPG"_s)));
 
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms;
     FileList list;
     QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Exif));
@@ -368,7 +368,7 @@ void tst_FileList::namesOrderAsTheComparisonIgnoringCaseDoes()
         const int folded = a.compare(b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
     });
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FolderFiles files;
     QVERIFY(files.setFolder(disk, dir.path()));
     QCOMPARE(files.names(), expected);
@@ -378,7 +378,7 @@ void tst_FileList::anEmptyFolderGivesAnEmptyList()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms;
     ms.selectall = 1;
     FileList list;
@@ -395,7 +395,7 @@ void tst_FileList::selectsClearsAndInverts()
     QVERIFY(dir.isValid());
     for (const QString &name : {u"1.JPG"_s, u"2.JPG"_s, u"3.JPG"_s, u"4.JPG"_s})
         writeBytes(dir.filePath(name), {});
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms;
     FileList list;
     QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Name));
@@ -427,7 +427,7 @@ void tst_FileList::selectsEveryEntryAfterARebuildWhenAsked()
     QVERIFY(dir.isValid());
     for (const QString &name : {u"1.JPG"_s, u"2.JPG"_s, u"3.JPG"_s})
         writeBytes(dir.filePath(name), {});
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms;
     ms.selectall = qint16(selectall);
     FileList list;
@@ -444,7 +444,7 @@ void tst_FileList::aPatternItCannotTakeLeavesBothLists()
     QVERIFY(dir.isValid());
     writeBytes(dir.filePath(u"a.JPG"_s), {});
     writeBytes(dir.filePath(u"b.txt"_s), {});
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms;
     FileList list;
     QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Name));
@@ -469,7 +469,7 @@ void tst_FileList::aFolderThatCannotBeReadLeavesBothLists()
     QVERIFY(dir.isValid());
     writeBytes(dir.filePath(u"a.JPG"_s), {});
     QVERIFY(QDir(dir.path()).mkdir(u"locked"_s));
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FaultyFileSystem faulty(disk);
     faulty.failOn(FaultyFileSystem::Op::ListFolder, u"/locked"_s, FailureKind::Denied);
     MainState ms;
@@ -503,7 +503,7 @@ void tst_FileList::takesTheFolderWithoutItsTrailingSeparator()
 {
     QFETCH(QString, dir1Path);
     QFETCH(QString, curdir);
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms;
     FileList list;
     QVERIFY(list.dir1Change(ms, disk, dir1Path, SortOrder::Name));
@@ -513,7 +513,7 @@ void tst_FileList::takesTheFolderWithoutItsTrailingSeparator()
 
 void tst_FileList::movesToAnotherDriveOnly()
 {
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FaultyFileSystem faulty(disk);
     const QString here = QDir::tempPath();
     const QString root = disk.volumeRoot(here);

@@ -1,6 +1,6 @@
 #include "filenaming.h"
 
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 #include "readerfixtures.h"
 #include "testfiles.h"
 
@@ -64,7 +64,7 @@ void tst_DateMemo::secondNamingTakesTheDateFromTheMemo()
     const QString path = dir.filePath(u"A.JPG"_s);
     writeBytes(path, bytes);
     setModified(path, QDateTime(QDate(2004, 5, 6), QTime(7, 8, 9)));
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     MainState ms;
     ms.curdir = dir.path();
     ms.destdir = dir.path() + u'/';
@@ -93,7 +93,7 @@ void tst_DateMemo::memoOfAnotherFileIsNotUsed()
     QTemporaryDir dir;
     writeBytes(dir.filePath(u"A.JPG"_s), jpegOf("1999:12:25 14:05:09"));
     writeBytes(dir.filePath(u"B.JPG"_s), "no date");
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     MainState ms;
     ms.curdir = dir.path();
     ms.destdir = dir.path() + u'/';
@@ -118,7 +118,7 @@ void tst_DateMemo::dateIsReadThroughTheHeldFolder()
     writeBytes(dir.filePath(u"A.JPG"_s), jpegOf("1999:12:25 14:05:09"));
     writeBytes(held.filePath(u"A.JPG"_s), jpegOf("2001:02:03 04:05:06"));
     writeBytes(held.filePath(u"B.JPG"_s), jpegOf("2002:03:04 05:06:07"));
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     auto folder = fs.openFolder(held.path());
     QVERIFY(folder.ok());
     MainState ms;

@@ -1,8 +1,8 @@
 #include "filenaming.h"
 
 #include "faultyfilesystem.h"
+#include "linuxfilesystem.h"
 #include "mediafixtures.h"
-#include "posixfilesystem.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -113,7 +113,7 @@ void tst_FileNaming::showsWhereTheDateCameFrom()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     writeBytes(dir.filePath(name), bytes);
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms = windowState(dir.path());
     PreviewTexts texts;
     flclick(ms, disk, name, controlsFor(u"@Y2@M2@D2_@N2"_s), texts);
@@ -142,7 +142,7 @@ void tst_FileNaming::fallsBackToTheTimeStampOnlyWhenAsked()
     QVERIFY(dir.isValid());
     writeBytes(dir.filePath(u"plain.JPG"_s), jpegFile({jfifSegment()}));
     setModified(dir.filePath(u"plain.JPG"_s), modified);
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms = windowState(dir.path());
     ms.exiffallback = qint16(exiffallback);
     PreviewTexts texts;
@@ -167,7 +167,7 @@ void tst_FileNaming::theTimeStampTokenNeverOpensTheImage()
     const QString path = dir.filePath(u"DSC00123.JPG"_s);
     writeBytes(path, exifFile("1999:12:25 14:05:09"));
     setModified(path, modified);
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FaultyFileSystem logged(disk);
     MainState ms = windowState(dir.path());
     PreviewTexts texts;
@@ -204,7 +204,7 @@ void tst_FileNaming::theTimeStampGivesTheLocalDateParts()
     QVERIFY(dir.isValid());
     writeBytes(dir.filePath(u"DSC00123.JPG"_s), jpegFile({jfifSegment()}));
     setModifiedSeconds(dir.filePath(u"DSC00123.JPG"_s), seconds);
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     for (const bool fallback : {false, true}) {
         MainState ms = windowState(dir.path());
         ms.exiffallback = fallback ? 1 : 0;
@@ -223,7 +223,7 @@ void tst_FileNaming::aTimeStampThatCannotBeReadLeavesNoDate()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     writeBytes(dir.filePath(u"a.JPG"_s), {});
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FaultyFileSystem faulty(disk);
     faulty.failOn(FaultyFileSystem::Op::EntryInfo, u"/a.JPG"_s, FailureKind::Denied);
     MainState ms = windowState(dir.path());
@@ -267,7 +267,7 @@ void tst_FileNaming::showsAnErrorForANameTheRunWouldNotMake()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     writeBytes(dir.filePath(entry), exifFile("1999:12:25 14:05:09"));
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms = windowState(dir.path());
     PreviewTexts texts;
     flclick(ms, disk, entry,
@@ -301,7 +301,7 @@ void tst_FileNaming::showsAClashOnlyForTheExactName()
         QVERIFY(QDir(dir.path()).mkdir(present.chopped(1)));
     else
         writeBytes(dir.filePath(present), {});
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms = windowState(dir.path());
     PreviewTexts texts;
     flclick(ms, disk, u"DSC00123.JPG"_s, controlsFor(u"@Y2@M2@D2"_s), texts);
@@ -335,7 +335,7 @@ void tst_FileNaming::worksOutTheDestinationFolder()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     writeBytes(dir.filePath(u"DSC00123.JPG"_s), exifFile("1999:12:25 14:05:09"));
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms = windowState(dir.path());
     PreviewTexts texts;
     flclick(ms, disk, u"DSC00123.JPG"_s, controlsFor(u"@Y2@M2@D2_@N2"_s, folderFormat), texts);
@@ -357,7 +357,7 @@ void tst_FileNaming::numbersInTheFolderTheFileGoesTo()
     writeBytes(dir.filePath(u"DEC.JPG"_s), exifFile("1999:12:31 10:00:00"));
     QVERIFY(QDir(dir.path()).mkdir(u"199912"_s));
     writeBytes(dir.filePath(u"199912/991231_01.JPG"_s), {});
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms = windowState(dir.path());
     const NamingControls controls = controlsFor(u"@Y2@M2@D2_@N2"_s, u"@y4@m2"_s);
     PreviewTexts texts;
@@ -409,7 +409,7 @@ void tst_FileNaming::numbersInTheFormTheRunWrites()
     QVERIFY(dir.isValid());
     writeBytes(dir.filePath(u"A.JPG"_s), exifFile("1999:12:25 10:00:00"));
     writeBytes(dir.filePath(second), bytes);
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     MainState ms = windowState(dir.path());
     NamingControls controls = controlsFor(u"@Y2@M2@D2_@N2"_s);
     controls.form = {pmpCut, letterCase};
@@ -425,7 +425,7 @@ void tst_FileNaming::numbersInTheFormTheRunWrites()
 
 void tst_FileNaming::withoutACurrentEntryDoesNothing()
 {
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FaultyFileSystem logged(disk);
     MainState ms = windowState(QDir::tempPath());
     ms.destdir = u"/kept/"_s;

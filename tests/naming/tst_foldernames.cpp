@@ -3,7 +3,7 @@
 #include "sequence.h"
 
 #include "faultyfilesystem.h"
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 #include "testfiles.h"
 
 #include <QRandomGenerator>
@@ -16,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-PosixFileSystem disk;
+LinuxFileSystem disk;
 
 QString asciiFolded(const QString &name)
 {

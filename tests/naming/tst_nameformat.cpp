@@ -1,10 +1,10 @@
 #include "nameformat.h"
 #include "workedexamples.h"
 
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 #include "testfiles.h"
 
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -16,7 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-PosixFileSystem disk;
+LinuxFileSystem disk;
 
 // The settings window's sample date of the worked examples.
 SampleDate sampleExample()

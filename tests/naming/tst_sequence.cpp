@@ -5,7 +5,7 @@
 #include "faultyfilesystem.h"
 #include "testfiles.h"
 
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-PosixFileSystem disk;
+LinuxFileSystem disk;
 
 } // namespace
 

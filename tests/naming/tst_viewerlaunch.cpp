@@ -1,7 +1,7 @@
 #include "viewerlaunch.h"
 
 #include "fakesystem.h"
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 #include "qtsystem.h"
 #include "scripteddialogs.h"
 #include "testfiles.h"
@@ -96,7 +96,7 @@ void tst_ViewerLaunch::refusesALineAShellWouldNotEnd()
 
 void tst_ViewerLaunch::withoutARegisteredViewerStartsNothing()
 {
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FakeSystem system;
     ScriptedDialogs dialogs;
     MainState ms = viewerState(u"TEST"_s);
@@ -111,7 +111,7 @@ void tst_ViewerLaunch::withoutARegisteredViewerStartsNothing()
 
 void tst_ViewerLaunch::passesThePathAsOneArgument()
 {
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FakeSystem system;
     ScriptedDialogs dialogs;
     MainState ms = viewerState(u"'/opt/my viewer/view' --year=@Y4 --dir \"@M2 月\""_s);
@@ -142,7 +142,7 @@ void tst_ViewerLaunch::showsWhyAViewerCannotStart()
     QFETCH(QString, viewer);
     QFETCH(bool, reachesTheSystem);
 
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FakeSystem system;
     system.startSucceeds = false;
     ScriptedDialogs dialogs;
@@ -170,7 +170,7 @@ void tst_ViewerLaunch::startsARealProgramWithThePathAsOneArgument()
     const QString photos = dir.filePath(u"写真 フォルダ"_s);
     QVERIFY(QDir().mkdir(photos));
 
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     QtSystem system;
     ScriptedDialogs dialogs;
     MainState ms = viewerState(u"'"_s + script + u"' --first"_s);

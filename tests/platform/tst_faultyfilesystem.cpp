@@ -2,7 +2,7 @@
 
 #include "testfiles.h"
 
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,7 +32,7 @@ private slots:
 
 namespace {
 
-PosixFileSystem disk;
+LinuxFileSystem disk;
 
 // One call of `op` on the folder `dir`, as the fault layer sees it: true when it went through.
 bool call(FaultyFileSystem &fs, Op op, const QTemporaryDir &dir, int round)

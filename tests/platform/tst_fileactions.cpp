@@ -3,7 +3,7 @@
 #include "faultyfilesystem.h"
 #include "testfiles.h"
 
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +67,7 @@ private slots:
 
 namespace {
 
-PosixFileSystem disk;
+LinuxFileSystem disk;
 
 // The device that holds `path`, to tell whether two folders lie on one volume.
 dev_t deviceOf(const QString &path)
@@ -78,9 +78,9 @@ dev_t deviceOf(const QString &path)
 
 // A volume that can neither rename without replacing nor link, as FAT and exFAT through FUSE:
 // the kernel answers EINVAL to RENAME_NOREPLACE and EPERM to a hard link.
-PosixFileSystem::RenameCalls cardCalls()
+LinuxFileSystem::RenameCalls cardCalls()
 {
-    PosixFileSystem::RenameCalls calls;
+    LinuxFileSystem::RenameCalls calls;
     calls.renameNoReplace = [](int, const char *, int, const char *) {
         errno = EINVAL;
         return -1;
@@ -92,7 +92,7 @@ PosixFileSystem::RenameCalls cardCalls()
     return calls;
 }
 
-PosixFileSystem card(cardCalls());
+LinuxFileSystem card(cardCalls());
 
 // Runs `work` in a child process, which is killed (SIGKILL) by itself when `kill` says so; true
 // when the child ended so.

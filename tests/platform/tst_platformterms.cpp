@@ -14,6 +14,8 @@ private slots:
     void joinsFolderAndName();
     void cleansPaths_data();
     void cleansPaths();
+    void splitsPaths_data();
+    void splitsPaths();
     void convertsTwips_data();
     void convertsTwips();
 };
@@ -72,6 +74,35 @@ void tst_PlatformTerms::cleansPaths()
     QFETCH(QString, fromHome);
     QCOMPARE(cleanPath(path), clean);
     QCOMPARE(absolutePath(u"/home/u"_s, path), fromHome);
+}
+
+void tst_PlatformTerms::splitsPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("asDestdir");
+    QTest::newRow("a file in a folder")
+        << u"/DCIM/a.jpg"_s << u"/DCIM"_s << u"a.jpg"_s << u"/DCIM/a.jpg"_s;
+    QTest::newRow("a file in the root lies in the root")
+        << u"/a.jpg"_s << u"/"_s << u"a.jpg"_s << u"/a.jpg"_s;
+    QTest::newRow("a destdir loses its one trailing separator")
+        << u"/DCIM/out/"_s << u"/DCIM/out"_s << QString() << u"/DCIM/out"_s;
+    QTest::newRow("a destdir that is the root stays the root")
+        << u"/"_s << u"/"_s << QString() << u"/"_s;
+    QTest::newRow("only one trailing separator goes")
+        << u"/a//"_s << u"/a/"_s << QString() << u"/a/"_s;
+}
+
+void tst_PlatformTerms::splitsPaths()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, asDestdir);
+    QCOMPARE(folderOf(path), folder);
+    QCOMPARE(nameOf(path), name);
+    QCOMPARE(folderPath(path), asDestdir);
 }
 
 void tst_PlatformTerms::convertsTwips_data()

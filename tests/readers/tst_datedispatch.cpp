@@ -5,7 +5,7 @@
 
 #include "datedispatch.h"
 #include "imagebytes.h"
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,7 +35,7 @@ private slots:
 
 namespace {
 
-PosixFileSystem disk;
+LinuxFileSystem disk;
 
 // A file in memory, read as a file on the disk is read; it counts the bytes handed out.
 class MemoryReadHandle : public ReadHandle

@@ -5,7 +5,7 @@
 
 #include "datereadahead.h"
 #include "filedate.h"
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -100,7 +100,7 @@ void tst_DateReadAhead::initTestCase()
         makeFolders(folder);
     QStringList vanishing;
     for (int i = 0; i < 700; ++i) {
-        const QString folder = folders[i / 100 % 3];
+        const QString &folder = folders[i / 100 % 3];
         const QString name = u"F%1.JPG"_s.arg(i, 4, 10, QChar(u'0'));
         const QString path = folder + u'/' + name;
         switch (i % 13) {
@@ -147,7 +147,7 @@ void tst_DateReadAhead::givesEachFileTheDateItGivesReadAlone_data()
 void tst_DateReadAhead::givesEachFileTheDateItGivesReadAlone()
 {
     QFETCH(int, threads);
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     const QStringList expected = readAlone(disk, m_files);
     // Every kind of outcome is among them.
     for (const QString &kind :
@@ -164,7 +164,7 @@ void tst_DateReadAhead::givesEachFileTheDateItGivesReadAlone()
 
 void tst_DateReadAhead::aFileSystemOfOneThreadIsReadFileByFileWhenAsked()
 {
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FaultyFileSystem faulty(disk);
     const QList<DateReadAhead::File> files = m_files.mid(0, 300);
     const QStringList expected = readAlone(disk, files);
@@ -193,7 +193,7 @@ void tst_DateReadAhead::aFileSystemOfOneThreadIsReadFileByFileWhenAsked()
 
 void tst_DateReadAhead::fewFilesAreReadOnTheCallersThread()
 {
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     const QList<DateReadAhead::File> files = m_files.mid(0, 5);
     DateReadAhead dates(disk, files);
     QCOMPARE(dates.threadCount(), 0);
@@ -205,7 +205,7 @@ void tst_DateReadAhead::fewFilesAreReadOnTheCallersThread()
 
 void tst_DateReadAhead::stopsWhenTheCallerLeavesHalfWay()
 {
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     const QStringList expected = readAlone(disk, m_files);
     for (const int taken : {0, 1, 10, 400}) {
         DateReadAhead dates(disk, m_files, 3);

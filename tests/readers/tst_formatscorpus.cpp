@@ -6,7 +6,7 @@
 
 #include "filedate.h"
 #include "imagebytes.h"
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -29,7 +29,7 @@ private slots:
 
 namespace {
 
-PosixFileSystem disk;
+LinuxFileSystem disk;
 
 } // namespace
 

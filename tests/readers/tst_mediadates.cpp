@@ -6,7 +6,7 @@
 #include "datedispatch.h"
 #include "filedate.h"
 #include "imagebytes.h"
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -32,7 +32,7 @@ private slots:
 
 namespace {
 
-PosixFileSystem disk;
+LinuxFileSystem disk;
 
 const QByteArray shot = "2024:09:14 13:54:44";
 const QString shotStamp = u"2024:09:14 13:54:44 "_s;

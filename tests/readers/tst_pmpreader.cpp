@@ -5,8 +5,8 @@
 
 #include "filedate.h"
 #include "imagebytes.h"
+#include "linuxfilesystem.h"
 #include "pmpreader.h"
-#include "posixfilesystem.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,7 +41,7 @@ QByteArray patterned(qsizetype size)
     return bytes;
 }
 
-PosixFileSystem disk;
+LinuxFileSystem disk;
 
 } // namespace
 

@@ -5,7 +5,7 @@
 
 #include "filedate.h"
 #include "imagebytes.h"
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QTest>
 
@@ -25,7 +25,7 @@ private slots:
 
 namespace {
 
-PosixFileSystem disk;
+LinuxFileSystem disk;
 
 } // namespace
 

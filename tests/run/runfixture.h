@@ -2,8 +2,8 @@
 
 #include "fakesystem.h"
 #include "faultyfilesystem.h"
+#include "linuxfilesystem.h"
 #include "mainstate.h"
-#include "posixfilesystem.h"
 #include "resultlist.h"
 #include "runoptions.h"
 #include "scripteddialogs.h"
@@ -41,7 +41,7 @@ struct RunFixture
     TransferOutcome transfer(bool intoFolder, FileSystem &through);
 
     QTemporaryDir dir;
-    PosixFileSystem posix;
+    LinuxFileSystem posix;
     FaultyFileSystem fs{posix};
     ScriptedDialogs dialogs;
     FakeSystem system;

@@ -45,7 +45,7 @@ MainState windowStartState()
     return Startup::activatedState({{u"H"_s, u"1"_s}});
 }
 
-RunWorld::RunWorld(Volumes volumes, PosixFileSystem::RenameCalls calls)
+RunWorld::RunWorld(Volumes volumes, LinuxFileSystem::RenameCalls calls)
     : PictureFolder(u"DCIM"_s)
     , posix(calls)
     , fs(volumes == Volumes::FolderEach ? static_cast<FileSystem &>(split)

@@ -6,7 +6,7 @@
 #include "filelist.h"
 #include "folderpervolume.h"
 #include "mainstate.h"
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 #include "resultpanel.h"
 #include "runoptions.h"
 #include "scripteddialogs.h"
@@ -56,7 +56,7 @@ enum class Volumes { One, FolderEach };
 struct RunWorld : PictureFolder
 {
     explicit RunWorld(Volumes volumes = Volumes::One,
-                      PosixFileSystem::RenameCalls calls = PosixFileSystem::kernelRenameCalls());
+                      LinuxFileSystem::RenameCalls calls = LinuxFileSystem::kernelRenameCalls());
 
     QString dcim() const { return folder(); }
 
@@ -73,7 +73,7 @@ struct RunWorld : PictureFolder
     // The texts of the "NG!" boxes shown.
     QStringList ngBoxes() const;
 
-    PosixFileSystem posix;
+    LinuxFileSystem posix;
     FolderPerVolume split;
     FaultyFileSystem fs;
     ScriptedDialogs dialogs;

@@ -1,7 +1,7 @@
 #include "conversionrun.h"
 #include "faultyfilesystem.h"
 #include "filelist.h"
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 #include "readerfixtures.h"
 #include "runfixture.h"
 #include "runtexts.h"
@@ -355,7 +355,7 @@ void tst_ConversionRun::numberedNameTakenBeforeItsRenameTakesTheNextNumber_data(
 void tst_ConversionRun::numberedNameTakenBeforeItsRenameTakesTheNextNumber()
 {
     QFETCH(bool, card);
-    PosixFileSystem::RenameCalls calls = PosixFileSystem::kernelRenameCalls();
+    LinuxFileSystem::RenameCalls calls = LinuxFileSystem::kernelRenameCalls();
     if (card) {
         calls.renameNoReplace = [](int, const char *, int, const char *) {
             errno = EINVAL;

@@ -404,8 +404,7 @@ Result<FileStatus> FaultyFileSystem::status(const QString &path)
 
 Result<void> FaultyFileSystem::checkRemovable(const QString &path)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    const QString folder = folderOf(path);
     if (auto *rule = check(Op::WritableFolder, folder))
         return failureOf(*rule, folder);
     return m_inner.checkRemovable(path);
@@ -535,7 +534,7 @@ bool wroteThroughOneTemp(const QStringList &log, const QString &target)
     const QStringList last = changes.last().split(u' ');
     if (last.size() != 3 || (last[0] != u"rename" && last[0] != u"replace") || last[2] != target)
         return false;
-    const QString temp = last[1];
+    const QString &temp = last[1];
     const qsizetype slash = target.lastIndexOf(u'/');
     if (temp.left(slash + 1) != target.left(slash + 1)
         || !temp.mid(slash + 1).startsWith(QStringView(FileActions::tempPrefix)))

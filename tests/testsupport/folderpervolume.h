@@ -1,6 +1,6 @@
 #pragma once
 
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QFileInfo>
 
@@ -11,7 +11,7 @@ namespace pilo::test {
 // A real disk on which every folder is a volume of its own: a rename into another folder is
 // refused as across volumes, so a move becomes a copy, a flush and the removal of the source.
 // A folder held open renames by the whole paths, so that the same holds for its renames.
-class FolderPerVolume : public PosixFileSystem
+class FolderPerVolume : public LinuxFileSystem
 {
 public:
     Result<void> renameNoReplace(const QString &from, const QString &to) override
@@ -19,12 +19,12 @@ public:
         if (QFileInfo(from).path() != QFileInfo(to).path())
             return Failure{FailureKind::CrossVolume, from, to,
                            QStringLiteral("Invalid cross-device link")};
-        return PosixFileSystem::renameNoReplace(from, to);
+        return LinuxFileSystem::renameNoReplace(from, to);
     }
 
     Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) override
     {
-        auto held = PosixFileSystem::openFolder(path);
+        auto held = LinuxFileSystem::openFolder(path);
         if (!held)
             return held.failure();
         return std::unique_ptr<FolderHandle>(new RenamingByPaths(*this, std::move(held.value())));

@@ -1,7 +1,7 @@
 // Shows the viewer registration window alone on the real platform, for the screenshots of
 // tools/screenshots; its lists open at the folder given as the argument.
 
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 #include "qtdialogs.h"
 #include "qtsystem.h"
 #include "viewerwindow.h"
@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     pilo::QtDialogs dialogs;
     pilo::QtSystem system;
-    pilo::PosixFileSystem files;
+    pilo::LinuxFileSystem files;
     pilo::Platform platform{dialogs, system, files};
     pilo::ProgramState program;
     program.apppath = argc > 1 ? QString::fromLocal8Bit(argv[1]) : system.programFolder();

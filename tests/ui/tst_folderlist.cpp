@@ -2,7 +2,7 @@
 
 #include "testfiles.h"
 
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-PosixFileSystem disk;
+LinuxFileSystem disk;
 
 } // namespace
 

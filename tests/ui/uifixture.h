@@ -5,8 +5,8 @@
 #include "scripteddialogs.h"
 #include "testfiles.h"
 
+#include "linuxfilesystem.h"
 #include "platform.h"
-#include "posixfilesystem.h"
 #include "settingsfile.h"
 #include "settingswindow.h"
 #include "startwindow.h"
@@ -34,7 +34,7 @@ struct UiFixture
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     FakeSystem system;
-    PosixFileSystem disk;
+    LinuxFileSystem disk;
     FaultyFileSystem files{disk};
     Platform platform{dialogs, system, files};
     std::unique_ptr<StartWindow> window;

@@ -4,9 +4,11 @@
 
 namespace pilo {
 
-// The real file system, through POSIX calls: reading a file's first bytes costs an open, a read
-// and a close, no more.
-class PosixFileSystem : public FileSystem
+// The file system of Linux, through POSIX calls and Linux's own: the rename that never replaces
+// (renameat2), the flush of a whole volume (syncfs), the folder's case-folding flag (ioctl) and
+// the volume types (statfs). Reading a file's first bytes costs an open, a read and a close, no
+// more.
+class LinuxFileSystem : public FileSystem
 {
 public:
     // The kernel's rename without replacing (renameat2 RENAME_NOREPLACE) and its hard link
@@ -19,7 +21,7 @@ public:
     };
     static RenameCalls kernelRenameCalls();
 
-    explicit PosixFileSystem(RenameCalls calls = kernelRenameCalls());
+    explicit LinuxFileSystem(RenameCalls calls = kernelRenameCalls());
 
     Result<std::unique_ptr<ReadHandle>> openRead(const QString &path) override;
     Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) override;

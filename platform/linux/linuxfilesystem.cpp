@@ -1,5 +1,6 @@
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
+#include "filedescriptor.h"
 #include "platformterms.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -60,17 +62,23 @@ private:
     const char *m_text;
 };
 
-timespec toTimespec(const QDateTime &t)
+// `count` units of 1/`perSecond` second since 1970 as seconds and nanoseconds, the nanoseconds
+// never negative (a time before 1970 counts back whole seconds).
+timespec splitSeconds(qint64 count, qint64 perSecond)
 {
-    const qint64 ms = t.toMSecsSinceEpoch();
     timespec ts;
-    ts.tv_sec = static_cast<time_t>(ms / 1000);
-    ts.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
+    ts.tv_sec = static_cast<time_t>(count / perSecond);
+    ts.tv_nsec = static_cast<long>((count % perSecond) * (1000000000 / perSecond));
     if (ts.tv_nsec < 0) {
         ts.tv_sec -= 1;
         ts.tv_nsec += 1000000000L;
     }
     return ts;
+}
+
+timespec toTimespec(const QDateTime &t)
+{
+    return splitSeconds(t.toMSecsSinceEpoch(), 1000);
 }
 
 QDateTime fromTimespec(const timespec &ts)
@@ -85,14 +93,7 @@ qint64 nanoseconds(const timespec &ts)
 
 timespec fromNanoseconds(qint64 ns)
 {
-    timespec ts;
-    ts.tv_sec = static_cast<time_t>(ns / 1000000000);
-    ts.tv_nsec = static_cast<long>(ns % 1000000000);
-    if (ts.tv_nsec < 0) {
-        ts.tv_sec -= 1;
-        ts.tv_nsec += 1000000000L;
-    }
-    return ts;
+    return splitSeconds(ns, 1000000000);
 }
 
 FileStatus statusOf(const struct stat &s)
@@ -118,6 +119,46 @@ Failure nameFailure(int error, const QString &path, const QString &otherPath = {
         failure.kind = FailureKind::BadName;
     return failure;
 }
+
+// Calls `call` again while a signal interrupts it: its result, negative with errno on failure.
+template<typename Call>
+auto retried(Call call)
+{
+    decltype(call()) result;
+    do
+        result = call();
+    while (result < 0 && errno == EINTR);
+    return result;
+}
+
+// Success when a system call gave 0, else the failure its errno tells, for `path`.
+Result<void> succeeded(int result, const QString &path, const QString &otherPath = {})
+{
+    if (result != 0)
+        return Failure::fromErrno(errno, path, otherPath);
+    return Result<void>::success();
+}
+
+// Writes all of `bytes` at the position of `fd`, through short writes and signals.
+Result<void> writeAll(int fd, const QByteArray &bytes, const QString &path)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = retried(
+            [&] { return ::write(fd, bytes.constData() + done, size_t(bytes.size() - done)); });
+        if (n < 0)
+            return Failure::fromErrno(errno, path);
+        done += n;
+    }
+    return Result<void>::success();
+}
+
+// A folder read entry by entry, closed when it goes.
+struct CloseFolder
+{
+    void operator()(DIR *dir) const { ::closedir(dir); }
+};
+using FolderStream = std::unique_ptr<DIR, CloseFolder>;
 
 // Fills type, size and time from stat data of the entry itself and, for a link, its target.
 void describe(EntryInfo &info, const struct stat &own, const struct stat *target)
@@ -156,17 +197,15 @@ QString wholePath(const QString &folder, const QString &name)
     return folder.isEmpty() ? name : joinPath(folder, name);
 }
 
-class PosixReadHandle : public ReadHandle
+class LinuxReadHandle : public ReadHandle
 {
 public:
     // The path is kept in its two parts and joined only for a failure.
-    PosixReadHandle(int fd, QString folder, QString name)
-        : m_fd(fd)
+    LinuxReadHandle(FileDescriptor fd, QString folder, QString name)
+        : m_fd(std::move(fd))
         , m_folder(std::move(folder))
         , m_name(std::move(name))
     {}
-    ~PosixReadHandle() override { ::close(m_fd); }
-
     Result<QByteArray> read(qint64 maxBytes) override
     {
         QByteArray bytes(qMax<qint64>(maxBytes, 0), Qt::Uninitialized);
@@ -181,10 +220,8 @@ public:
     {
         // One read(2): a file gives fewer bytes than asked only at its end, so a second call
         // would only learn what the first one already told.
-        ssize_t n;
-        do
-            n = ::read(m_fd, buffer, size_t(qMax<qint64>(maxBytes, 0)));
-        while (n < 0 && errno == EINTR);
+        const ssize_t n = retried(
+            [&] { return ::read(m_fd.get(), buffer, size_t(qMax<qint64>(maxBytes, 0))); });
         if (n < 0)
             return Failure::fromErrno(errno, wholePath(m_folder, m_name));
         return qint64(n);
@@ -193,7 +230,7 @@ public:
     Result<qint64> size() override
     {
         struct stat s;
-        if (::fstat(m_fd, &s) != 0)
+        if (::fstat(m_fd.get(), &s) != 0)
             return Failure::fromErrno(errno, wholePath(m_folder, m_name));
         return qint64(s.st_size);
     }
@@ -201,7 +238,7 @@ public:
     Result<FileStatus> status() override
     {
         struct stat s;
-        if (::fstat(m_fd, &s) != 0)
+        if (::fstat(m_fd.get(), &s) != 0)
             return Failure::fromErrno(errno, wholePath(m_folder, m_name));
         return statusOf(s);
     }
@@ -210,48 +247,48 @@ public:
     {
         struct stat s;
         // A file that takes as many blocks as its length has no holes worth looking for.
-        if (::fstat(m_fd, &s) != 0 || !S_ISREG(s.st_mode) || qint64(s.st_blocks) * 512 >= s.st_size)
+        if (::fstat(m_fd.get(), &s) != 0 || !S_ISREG(s.st_mode)
+            || qint64(s.st_blocks) * 512 >= s.st_size)
             return std::nullopt;
         QList<DataRange> ranges;
         off_t at = 0;
         while (at < s.st_size) {
-            const off_t data = ::lseek(m_fd, at, SEEK_DATA);
+            const off_t data = ::lseek(m_fd.get(), at, SEEK_DATA);
             if (data < 0) {
                 if (errno == ENXIO)
                     break; // only a hole up to the end
                 return std::nullopt;
             }
-            const off_t hole = ::lseek(m_fd, data, SEEK_HOLE);
+            const off_t hole = ::lseek(m_fd.get(), data, SEEK_HOLE);
             if (hole < 0)
                 return std::nullopt;
             ranges.append(DataRange{qint64(data), qint64(hole - data)});
             at = hole;
         }
-        if (::lseek(m_fd, 0, SEEK_SET) != 0)
+        if (::lseek(m_fd.get(), 0, SEEK_SET) != 0)
             return std::nullopt;
         return ranges;
     }
 
     Result<void> seek(qint64 offset) override
     {
-        if (::lseek(m_fd, off_t(offset), SEEK_SET) < 0)
+        if (::lseek(m_fd.get(), off_t(offset), SEEK_SET) < 0)
             return Failure::fromErrno(errno, wholePath(m_folder, m_name));
         return Result<void>::success();
     }
 
     Result<qint64> readAt(qint64 offset, char *buffer, qint64 maxBytes) override
     {
-        ssize_t n;
-        do
-            n = ::pread(m_fd, buffer, size_t(qMax<qint64>(maxBytes, 0)), off_t(offset));
-        while (n < 0 && errno == EINTR);
+        const ssize_t n = retried([&] {
+            return ::pread(m_fd.get(), buffer, size_t(qMax<qint64>(maxBytes, 0)), off_t(offset));
+        });
         if (n < 0)
             return Failure::fromErrno(errno, wholePath(m_folder, m_name));
         return qint64(n);
     }
 
 private:
-    int m_fd;
+    FileDescriptor m_fd;
     QString m_folder;
     QString m_name;
 };
@@ -265,43 +302,33 @@ bool sameFile(int aDir, const char *a, int bDir, const char *b)
            && sa.st_ino == sb.st_ino;
 }
 
-QString folderPart(const QString &path)
-{
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
-
 // True when `to` names the file `from` itself in another letter case on a volume that ignores
 // case: the two lie in one folder, the name `to` is found, and yet the folder holds no entry of
 // exactly that spelling. A volume that gives each spelling an inode of its own (FAT and exFAT
 // through FUSE) cannot be asked by inode.
 bool foldsOntoItself(int bDir, const char *b, const QString &from, const QString &to)
 {
-    if (from == to || from.compare(to, Qt::CaseInsensitive) != 0
-        || folderPart(from) != folderPart(to))
+    if (from == to || from.compare(to, Qt::CaseInsensitive) != 0 || folderOf(from) != folderOf(to))
         return false;
     struct stat st;
     if (::fstatat(bDir, b, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    const QByteArray folder = QFile::encodeName(folderPart(to));
-    const QByteArray name = QFile::encodeName(to.mid(to.lastIndexOf(u'/') + 1));
-    DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    const QByteArray folder = QFile::encodeName(folderOf(to));
+    const QByteArray name = QFile::encodeName(nameOf(to));
+    const FolderStream dir(::opendir(folder.constData()));
     if (!dir)
         return false;
-    bool spelled = false;
-    while (const dirent *d = ::readdir(dir)) {
-        if (name == d->d_name) {
-            spelled = true;
-            break;
-        }
+    while (const dirent *d = ::readdir(dir.get())) {
+        if (name == d->d_name)
+            return false;
     }
-    ::closedir(dir);
-    return !spelled;
+    return true;
 }
 
 // Renames `a` in the folder `aDir` to `b` in `bDir` (AT_FDCWD: the names are whole paths) without
 // replacing; `paths` gives the two whole paths, for the failure and the letter-case test.
 template<typename Paths>
-Result<void> renameNoReplaceAt(const PosixFileSystem::RenameCalls &calls, int aDir, const char *a,
+Result<void> renameNoReplaceAt(const LinuxFileSystem::RenameCalls &calls, int aDir, const char *a,
                                int bDir, const char *b, Paths paths)
 {
     if (calls.renameNoReplace(aDir, a, bDir, b) == 0)
@@ -346,22 +373,20 @@ Result<void> renameNoReplaceAt(const PosixFileSystem::RenameCalls &calls, int aD
 // Non-blocking, so that a FIFO without a writer reads as empty where it would hang the open.
 constexpr int readFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 
-class PosixFolderHandle : public FolderHandle
+class LinuxFolderHandle : public FolderHandle
 {
 public:
-    PosixFolderHandle(int fd, QString path, const PosixFileSystem::RenameCalls &calls)
-        : m_fd(fd)
+    LinuxFolderHandle(FileDescriptor fd, QString path, const LinuxFileSystem::RenameCalls &calls)
+        : m_fd(std::move(fd))
         , m_path(std::move(path))
         , m_calls(calls)
     {}
-    ~PosixFolderHandle() override { ::close(m_fd); }
-
     Result<std::unique_ptr<ReadHandle>> openRead(const QString &name) override
     {
-        const int fd = ::openat(m_fd, NativeName(name).text(), readFlags);
-        if (fd < 0)
+        FileDescriptor fd(::openat(m_fd.get(), NativeName(name).text(), readFlags));
+        if (!fd)
             return Failure::fromErrno(errno, joinPath(m_path, name));
-        return std::unique_ptr<ReadHandle>(new PosixReadHandle(fd, m_path, name));
+        return {std::make_unique<LinuxReadHandle>(std::move(fd), m_path, name)};
     }
 
     Result<void> renameNoReplace(const QString &name, FolderHandle &to,
@@ -370,99 +395,72 @@ public:
         const auto paths = [&] {
             return std::pair{joinPath(m_path, name), joinPath(to.path(), toName)};
         };
-        const auto *other = dynamic_cast<PosixFolderHandle *>(&to);
+        const auto *other = dynamic_cast<LinuxFolderHandle *>(&to);
         if (!other) {
             const auto [from, target] = paths();
             return Failure{FailureKind::Unsupported, from, target,
                            QStringLiteral("not a folder of this file system")};
         }
-        return renameNoReplaceAt(m_calls, m_fd, NativeName(name).text(), other->m_fd,
+        return renameNoReplaceAt(m_calls, m_fd.get(), NativeName(name).text(), other->m_fd.get(),
                                  NativeName(toName).text(), paths);
     }
 
     QString path() const override { return m_path; }
 
 private:
-    int m_fd;
+    FileDescriptor m_fd;
     QString m_path;
-    PosixFileSystem::RenameCalls m_calls;
+    LinuxFileSystem::RenameCalls m_calls;
 };
 
-class PosixWriteHandle : public WriteHandle
+class LinuxWriteHandle : public WriteHandle
 {
 public:
-    PosixWriteHandle(int fd, QString path)
-        : m_fd(fd)
+    LinuxWriteHandle(FileDescriptor fd, QString path)
+        : m_fd(std::move(fd))
         , m_path(std::move(path))
     {}
-    ~PosixWriteHandle() override
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
 
     Result<void> write(const QByteArray &bytes) override
     {
-        qint64 done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return Failure::fromErrno(errno, m_path);
-            }
-            done += n;
-        }
-        return Result<void>::success();
+        return writeAll(m_fd.get(), bytes, m_path);
     }
 
-    Result<void> flush() override
-    {
-        if (::fsync(m_fd) != 0)
-            return Failure::fromErrno(errno, m_path);
-        return Result<void>::success();
-    }
+    Result<void> flush() override { return succeeded(::fsync(m_fd.get()), m_path); }
 
     Result<void> close() override
     {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            return Failure::fromErrno(errno, m_path);
-        return Result<void>::success();
+        // A second close fails as close(2) does on a descriptor that is gone.
+        if (!m_fd)
+            return Failure::fromErrno(EBADF, m_path);
+        return succeeded(m_fd.close(), m_path);
     }
 
     Result<void> setPermissions(quint32 permissions) override
     {
-        if (::fchmod(m_fd, mode_t(permissions & 0777)) != 0)
-            return Failure::fromErrno(errno, m_path);
-        return Result<void>::success();
+        return succeeded(::fchmod(m_fd.get(), mode_t(permissions & 0777)), m_path);
     }
 
     Result<void> setTimes(qint64 accessed, qint64 modified) override
     {
         const timespec times[2] = {fromNanoseconds(accessed), fromNanoseconds(modified)};
-        if (::futimens(m_fd, times) != 0)
-            return Failure::fromErrno(errno, m_path);
-        return Result<void>::success();
+        return succeeded(::futimens(m_fd.get(), times), m_path);
     }
 
     Result<void> seek(qint64 offset) override
     {
-        if (::lseek(m_fd, off_t(offset), SEEK_SET) < 0)
+        if (::lseek(m_fd.get(), off_t(offset), SEEK_SET) < 0)
             return Failure::fromErrno(errno, m_path);
         return Result<void>::success();
     }
 
     Result<void> resize(qint64 length) override
     {
-        if (::ftruncate(m_fd, off_t(length)) != 0)
-            return Failure::fromErrno(errno, m_path);
-        return Result<void>::success();
+        return succeeded(::ftruncate(m_fd.get(), off_t(length)), m_path);
     }
 
 private:
-    int m_fd;
+    FileDescriptor m_fd;
     QString m_path;
 };
 
@@ -475,28 +473,17 @@ bool namesOpenFile(int fd, const QByteArray &path)
            && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-class PosixLockedFile : public LockedFile
+class LinuxLockedFile : public LockedFile
 {
 public:
-    PosixLockedFile(int fd, QString path)
-        : m_fd(fd)
+    LinuxLockedFile(FileDescriptor fd, QString path)
+        : m_fd(std::move(fd))
         , m_path(std::move(path))
     {}
-    ~PosixLockedFile() override { ::close(m_fd); }
 
     Result<void> append(const QByteArray &bytes) override
     {
-        qint64 done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return Failure::fromErrno(errno, m_path);
-            }
-            done += n;
-        }
-        return Result<void>::success();
+        return writeAll(m_fd.get(), bytes, m_path);
     }
 
     Result<QByteArray> readAll(qint64 maxBytes) override
@@ -504,9 +491,9 @@ public:
         QByteArray bytes(qMax<qint64>(maxBytes, 0), Qt::Uninitialized);
         qint64 got = 0;
         while (got < bytes.size()) {
-            const ssize_t n = ::pread(m_fd, bytes.data() + got, size_t(bytes.size() - got), got);
-            if (n < 0 && errno == EINTR)
-                continue;
+            const ssize_t n = retried([&] {
+                return ::pread(m_fd.get(), bytes.data() + got, size_t(bytes.size() - got), got);
+            });
             if (n < 0)
                 return Failure::fromErrno(errno, m_path);
             if (n == 0)
@@ -519,13 +506,11 @@ public:
 
     Result<void> remove() override
     {
-        if (::unlink(native(m_path).constData()) != 0)
-            return Failure::fromErrno(errno, m_path);
-        return Result<void>::success();
+        return succeeded(::unlink(native(m_path).constData()), m_path);
     }
 
 private:
-    int m_fd;
+    FileDescriptor m_fd;
     QString m_path;
 };
 
@@ -578,62 +563,58 @@ QByteArray storedName(const QByteArray &raw, const struct stat &own)
     const QByteArray otherPath = folder + '/' + swapped;
     if (::lstat(otherPath.constData(), &other) != 0 || other.st_dev != own.st_dev)
         return name;
-    DIR *dir = ::opendir(folder.constData());
+    const FolderStream dir(::opendir(folder.constData()));
     if (!dir)
         return name;
     QByteArray sameInode, folded;
-    bool exact = false;
-    while (const dirent *d = ::readdir(dir)) {
+    while (const dirent *d = ::readdir(dir.get())) {
         const QByteArray entry(d->d_name);
-        if (entry == name) {
-            exact = true;
-            break;
-        }
+        // An entry of the very spelling asked for: the volume minds case.
+        if (entry == name)
+            return name;
         if (entry.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (folded.isEmpty())
             folded = entry;
         struct stat s;
-        if (::fstatat(::dirfd(dir), d->d_name, &s, AT_SYMLINK_NOFOLLOW) == 0
+        if (::fstatat(::dirfd(dir.get()), d->d_name, &s, AT_SYMLINK_NOFOLLOW) == 0
             && s.st_dev == own.st_dev && s.st_ino == own.st_ino)
             sameInode = entry;
     }
-    ::closedir(dir);
     // No entry of the very spelling asked for, and yet the name was found: the volume folds case.
-    if (exact)
-        return name;
     return !sameInode.isEmpty() ? sameInode : !folded.isEmpty() ? folded : name;
 }
 
 } // namespace
 
-Result<std::unique_ptr<ReadHandle>> PosixFileSystem::openRead(const QString &path)
+Result<std::unique_ptr<ReadHandle>> LinuxFileSystem::openRead(const QString &path)
 {
-    const int fd = ::open(native(path).constData(), readFlags);
-    if (fd < 0)
+    FileDescriptor fd(::open(native(path).constData(), readFlags));
+    if (!fd)
         return Failure::fromErrno(errno, path);
-    return std::unique_ptr<ReadHandle>(new PosixReadHandle(fd, {}, path));
+    return {std::make_unique<LinuxReadHandle>(std::move(fd), QString(), path)};
 }
 
-Result<std::unique_ptr<FolderHandle>> PosixFileSystem::openFolder(const QString &path)
+Result<std::unique_ptr<FolderHandle>> LinuxFileSystem::openFolder(const QString &path)
 {
     // O_PATH needs no permission on the folder itself: opening a file in it asks for exactly
     // what opening it by the whole path asks for.
-    const int fd = ::open(native(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    FileDescriptor fd(::open(native(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
         return Failure::fromErrno(errno, path);
-    return std::unique_ptr<FolderHandle>(new PosixFolderHandle(fd, path, m_calls));
+    return {std::make_unique<LinuxFolderHandle>(std::move(fd), path, m_calls)};
 }
 
-Result<std::unique_ptr<WriteHandle>> PosixFileSystem::createNew(const QString &path)
+Result<std::unique_ptr<WriteHandle>> LinuxFileSystem::createNew(const QString &path)
 {
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
+    FileDescriptor fd(
+        ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!fd)
         return nameFailure(errno, path);
-    return std::unique_ptr<WriteHandle>(new PosixWriteHandle(fd, path));
+    return {std::make_unique<LinuxWriteHandle>(std::move(fd), path)};
 }
 
-PosixFileSystem::RenameCalls PosixFileSystem::kernelRenameCalls()
+LinuxFileSystem::RenameCalls LinuxFileSystem::kernelRenameCalls()
 {
     RenameCalls calls;
     calls.renameNoReplace = [](int aDir, const char *a, int bDir, const char *b) {
@@ -645,55 +626,45 @@ PosixFileSystem::RenameCalls PosixFileSystem::kernelRenameCalls()
     return calls;
 }
 
-PosixFileSystem::PosixFileSystem(RenameCalls calls)
+LinuxFileSystem::LinuxFileSystem(RenameCalls calls)
     : m_calls(calls)
 {}
 
-Result<std::unique_ptr<LockedFile>> PosixFileSystem::createLocked(const QString &path)
+Result<std::unique_ptr<LockedFile>> LinuxFileSystem::createLocked(const QString &path)
 {
     const QByteArray raw = native(path);
     for (;;) {
-        const int fd
-            = ::open(raw.constData(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0)
+        FileDescriptor fd(
+            ::open(raw.constData(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (!fd)
             return Failure::fromErrno(errno, path);
-        int locked;
-        do
-            locked = ::flock(fd, LOCK_EX);
-        while (locked != 0 && errno == EINTR);
+        const int locked = retried([&] { return ::flock(fd.get(), LOCK_EX); });
         // A process that took the new file for a stale one may have held it for a moment and
         // removed it: the name is made again.
-        if (locked == 0 && !namesOpenFile(fd, raw)) {
-            ::close(fd);
+        if (locked == 0 && !namesOpenFile(fd.get(), raw))
             continue;
-        }
         // Without locks on this volume the file marks nothing, and nobody can take it away.
-        return std::unique_ptr<LockedFile>(new PosixLockedFile(fd, path));
+        return {std::make_unique<LinuxLockedFile>(std::move(fd), path)};
     }
 }
 
-Result<std::unique_ptr<LockedFile>> PosixFileSystem::lockExisting(const QString &path)
+Result<std::unique_ptr<LockedFile>> LinuxFileSystem::lockExisting(const QString &path)
 {
     const QByteArray raw = native(path);
     // For reading and appending where that is allowed; a lock file of another user is read.
     constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    int fd = ::open(raw.constData(), O_RDWR | O_APPEND | flags);
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
-        fd = ::open(raw.constData(), O_RDONLY | flags);
-    if (fd < 0)
+    FileDescriptor fd(::open(raw.constData(), O_RDWR | O_APPEND | flags));
+    if (!fd && (errno == EACCES || errno == EROFS))
+        fd = FileDescriptor(::open(raw.constData(), O_RDONLY | flags));
+    if (!fd)
         return Failure::fromErrno(errno, path);
-    int locked;
-    do
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0 || !namesOpenFile(fd, raw)) {
-        ::close(fd);
+    const int locked = retried([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); });
+    if (locked != 0 || !namesOpenFile(fd.get(), raw))
         return std::unique_ptr<LockedFile>();
-    }
-    return std::unique_ptr<LockedFile>(new PosixLockedFile(fd, path));
+    return {std::make_unique<LinuxLockedFile>(std::move(fd), path)};
 }
 
-Result<EntryInfo> PosixFileSystem::entryInfo(const QString &path)
+Result<EntryInfo> LinuxFileSystem::entryInfo(const QString &path)
 {
     const QByteArray raw = native(path);
     struct stat own;
@@ -707,23 +678,22 @@ Result<EntryInfo> PosixFileSystem::entryInfo(const QString &path)
     return info;
 }
 
-Result<QList<EntryInfo>> PosixFileSystem::listFolder(const QString &folder, ListDetail detail)
+Result<QList<EntryInfo>> LinuxFileSystem::listFolder(const QString &folder, ListDetail detail)
 {
-    const int dirFd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
+    FileDescriptor opened(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened)
         return Failure::fromErrno(errno, folder);
-    DIR *dir = ::fdopendir(dirFd);
-    if (!dir) {
-        const int error = errno;
-        ::close(dirFd);
-        return Failure::fromErrno(error, folder);
-    }
+    const FolderStream dir(::fdopendir(opened.get()));
+    if (!dir)
+        return Failure::fromErrno(errno, folder);
+    // The folder stream owns the descriptor now.
+    const int dirFd = opened.release();
     QList<EntryInfo> entries;
     for (;;) {
         // Only readdir's own errno tells a failed read from the end of the folder; the calls
         // below set it for entries that went away meanwhile.
         errno = 0;
-        const dirent *d = ::readdir(dir);
+        const dirent *d = ::readdir(dir.get());
         if (!d)
             break;
         const QByteArray rawName(d->d_name);
@@ -747,21 +717,19 @@ Result<QList<EntryInfo>> PosixFileSystem::listFolder(const QString &folder, List
         describe(info, own, reached ? &target : nullptr);
         entries.append(std::move(info));
     }
-    const int error = errno;
-    ::closedir(dir);
-    if (error != 0)
-        return Failure::fromErrno(error, folder);
+    if (errno != 0)
+        return Failure::fromErrno(errno, folder);
     return entries;
 }
 
-bool PosixFileSystem::comparesNamesExactly(const QString &folder)
+bool LinuxFileSystem::comparesNamesExactly(const QString &folder)
 {
-    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
         return false;
     struct statfs volume;
     bool exact = false;
-    if (::fstatfs(fd, &volume) == 0) {
+    if (::fstatfs(fd.get(), &volume) == 0) {
         // The volumes that compare names byte for byte, unless a folder asks them to fold case
         // (ext4, f2fs and tmpfs can, folder by folder). An overlay compares as its layers, which
         // never fold case.
@@ -773,23 +741,22 @@ bool PosixFileSystem::comparesNamesExactly(const QString &folder)
         case BTRFS_SUPER_MAGIC:
         case OVERLAYFS_SUPER_MAGIC: {
             int flags = 0;
-            exact = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || !(flags & FS_CASEFOLD_FL);
+            exact = ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0 || !(flags & FS_CASEFOLD_FL);
             break;
         }
         default:
             break;
         }
     }
-    ::close(fd);
     return exact;
 }
 
-bool PosixFileSystem::isWritableFolder(const QString &folder)
+bool LinuxFileSystem::isWritableFolder(const QString &folder)
 {
     return ::access(native(folder).constData(), W_OK | X_OK) == 0;
 }
 
-Result<FileStatus> PosixFileSystem::status(const QString &path)
+Result<FileStatus> LinuxFileSystem::status(const QString &path)
 {
     struct stat s;
     if (::lstat(native(path).constData(), &s) != 0)
@@ -797,10 +764,9 @@ Result<FileStatus> PosixFileSystem::status(const QString &path)
     return statusOf(s);
 }
 
-Result<void> PosixFileSystem::checkRemovable(const QString &path)
+Result<void> LinuxFileSystem::checkRemovable(const QString &path)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    const QString folder = folderOf(path);
     const QByteArray raw = native(folder);
     struct statvfs volume;
     if (::statvfs(raw.constData(), &volume) != 0)
@@ -819,14 +785,14 @@ Result<void> PosixFileSystem::checkRemovable(const QString &path)
     return Result<void>::success();
 }
 
-Result<void> PosixFileSystem::makeFolder(const QString &path)
+Result<void> LinuxFileSystem::makeFolder(const QString &path)
 {
     if (::mkdir(native(path).constData(), 0755) != 0)
         return nameFailure(errno, path);
     return Result<void>::success();
 }
 
-Result<void> PosixFileSystem::renameNoReplace(const QString &from, const QString &to)
+Result<void> LinuxFileSystem::renameNoReplace(const QString &from, const QString &to)
 {
     return renameNoReplaceAt(m_calls, AT_FDCWD, native(from).constData(), AT_FDCWD,
                              native(to).constData(), [&] {
@@ -834,62 +800,47 @@ Result<void> PosixFileSystem::renameNoReplace(const QString &from, const QString
                              });
 }
 
-Result<void> PosixFileSystem::replace(const QString &from, const QString &to)
+Result<void> LinuxFileSystem::replace(const QString &from, const QString &to)
 {
-    if (::rename(native(from).constData(), native(to).constData()) != 0)
-        return Failure::fromErrno(errno, from, to);
-    return Result<void>::success();
+    return succeeded(::rename(native(from).constData(), native(to).constData()), from, to);
 }
 
-Result<void> PosixFileSystem::removeFile(const QString &path)
+Result<void> LinuxFileSystem::removeFile(const QString &path)
 {
-    if (::unlink(native(path).constData()) != 0)
+    return succeeded(::unlink(native(path).constData()), path);
+}
+
+Result<void> LinuxFileSystem::flushPath(const QString &path)
+{
+    const FileDescriptor fd(::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd)
         return Failure::fromErrno(errno, path);
-    return Result<void>::success();
+    return succeeded(::fsync(fd.get()), path);
 }
 
-Result<void> PosixFileSystem::flushPath(const QString &path)
+Result<void> LinuxFileSystem::flushVolume(const QString &folder)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return Failure::fromErrno(errno, path);
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    if (error != 0)
-        return Failure::fromErrno(error, path);
-    return Result<void>::success();
-}
-
-Result<void> PosixFileSystem::flushVolume(const QString &folder)
-{
-    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
         return Failure::fromErrno(errno, folder);
-    if (!syncfsReachesDevice(fd)) {
-        ::close(fd);
+    if (!syncfsReachesDevice(fd.get()))
         return Failure{FailureKind::Unsupported,
                        folder,
                        {},
                        QStringLiteral("the volume is not known to flush as a whole")};
-    }
-    const int error = ::syncfs(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    if (error != 0)
-        return Failure::fromErrno(error, folder);
-    return Result<void>::success();
+    return succeeded(::syncfs(fd.get()), folder);
 }
 
-Result<void> PosixFileSystem::setFileTimes(const QString &path, const QDateTime &accessed,
+Result<void> LinuxFileSystem::setFileTimes(const QString &path, const QDateTime &accessed,
                                            const QDateTime &modified)
 {
     const timespec times[2] = {toTimespec(accessed), toTimespec(modified)};
     // A symbolic link gets its own times: what it points to is no file of the run's.
-    if (::utimensat(AT_FDCWD, native(path).constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
-        return Failure::fromErrno(errno, path);
-    return Result<void>::success();
+    return succeeded(::utimensat(AT_FDCWD, native(path).constData(), times, AT_SYMLINK_NOFOLLOW),
+                     path);
 }
 
-Result<QString> PosixFileSystem::followLinks(const QString &path)
+Result<QString> LinuxFileSystem::followLinks(const QString &path)
 {
     // As many links as the system itself follows in one path.
     constexpr int maxLinks = 40;
@@ -907,49 +858,40 @@ Result<QString> PosixFileSystem::followLinks(const QString &path)
             return Failure::fromErrno(ENAMETOOLONG, current); // grew while it was read
         target.truncate(length);
         const QString text = QFile::decodeName(target);
-        if (text.startsWith(u'/')) {
-            current = text;
-        } else {
-            const qsizetype slash = current.lastIndexOf(u'/');
-            current = (slash <= 0 ? QStringLiteral("/") : current.left(slash)) + u'/' + text;
-        }
+        current = text.startsWith(pathSeparator) ? text : joinPath(folderOf(current), text);
     }
     return Failure::fromErrno(ELOOP, path);
 }
 
-Result<std::unique_ptr<WriteHandle>> PosixFileSystem::openExisting(const QString &path)
+Result<std::unique_ptr<WriteHandle>> LinuxFileSystem::openExisting(const QString &path)
 {
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    FileDescriptor fd(::open(native(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
         return Failure::fromErrno(errno, path);
     struct stat own;
-    int error = ::fstat(fd, &own) != 0 ? errno : 0;
-    if (error == 0 && S_ISBLK(own.st_mode))
-        error = EACCES;
-    else if (error == 0 && S_ISREG(own.st_mode) && ::ftruncate(fd, 0) != 0)
-        error = errno;
-    if (error != 0) {
-        ::close(fd);
-        return Failure::fromErrno(error, path);
-    }
-    return std::unique_ptr<WriteHandle>(new PosixWriteHandle(fd, path));
+    if (::fstat(fd.get(), &own) != 0)
+        return Failure::fromErrno(errno, path);
+    if (S_ISBLK(own.st_mode))
+        return Failure::fromErrno(EACCES, path);
+    if (S_ISREG(own.st_mode) && ::ftruncate(fd.get(), 0) != 0)
+        return Failure::fromErrno(errno, path);
+    return {std::make_unique<LinuxWriteHandle>(std::move(fd), path)};
 }
 
-Result<void> PosixFileSystem::takeOwnerAndMode(const QString &to, const QString &of)
+Result<void> LinuxFileSystem::takeOwnerAndMode(const QString &to, const QString &of)
 {
     struct stat own;
     if (::stat(native(of).constData(), &own) != 0)
         return Failure::fromErrno(errno, of);
     const QByteArray raw = native(to);
     // The owner first: giving a file away may clear its set-user-ID and set-group-ID bits.
-    if (::chown(raw.constData(), own.st_uid, own.st_gid) != 0)
-        return Failure::fromErrno(errno, to, of);
-    if (::chmod(raw.constData(), own.st_mode & 07777) != 0)
-        return Failure::fromErrno(errno, to, of);
-    return Result<void>::success();
+    if (Result<void> owned = succeeded(::chown(raw.constData(), own.st_uid, own.st_gid), to, of);
+        !owned)
+        return owned;
+    return succeeded(::chmod(raw.constData(), own.st_mode & 07777), to, of);
 }
 
-Result<bool> PosixFileSystem::sameFile(const QString &a, const QString &b)
+Result<bool> LinuxFileSystem::sameFile(const QString &a, const QString &b)
 {
     struct stat first, second;
     if (::stat(native(a).constData(), &first) != 0 || ::stat(native(b).constData(), &second) != 0)
@@ -957,7 +899,7 @@ Result<bool> PosixFileSystem::sameFile(const QString &a, const QString &b)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-QStringList PosixFileSystem::mountedVolumes()
+QStringList LinuxFileSystem::mountedVolumes()
 {
     QStringList roots;
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
@@ -968,7 +910,7 @@ QStringList PosixFileSystem::mountedVolumes()
     return roots;
 }
 
-QString PosixFileSystem::volumeRoot(const QString &path)
+QString LinuxFileSystem::volumeRoot(const QString &path)
 {
     const QStorageInfo volume(path.isEmpty() ? QStringLiteral("/") : path);
     return volume.isValid() ? volume.rootPath() : QStringLiteral("/");

@@ -1,7 +1,8 @@
-#include "posixfilesystem.h"
+#include "linuxfilesystem.h"
 
 #include "testfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -18,7 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 Q_DECLARE_METATYPE(pilo::FailureKind)
 Q_DECLARE_METATYPE(pilo::FileSystem::ListDetail)
 
-class tst_PosixFileSystem : public QObject
+class tst_LinuxFileSystem : public QObject
 {
     Q_OBJECT
 
@@ -41,9 +42,16 @@ private slots:
     void renamesThroughHeldFoldersAsByWholePaths_data();
     void renamesThroughHeldFoldersAsByWholePaths();
     void setsTimes();
+    void leavesNoDescriptorOpen();
 };
 
 namespace {
+
+// How many file descriptors this process holds open now.
+qsizetype openDescriptors()
+{
+    return QDir(u"/proc/self/fd"_s).entryList(QDir::Files | QDir::System).size();
+}
 
 const EntryInfo *find(const QList<EntryInfo> &entries, const QString &name)
 {
@@ -56,14 +64,14 @@ const EntryInfo *find(const QList<EntryInfo> &entries, const QString &name)
 
 } // namespace
 
-void tst_PosixFileSystem::listsEntriesWithTheirKind_data()
+void tst_LinuxFileSystem::listsEntriesWithTheirKind_data()
 {
     QTest::addColumn<FileSystem::ListDetail>("detail");
     QTest::newRow("in full, with sizes and times") << FileSystem::ListDetail::Full;
     QTest::newRow("by kind alone") << FileSystem::ListDetail::Kinds;
 }
 
-void tst_PosixFileSystem::listsEntriesWithTheirKind()
+void tst_LinuxFileSystem::listsEntriesWithTheirKind()
 {
     QFETCH(FileSystem::ListDetail, detail);
     const bool full = detail == FileSystem::ListDetail::Full;
@@ -74,7 +82,7 @@ void tst_PosixFileSystem::listsEntriesWithTheirKind()
     makeLink(dir.filePath(u"a.jpg"_s), dir.filePath(u"link.jpg"_s));
     QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(u"pipe"_s)).constData(), 0600) == 0);
     const QDateTime when(QDate(1999, 12, 25), QTime(14, 5, 9, 350));
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     QVERIFY(fs.setFileTimes(dir.filePath(u"a.jpg"_s), when, when));
 
     const auto entries = fs.listFolder(dir.path(), detail);
@@ -96,7 +104,7 @@ void tst_PosixFileSystem::listsEntriesWithTheirKind()
     QCOMPARE(find(*entries, u"pipe"_s)->type, EntryInfo::Type::Other);
 }
 
-void tst_PosixFileSystem::aNameThatIsNoValidTextIsNotExact()
+void tst_LinuxFileSystem::aNameThatIsNoValidTextIsNotExact()
 {
     QTemporaryDir dir;
     const QByteArray raw = QFile::encodeName(dir.path()) + "/bad\xff.jpg";
@@ -105,7 +113,7 @@ void tst_PosixFileSystem::aNameThatIsNoValidTextIsNotExact()
     ::close(fd);
     writeBytes(dir.filePath(u"good.jpg"_s), {});
 
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     const auto entries = fs.listFolder(dir.path());
     QVERIFY(entries.ok());
     QCOMPARE(entries->size(), 2);
@@ -115,12 +123,12 @@ void tst_PosixFileSystem::aNameThatIsNoValidTextIsNotExact()
     }
 }
 
-void tst_PosixFileSystem::describesABrokenLink()
+void tst_LinuxFileSystem::describesABrokenLink()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"link.jpg"_s);
     makeLink(dir.filePath(u"gone"_s), path);
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     const auto info = fs.entryInfo(path);
     QVERIFY(info.ok());
     QCOMPARE(info->name, u"link.jpg"_s);
@@ -132,7 +140,7 @@ void tst_PosixFileSystem::describesABrokenLink()
     QCOMPARE(opened.failure().kind, FailureKind::NotFound);
 }
 
-void tst_PosixFileSystem::failuresCarryTheirKind_data()
+void tst_LinuxFileSystem::failuresCarryTheirKind_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("name");
@@ -156,7 +164,7 @@ void tst_PosixFileSystem::failuresCarryTheirKind_data()
         << u"setFileTimes"_s << u"none.jpg"_s << FailureKind::NotFound;
 }
 
-void tst_PosixFileSystem::failuresCarryTheirKind()
+void tst_LinuxFileSystem::failuresCarryTheirKind()
 {
     QFETCH(QString, operation);
     QFETCH(QString, name);
@@ -164,7 +172,7 @@ void tst_PosixFileSystem::failuresCarryTheirKind()
     QTemporaryDir dir;
     writeBytes(dir.filePath(u"a.jpg"_s), "A");
     const QString path = dir.filePath(name);
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     Failure failure;
     if (operation == u"openRead")
         failure = fs.openRead(path).failure();
@@ -187,12 +195,12 @@ void tst_PosixFileSystem::failuresCarryTheirKind()
     QCOMPARE(readBytes(dir.filePath(u"a.jpg"_s)), QByteArray("A"));
 }
 
-void tst_PosixFileSystem::readsInBlocks()
+void tst_LinuxFileSystem::readsInBlocks()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a.jpg"_s);
     writeBytes(path, "0123456789");
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     auto file = fs.openRead(path);
     QVERIFY(file.ok());
     QCOMPARE(file.value()->read(4).value(), QByteArray("0123"));
@@ -208,23 +216,23 @@ void tst_PosixFileSystem::readsInBlocks()
     QCOMPARE(again.value()->readInto(buffer, 12).value(), 0);
 }
 
-void tst_PosixFileSystem::aFifoWithoutWriterReadsAsEmpty()
+void tst_LinuxFileSystem::aFifoWithoutWriterReadsAsEmpty()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"pipe.jpg"_s);
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     auto file = fs.openRead(path);
     QVERIFY(file.ok());
     QCOMPARE(file.value()->read(4096).value(), QByteArray());
 }
 
-void tst_PosixFileSystem::opensFilesThroughAHeldFolder()
+void tst_LinuxFileSystem::opensFilesThroughAHeldFolder()
 {
     QTemporaryDir dir;
     writeBytes(dir.filePath(u"a.jpg"_s), "0123456789");
     makeFolders(dir.filePath(u"sub"_s));
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     auto folder = fs.openFolder(dir.path());
     QVERIFY(folder.ok());
     auto file = folder.value()->openRead(u"a.jpg"_s);
@@ -239,7 +247,7 @@ void tst_PosixFileSystem::opensFilesThroughAHeldFolder()
     QCOMPARE(read.failure().path, dir.filePath(u"sub"_s));
 }
 
-void tst_PosixFileSystem::aHeldFolderFailsAsTheWholePathDoes_data()
+void tst_LinuxFileSystem::aHeldFolderFailsAsTheWholePathDoes_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
@@ -251,7 +259,7 @@ void tst_PosixFileSystem::aHeldFolderFailsAsTheWholePathDoes_data()
         << u"a.jpg"_s << u"b.jpg"_s << FailureKind::NotAFolder;
 }
 
-void tst_PosixFileSystem::aHeldFolderFailsAsTheWholePathDoes()
+void tst_LinuxFileSystem::aHeldFolderFailsAsTheWholePathDoes()
 {
     QFETCH(QString, folder);
     QFETCH(QString, name);
@@ -259,7 +267,7 @@ void tst_PosixFileSystem::aHeldFolderFailsAsTheWholePathDoes()
     QTemporaryDir dir;
     writeBytes(dir.filePath(u"a.jpg"_s), "A");
     const QString folderPath = folder.isEmpty() ? dir.path() : dir.filePath(folder);
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     QCOMPARE(fs.openRead(folderPath + u'/' + name).failure().kind, kind);
     auto held = fs.openFolder(folderPath);
     const Failure failure = held ? held.value()->openRead(name).failure() : held.failure();
@@ -267,13 +275,13 @@ void tst_PosixFileSystem::aHeldFolderFailsAsTheWholePathDoes()
     QCOMPARE(failure.path, held ? folderPath + u'/' + name : folderPath);
 }
 
-void tst_PosixFileSystem::renameNeverReplaces()
+void tst_LinuxFileSystem::renameNeverReplaces()
 {
     QTemporaryDir dir;
     const QString a = dir.filePath(u"a.jpg"_s), b = dir.filePath(u"b.jpg"_s);
     writeBytes(a, "AAAA");
     writeBytes(b, "BB");
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     const Result<void> refused = fs.renameNoReplace(a, b);
     QVERIFY(!refused.ok());
     QCOMPARE(refused.failure().kind, FailureKind::Exists);
@@ -287,11 +295,11 @@ void tst_PosixFileSystem::renameNeverReplaces()
     QCOMPARE(readBytes(dir.filePath(u"c.jpg"_s)), QByteArray("AAAA"));
 }
 
-void tst_PosixFileSystem::renamesToAnotherLetterCase()
+void tst_LinuxFileSystem::renamesToAnotherLetterCase()
 {
     QTemporaryDir dir;
     writeBytes(dir.filePath(u"dsc001.jpg"_s), "A");
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     QVERIFY(fs.renameNoReplace(dir.filePath(u"dsc001.jpg"_s), dir.filePath(u"DSC001.JPG"_s)));
     QCOMPARE(folderNames(dir.path()), QStringList{u"DSC001.JPG"_s});
     const auto info = fs.entryInfo(dir.filePath(u"DSC001.JPG"_s));
@@ -299,7 +307,7 @@ void tst_PosixFileSystem::renamesToAnotherLetterCase()
     QCOMPARE(info->name, u"DSC001.JPG"_s);
 }
 
-void tst_PosixFileSystem::withoutNoReplaceNorLinksNoRenameIsMade_data()
+void tst_LinuxFileSystem::withoutNoReplaceNorLinksNoRenameIsMade_data()
 {
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("held");
@@ -312,11 +320,11 @@ void tst_PosixFileSystem::withoutNoReplaceNorLinksNoRenameIsMade_data()
 // Where the kernel answers EINVAL to a rename without replacing and EPERM to a link (FAT and
 // exFAT through FUSE), no rename can be kept from replacing: none is made, and the caller is told
 // so (FileActions then reserves the name first).
-void tst_PosixFileSystem::withoutNoReplaceNorLinksNoRenameIsMade()
+void tst_LinuxFileSystem::withoutNoReplaceNorLinksNoRenameIsMade()
 {
     QFETCH(QString, to);
     QFETCH(bool, held);
-    PosixFileSystem::RenameCalls calls;
+    LinuxFileSystem::RenameCalls calls;
     calls.renameNoReplace = [](int, const char *, int, const char *) {
         errno = EINVAL;
         return -1;
@@ -325,7 +333,7 @@ void tst_PosixFileSystem::withoutNoReplaceNorLinksNoRenameIsMade()
         errno = EPERM;
         return -1;
     };
-    PosixFileSystem fs(calls);
+    LinuxFileSystem fs(calls);
     QTemporaryDir dir;
     writeBytes(dir.filePath(u"a.jpg"_s), "AAAA");
     writeBytes(dir.filePath(u"b.jpg"_s), "BB");
@@ -347,7 +355,7 @@ void tst_PosixFileSystem::withoutNoReplaceNorLinksNoRenameIsMade()
     QCOMPARE(readBytes(dir.filePath(u"b.jpg"_s)), QByteArray("BB"));
 }
 
-void tst_PosixFileSystem::renamesThroughHeldFoldersAsByWholePaths_data()
+void tst_LinuxFileSystem::renamesThroughHeldFoldersAsByWholePaths_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("toFolder"); // "shm": a folder on another volume
@@ -373,7 +381,7 @@ void tst_PosixFileSystem::renamesThroughHeldFoldersAsByWholePaths_data()
         << u"a.jpg"_s << u"shm"_s << u"a.jpg"_s << false << FailureKind::CrossVolume;
 }
 
-void tst_PosixFileSystem::renamesThroughHeldFoldersAsByWholePaths()
+void tst_LinuxFileSystem::renamesThroughHeldFoldersAsByWholePaths()
 {
     QFETCH(QString, from);
     QFETCH(QString, toFolder);
@@ -382,11 +390,11 @@ void tst_PosixFileSystem::renamesThroughHeldFoldersAsByWholePaths()
     QFETCH(FailureKind, kind);
 
     // The same rename by the whole paths and through held folders, each in a folder of its own.
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     QStringList outcomes;
     for (const bool held : {false, true}) {
         QTemporaryDir dir;
-        QTemporaryDir shm(u"/dev/shm/tst_posixfilesystem-XXXXXX"_s);
+        QTemporaryDir shm(u"/dev/shm/tst_linuxfilesystem-XXXXXX"_s);
         if (toFolder == u"shm"_s && !shm.isValid())
             QSKIP("no /dev/shm");
         writeBytes(dir.filePath(u"a.jpg"_s), "AAAA");
@@ -418,17 +426,55 @@ void tst_PosixFileSystem::renamesThroughHeldFoldersAsByWholePaths()
     QCOMPARE(outcomes[1], outcomes[0]);
 }
 
-void tst_PosixFileSystem::setsTimes()
+void tst_LinuxFileSystem::setsTimes()
 {
     QTemporaryDir dir;
     const QString p = dir.filePath(u"a.jpg"_s);
     writeBytes(p, "x");
     const QDateTime when(QDate(1999, 12, 25), QTime(14, 5, 9, 350));
-    PosixFileSystem fs;
+    LinuxFileSystem fs;
     QVERIFY(fs.setFileTimes(p, when, when));
     QCOMPARE(QFileInfo(p).lastModified(), when);
     QCOMPARE(fs.entryInfo(p)->modified, when);
 }
 
-QTEST_GUILESS_MAIN(tst_PosixFileSystem)
-#include "tst_posixfilesystem.moc"
+void tst_LinuxFileSystem::leavesNoDescriptorOpen()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"a.jpg"_s);
+    writeBytes(file, "abc");
+    const QString missing = dir.filePath(u"none.jpg"_s);
+    LinuxFileSystem fs;
+    const qsizetype before = openDescriptors();
+    // Every path that opens a descriptor, where it succeeds and where it fails half way.
+    {
+        auto read = fs.openRead(file);
+        QVERIFY(read);
+        auto folder = fs.openFolder(dir.path());
+        QVERIFY(folder);
+        QVERIFY(folder.value()->openRead(u"a.jpg"_s));
+        QVERIFY(!folder.value()->openRead(u"none.jpg"_s));
+        auto written = fs.createNew(dir.filePath(u"b.jpg"_s));
+        QVERIFY(written);
+        QVERIFY(written.value()->close());
+        QVERIFY(!written.value()->close());
+        QVERIFY(fs.createLocked(dir.filePath(u"c.lock"_s)));
+        QVERIFY(fs.lockExisting(dir.filePath(u"c.lock"_s)));
+        QVERIFY(fs.openExisting(dir.filePath(u"b.jpg"_s)));
+        QCOMPARE(openDescriptors() > before, true);
+    }
+    QVERIFY(!fs.openRead(missing));
+    QVERIFY(!fs.openFolder(missing));
+    QVERIFY(!fs.lockExisting(missing));
+    QVERIFY(!fs.openExisting(dir.path()));
+    QVERIFY(fs.listFolder(dir.path()));
+    QVERIFY(!fs.listFolder(file));
+    QVERIFY(fs.flushPath(file));
+    QVERIFY(!fs.flushPath(missing));
+    (void)fs.flushVolume(dir.path());
+    (void)fs.comparesNamesExactly(dir.path());
+    QCOMPARE(openDescriptors(), before);
+}
+
+QTEST_GUILESS_MAIN(tst_LinuxFileSystem)
+#include "tst_linuxfilesystem.moc"
