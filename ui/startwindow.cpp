@@ -538,7 +538,8 @@ void StartWindow::sequenceBoxEdited(QLineEdit *box, QString &last)
 {
     if (readsAsNumber(box->text()))
         return;
-    const QString kept = last;
+    // setText runs the box's own change handler, which may write `last`.
+    const QString kept = last; // NOLINT(performance-unnecessary-copy-initialization)
     box->setText(kept);
     const bool start = box == m_c.Tno;
     m_platform.dialogs.message(
