@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -210,6 +211,10 @@ void tst_RunCommand::aClockShiftMovesEveryReadDateAlike_data()
     QTest::newRow("a PMP header's date moves into the hour summer time skips")
         << pmpFile({99, 3, 28, 1, 30, 0}) << u"+01:00"_s << u"pmp 情報 = "_s
         << u"1999:03:28 02:30:00 "_s << u"pmp+01:00"_s << u"19990328023000_01.JPG"_s;
+    QTest::newRow("a date text set back over midnight")
+        << jpegFile({jfifSegment(), segment(0xFE, "03/04/05 06:07:08")}) << u"-7:00"_s
+        << u"jpg 情報 = "_s << u"2003:04:04 23:07:08 "_s << u"jpg-07:00"_s
+        << u"20030404230708_01.JPG"_s;
     QTest::newRow("a zero shift shows no shift")
         << jpegOf("2024:09:14 10:00:00") << u"+00:00"_s << u"Exif情報 = "_s
         << u"2024:09:14 10:00:00 "_s << u"Exif"_s << u"20240914100000_01.JPG"_s;
@@ -228,8 +233,9 @@ void tst_RunCommand::aClockShiftMovesEveryReadDateAlike()
     CliWorld w;
     w.add(u"a.JPG"_s, file);
     const QString format = u"@Y4@M2@D2@H2@M@S_@N2"_s;
-    const QString shown
-        = label == u"Exif"_s || label == u"pmp"_s ? QString() : u"("_s + shift + u')';
+    // The preview shows the shift as the label does, behind the date.
+    const qsizetype sign = label.indexOf(QRegularExpression(u"[+-]"_s));
+    const QString shown = sign < 0 ? QString() : u'(' + label.mid(sign) + u')';
 
     const CliRun date = runCli({u"date"_s, u"--shift"_s, shift, u"src/a.JPG"_s}, w.dir.path());
     QCOMPARE(date.exitCode, 0);
