@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clidialogs.h"
+#include "clockshift.h"
 #include "commandline.h"
 
 #include "filelist.h"
@@ -63,5 +64,10 @@ extern const Word<CliDialogs::Answer> answerWords[2];
 // The main window's sequence boxes as --start and --step fill them, the window's first values
 // where not given.
 SequenceBoxes sequenceBoxes(const Arguments &arguments);
+
+// The clock shift --shift gives (none when not given); no value when its text is no shift, which
+// the command refuses with clockShiftFault().
+std::optional<ClockShift> clockShift(const Arguments &arguments);
+QString clockShiftFault(const Arguments &arguments);
 
 } // namespace pilo::cli

@@ -18,12 +18,16 @@ namespace {
 
 const QString start = u"--start"_s;
 const QString step = u"--step"_s;
+const QString shift = u"--shift"_s;
 
 // The options that expand, preview and run share.
 const Option fallback{
     u"--fallback"_s, {}, u"日付を読めないファイルはタイムスタンプの日時で名付けます"_s};
 const Option startOption{start, u"開始値"_s, u"通し番号の開始値（既定は 0001）"_s};
 const Option stepOption{step, u"増分"_s, u"通し番号の増分（既定は 001）"_s};
+const Option shiftOption{
+    shift, u"±時:分[:秒]"_s,
+    u"読んだ日時に足す時刻補正（±時:分[:秒] または ±日:時:分:秒。タイムスタンプの日時には足しません）"_s};
 
 } // namespace
 
@@ -33,6 +37,18 @@ SequenceBoxes sequenceBoxes(const Arguments &arguments)
     boxes.tno = arguments.value(start, boxes.tno);
     boxes.tnoz = arguments.value(step, boxes.tnoz);
     return boxes;
+}
+
+std::optional<ClockShift> clockShift(const Arguments &arguments)
+{
+    if (!arguments.isSet(shift))
+        return ClockShift();
+    return ClockShift::parse(arguments.value(shift));
+}
+
+QString clockShiftFault(const Arguments &arguments)
+{
+    return ClockShift::invalidMessage(arguments.value(shift));
 }
 
 const QList<Command> &commands()
@@ -67,7 +83,7 @@ const QList<Command> &commands()
         {{u"date"_s,
           u"ファイルごとに、読んだ日付の種類、読み取り状態、日付文字列を表示します。フォルダは、ファイル一覧に並ぶそのフォルダのファイルを名前順に表します。"_s,
           {{u"ファイルまたはフォルダ"_s, Count::Many}},
-          {}},
+          {shiftOption}},
          runDate,
          Application::NotNeeded},
         {{u"list"_s,
@@ -82,7 +98,7 @@ const QList<Command> &commands()
            {u"ファイル名"_s},
            {u"名前フォーマット"_s},
            {u"フォルダ名フォーマット"_s, Count::Optional}},
-          {fallback, startOption, stepOption}},
+          {fallback, startOption, stepOption, shiftOption}},
          runPreview,
          Application::Needed},
         {{u"run"_s,
@@ -110,6 +126,7 @@ const QList<Command> &commands()
               fallback,
               startOption,
               stepOption,
+              shiftOption,
               {u"--on-clash"_s,
                {},
                u"同名のファイルがあるとき、飛ばす（既定）か止めます"_s,

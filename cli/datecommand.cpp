@@ -55,8 +55,11 @@ bool isPlainName(const QString &file)
 
 // One line: datesrc, readerr, the quoted date text and the file as the user named it, `prefix`
 // (its folder, when the user named the folder) and `name`.
-void printDate(QString &line, const FileDate &date, const QString &prefix, const QString &name)
+void printDate(QString &line, FileDate date, const ClockShift &shift, const QString &prefix,
+               const QString &name)
 {
+    // The date as the naming takes it: with the clock shift added.
+    shift.applyTo(date);
     // One text reused for every line.
     line.resize(0);
     appendNumber(line, qint16(date.source));
@@ -75,6 +78,9 @@ int runDate(CliPlatform &platform, const Arguments &given)
     const QStringList &arguments = given.operands();
     if (arguments.isEmpty())
         return given.refuse({});
+    const std::optional<ClockShift> shift = clockShift(given);
+    if (!shift)
+        return given.refuse(clockShiftFault(given));
     const QString currentFolder = platform.system.currentFolder();
     // Each file as its folder and its name there; the root has no name.
     QList<DateReadAhead::File> named;
@@ -126,7 +132,7 @@ int runDate(CliPlatform &platform, const Arguments &given)
                                + entry);
                     status = 1;
                 }
-                printDate(line, inside, prefix, entry);
+                printDate(line, inside, *shift, prefix, entry);
             }
             continue;
         }
@@ -137,7 +143,7 @@ int runDate(CliPlatform &platform, const Arguments &given)
             printError(QString::fromUtf16(FailedAction::readFile) + u": "_s + file);
             status = 1;
         }
-        printDate(line, date, {}, file);
+        printDate(line, date, *shift, {}, file);
     }
     return status;
 }

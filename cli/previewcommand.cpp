@@ -24,6 +24,10 @@ int runPreview(CliPlatform &platform, const Arguments &arguments)
     if (operands.size() == 4)
         controls.folderFormat = operands[3];
     controls.boxes = sequenceBoxes(arguments);
+    const std::optional<ClockShift> shift = clockShift(arguments);
+    if (!shift)
+        return arguments.refuse(clockShiftFault(arguments));
+    controls.shift = *shift;
     FileSystem &fs = platform.files;
     if (const Result<EntryInfo> info = fs.entryInfo(folder);
         !info || info->type != EntryInfo::Type::Folder) {

@@ -52,6 +52,9 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
         return arguments.refuse(
             u"名前フォーマットに「/」や「..」は使えません（フォルダは --folder-format で指定してください）: %1"_s
                 .arg(format));
+    const std::optional<ClockShift> shift = clockShift(arguments);
+    if (!shift)
+        return arguments.refuse(clockShiftFault(arguments));
     const QString pattern = arguments.value(u"--pattern"_s, u"*.JPG;*.pmp"_s);
     const SortOrder order = arguments.meaning(u"--order"_s, sortOrderWords, SortOrder::Name);
     const QString reportArgument = arguments.value(u"--report"_s);
@@ -100,6 +103,7 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
     }
 
     RunOptions options = runOptionsOf(arguments);
+    options.naming.shift = *shift;
     options.order = order;
     options.rebuildList = false;
     options.feedback.timeStampFailed = [](const QString &path, const QString &status) {

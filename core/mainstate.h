@@ -98,7 +98,8 @@ struct MainState
     QString curdir;       // current source folder, without trailing separator ("/" the root)
     QString viewer;       // viewer command template; "TEST" means none registered
     QString dtstamp = QString(dtstampLength, u' '); // always exactly 20 characters
-    qint16 readerr = 0;                             // 0 a date was read; 10, 20, 30 no usable date
+    QString dtshift;       // the clock shift added to dtstamp ("+01:00"); empty when none was
+    qint16 readerr = 0;    // 0 a date was read; 10, 20, 30 no usable date
     qint16 selectall = 0;  // 1: every listed file is selected after each listing
     qint16 dirmode = 0;    // 1 while a folder format or the viewer template is expanded
     QString destdir;       // destination folder of the current file, always ending with "/"

@@ -38,8 +38,8 @@ QDateTime modifiedTime(const MainState &ms, FileSystem &fs, DateMemo *memo)
 }
 
 // The date dispatch on `srcpath`, or what it gave for this file before, copied into the three
-// fields the naming goes on with.
-void readDate(MainState &ms, FileSystem &fs, DateMemo *memo)
+// fields the naming goes on with, the clock shift added. The memo keeps the date as read.
+void readDate(MainState &ms, FileSystem &fs, DateMemo *memo, const ClockShift &shift)
 {
     // A file that cannot be opened or read counts as one without a date, which the naming
     // reports as such.
@@ -54,6 +54,13 @@ void readDate(MainState &ms, FileSystem &fs, DateMemo *memo)
     ms.datesrc = qint16(date->source);
     ms.readerr = qint16(date->status);
     ms.dtstamp = date->stamp;
+    if (!shift.isNone()) {
+        FileDate shifted = *date;
+        if (shift.applyTo(shifted)) {
+            ms.dtstamp = shifted.stamp;
+            ms.dtshift = shift.text();
+        }
+    }
     if (memo && !memo->dispatch)
         memo->dispatch = std::move(read);
 }
@@ -63,6 +70,7 @@ void readDate(MainState &ms, FileSystem &fs, DateMemo *memo)
 void takeTimeStamp(MainState &ms, FileSystem &fs, QString &text2, DateMemo *memo)
 {
     const QDateTime t = modifiedTime(ms, fs, memo);
+    ms.dtshift.clear();
     if (!t.isValid()) {
         ms.datesrc = DateSrc::noDate;
         // Not "no Exif information": the file itself could not be dated.
@@ -109,6 +117,7 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
     if (memo && memo->path != ms.srcpath)
         *memo = DateMemo{ms.srcpath, memo->folder, {}, {}};
     ms.datesrc = DateSrc::exif;
+    ms.dtshift.clear();
     // Whether the format holds the time-stamp token tells where the date comes from. The name is
     // expanded once the date parts are settled: with this file's date, or with those the previous
     // file left when this one has none.
@@ -117,7 +126,7 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
     if (ms.stampmark == StampMark::timeStamp) {
         takeTimeStamp(ms, fs, text2, memo);
     } else {
-        readDate(ms, fs, memo);
+        readDate(ms, fs, memo, controls.shift);
         if (ms.readerr == ReadErr::ok) {
             ms.setDateParts(ms.dtstamp);
             const QString prefix = ms.datesrc == DateSrc::pmpHeader  ? u"pmp 情報 = "_s
@@ -125,6 +134,8 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
                                    : ms.datesrc == DateSrc::movie    ? u"Movie情報 = "_s
                                                                      : u"Exif情報 = "_s;
             text2 = prefix + ms.dtstamp;
+            if (!ms.dtshift.isEmpty())
+                text2 += u'(' + ms.dtshift + u')';
         }
         if (ms.datesrc == DateSrc::noDate && ms.exiffallback == 1)
             takeTimeStamp(ms, fs, text2, memo);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clockshift.h"
 #include "filedate.h"
 #include "mainstate.h"
 #include "sequence.h"
@@ -23,6 +24,9 @@ struct NamingControls
     std::optional<QString> folderFormat; // the selected entry of `Combocf`; none for entry 0
     SequenceBoxes boxes;                 // `Tno` and `Tnoz`
     WrittenForm form;                    // `Cpmp` and the case options, as the run writes names
+    // Added to every date read from a file's contents; a time stamp is the computer's clock, not
+    // the camera's, and is never shifted.
+    ClockShift shift;
 };
 
 // The texts the preview leaves in `Text1` (old name), `Text2` (date source) and `Text3` (new

@@ -155,7 +155,7 @@ private:
     QString refusedLine(const QString &shownTarget) const
     {
         return ResultList::transferLine(ResultLabels::failed, m_ms.srcpath, shownTarget,
-                                        sourceLabel(m_ms.datesrc));
+                                        sourceLabel(m_ms.datesrc, m_ms.dtshift));
     }
 
     QString shownTarget() const

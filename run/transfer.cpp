@@ -104,7 +104,7 @@ Placement placementOf(Twin twin, const MainState &ms, const RunOptions &options)
     p.modeLabel = options.mode == TransferMode::Copy ? ResultLabels::copy
                   : here                             ? ResultLabels::rename
                                                      : ResultLabels::move;
-    p.sourceLabel = sourceLabel(ms.datesrc);
+    p.sourceLabel = sourceLabel(ms.datesrc, ms.dtshift);
     return p;
 }
 
@@ -316,8 +316,11 @@ TransferOutcome transfer(Twin twin, TransferContext &c)
 
 } // namespace
 
-QString sourceLabel(qint16 datesrc)
+QString sourceLabel(qint16 datesrc, const QString &dtshift)
 {
+    // A shifted date says so behind its source: "Exif+01:00".
+    if (!dtshift.isEmpty())
+        return sourceLabel(datesrc) + dtshift;
     switch (datesrc) {
     case DateSrc::exif:
         return u"Exif"_s;

@@ -70,8 +70,8 @@ struct TransferGroup
 };
 
 // The source label of a result line for the date source `datesrc`: "Exif", "Time", "pmp", "jpg",
-// "Movie", or empty.
-QString sourceLabel(qint16 datesrc);
+// "Movie", or empty; followed by the clock shift `dtshift` when one was added ("Exif+01:00").
+QString sourceLabel(qint16 datesrc, const QString &dtshift = {});
 
 // What a transfer works with: the run's state and options, where its lines go, the platform, and
 // the run's index of folder names, its held folders and the group its copies wait in.

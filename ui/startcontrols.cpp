@@ -16,6 +16,8 @@
 
 namespace pilo {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 using K = ControlKind;
@@ -69,11 +71,16 @@ const ControlRow startRows[] = {
     {"ChTime", K::CheckBox, u"ﾀｲﾑｽﾀﾝﾌﾟ変更", {4725, 3885, 1485, 225}},
     {"Cpmp", K::CheckBox, u"PMPカット", {6510, 3885, 1065, 225}},
 
+    // The clock shift, added to every date read, in a column of its own beside the options of
+    // the run, so that every control of the original layout keeps its place.
+    {"Label12", K::Label, u"時刻補正", {7770, 3570, 1485, 225}},
+    {"Tshift", K::TextBox, nullptr, {7770, 3840, 1485, 270}},
+
     {"Command3", K::Button, u"設\u3000定", {210, 4305, 960, 435}, nullptr, 11.25, true},
     {"Command2", K::Button, u"ファイル名変換開始", {1575, 4305, 4530, 435}, nullptr, 12, true},
     {"Command1", K::Button, u"終 了", {6405, 4305, 960, 435}, nullptr, 11.25, true},
 
-    {"Line1", K::Line, nullptr, {0, 0, 7665, 15}},
+    {"Line1", K::Line, nullptr, {0, 0, 9345, 15}},
 
     // The result panel and the quick-add panel lie outside the client area until they are used.
     {"Pic2", K::ResultPanel, nullptr, {0, 5040, 8000, 6000}, nullptr, 0, false, 0, true},
@@ -111,6 +118,10 @@ StartControls::StartControls(QWidget *window, FileSystem &fs)
     bind(OpM3, window, "OpM3");
     bind(ChTime, window, "ChTime");
     bind(Cpmp, window, "Cpmp");
+    bind(Tshift, window, "Tshift");
+    Tshift->setPlaceholderText(u"+00:00"_s);
+    Tshift->setToolTip(
+        u"読んだ日時に足す時刻補正: ±時:分[:秒] または ±日:時:分:秒（例 +01:00）。タイムスタンプの日時には足しません。"_s);
     bind(Command3, window, "Command3");
     bind(Command2, window, "Command2");
     bind(Command1, window, "Command1");

@@ -21,7 +21,8 @@ class QuickAddPanelWidget;
 class ResultPanelWidget;
 
 // The client area of the main window `start` in twips.
-inline constexpr QSize startClientTwips{7680, 4845};
+// The column on the right, beyond the original layout, holds the clock shift.
+inline constexpr QSize startClientTwips{9360, 4845};
 
 // The controls of the main window that its handlers work with, by their layout names. The
 // whole layout, every control with its caption and place, is built from tables: one for the
@@ -56,6 +57,7 @@ struct StartControls
     QRadioButton *OpM3 = nullptr;
     QCheckBox *ChTime = nullptr;
     QCheckBox *Cpmp = nullptr;
+    QLineEdit *Tshift = nullptr;
     QPushButton *Command3 = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command1 = nullptr;

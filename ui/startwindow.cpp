@@ -373,6 +373,7 @@ void StartWindow::connectListAndRun()
     });
     connect(m_c.Lfile, &QListWidget::itemDoubleClicked, this, &StartWindow::lfileDblClick);
     connect(m_c.Tno, &QLineEdit::textChanged, this, &StartWindow::tnoChange);
+    connect(m_c.Tshift, &QLineEdit::textChanged, this, [this] { flclick(); });
     m_lastTno = m_c.Tno->text();
     m_lastTnoz = m_c.Tnoz->text();
     for (auto [box, last] : {std::pair{m_c.Tno, &m_lastTno}, std::pair{m_c.Tnoz, &m_lastTnoz}}) {
@@ -563,7 +564,17 @@ NamingControls StartWindow::namingControls() const
     controls.form.letterCase = m_c.OpM2->isChecked()   ? LetterCase::Lower
                                : m_c.OpM3->isChecked() ? LetterCase::Upper
                                                        : LetterCase::Unchanged;
+    // A text that is no shift shifts nothing; the preview and the run say so.
+    controls.shift = clockShift().value_or(ClockShift());
     return controls;
+}
+
+std::optional<ClockShift> StartWindow::clockShift() const
+{
+    const QString text = m_c.Tshift->text();
+    if (text.trimmed().isEmpty())
+        return ClockShift();
+    return ClockShift::parse(text);
 }
 
 std::optional<QString> StartWindow::currentEntry() const
@@ -582,6 +593,10 @@ void StartWindow::flclick()
     m_shownEntry = {m_list.file1().folder(), *entry};
     PreviewTexts texts{m_c.Text1->text(), m_c.Text2->text(), m_c.Text3->text()};
     pilo::flclick(m_state, m_platform.files, entry, namingControls(), texts);
+    if (!clockShift()) {
+        texts.text2 = ClockShift::invalidMessage(m_c.Tshift->text());
+        texts.text3 = u"Error"_s;
+    }
     m_c.Text1->setText(texts.text1);
     m_c.Text2->setText(texts.text2);
     m_c.Text3->setText(texts.text3);
@@ -658,6 +673,12 @@ void StartWindow::combocfClick(int index)
 
 void StartWindow::command2Click()
 {
+    // A shift that cannot be read would name every file by a date the user did not mean.
+    if (!clockShift()) {
+        m_platform.dialogs.message(ClockShift::invalidMessage(m_c.Tshift->text()), u"Pilo"_s);
+        m_c.Tshift->setFocus();
+        return;
+    }
     const RunSummary summary
         = henjikou(m_state, m_list, m_panel, runOptions(),
                    {m_platform.files, m_platform.dialogs, m_platform.system}, m_stop);

@@ -100,6 +100,9 @@ private:
     // What the naming takes from the controls: the formats chosen, `Tno`, `Tnoz` and the form
     // the run writes names in.
     NamingControls namingControls() const;
+    // The clock shift of `Tshift`: none when the box is empty, no value when its text is no
+    // shift.
+    std::optional<ClockShift> clockShift() const;
     // The current entry of `Lfile`; none when no entry has the focus.
     std::optional<QString> currentEntry() const;
     // The preview `flclick` of the current entry, its texts put into Text1, Text2 and Text3.

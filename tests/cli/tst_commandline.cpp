@@ -78,7 +78,7 @@ void tst_CommandLine::helpGoesToStandardOutput_data()
     QTest::newRow("--help behind the end of the options of expand is a format")
         << QStringList{u"expand"_s, u"--"_s, u"--help"_s} << u"--help\t0"_s;
     QTest::newRow("--help alone after date tells its usage, not the date of a file")
-        << QStringList{u"date"_s, u"--help"_s} << u"使い方: pilo-cli date <"_s;
+        << QStringList{u"date"_s, u"--help"_s} << u"使い方: pilo-cli date [--shift "_s;
     QTest::newRow("help version tells a command without arguments")
         << QStringList{u"help"_s, u"version"_s} << u"使い方: pilo-cli version"_s;
 }

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -30,6 +31,11 @@ class tst_RunCommand : public QObject
 private slots:
     void corpusCopiesArriveUnderThePreviewsNames();
     void rawHeifAndVideoFilesAreDatedAlikeByEveryCommand();
+    void aClockShiftMovesEveryReadDateAlike_data();
+    void aClockShiftMovesEveryReadDateAlike();
+    void aClockShiftLeavesTimeStampDatesAsTheyAre();
+    void aTextThatIsNoShiftIsRefused_data();
+    void aTextThatIsNoShiftIsRefused();
     void optionsReachTheRun_data();
     void optionsReachTheRun();
     void exitCodes_data();
@@ -185,6 +191,119 @@ void tst_RunCommand::rawHeifAndVideoFilesAreDatedAlikeByEveryCommand()
                                [&](const QString &l) { return !l.startsWith(copyLabel); }),
                 lines.end());
     QCOMPARE(lines, expected);
+}
+
+void tst_RunCommand::aClockShiftMovesEveryReadDateAlike_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shift");
+    QTest::addColumn<QString>("source");  // the date source as the preview words it
+    QTest::addColumn<QString>("stamp");   // the date as shifted
+    QTest::addColumn<QString>("label");   // the source label of the result line
+    QTest::addColumn<QString>("newName"); // by @Y4@M2@D2@H2@M@S_@N2
+
+    QTest::newRow("an Exif date an hour ahead moves over midnight into the new year")
+        << jpegOf("2023:12:31 23:30:00") << u"+01:00"_s << u"Exif情報 = "_s
+        << u"2024:01:01 00:30:00 "_s << u"Exif+01:00"_s << u"20240101003000_01.JPG"_s;
+    QTest::newRow("an Exif date set back a day and some seconds, over the end of summer time")
+        << jpegOf("2024:10:28 02:30:00") << u"-1:00:00:15"_s << u"Exif情報 = "_s
+        << u"2024:10:27 02:29:45 "_s << u"Exif-1:00:00:15"_s << u"20241027022945_01.JPG"_s;
+    QTest::newRow("a PMP header's date moves into the hour summer time skips")
+        << pmpFile({99, 3, 28, 1, 30, 0}) << u"+01:00"_s << u"pmp 情報 = "_s
+        << u"1999:03:28 02:30:00 "_s << u"pmp+01:00"_s << u"19990328023000_01.JPG"_s;
+    QTest::newRow("a date text set back over midnight")
+        << jpegFile({jfifSegment(), segment(0xFE, "03/04/05 06:07:08")}) << u"-7:00"_s
+        << u"jpg 情報 = "_s << u"2003:04:04 23:07:08 "_s << u"jpg-07:00"_s
+        << u"20030404230708_01.JPG"_s;
+    QTest::newRow("a zero shift shows no shift")
+        << jpegOf("2024:09:14 10:00:00") << u"+00:00"_s << u"Exif情報 = "_s
+        << u"2024:09:14 10:00:00 "_s << u"Exif"_s << u"20240914100000_01.JPG"_s;
+}
+
+// pilo-cli date, preview and run give one file the same shifted date, and the run names the
+// file, labels its line and sets its time stamp by it.
+void tst_RunCommand::aClockShiftMovesEveryReadDateAlike()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shift);
+    QFETCH(QString, source);
+    QFETCH(QString, stamp);
+    QFETCH(QString, label);
+    QFETCH(QString, newName);
+    CliWorld w;
+    w.add(u"a.JPG"_s, file);
+    const QString format = u"@Y4@M2@D2@H2@M@S_@N2"_s;
+    // The preview shows the shift as the label does, behind the date.
+    const qsizetype sign = label.indexOf(QRegularExpression(u"[+-]"_s));
+    const QString shown = sign < 0 ? QString() : u'(' + label.mid(sign) + u')';
+
+    const CliRun date = runCli({u"date"_s, u"--shift"_s, shift, u"src/a.JPG"_s}, w.dir.path());
+    QCOMPARE(date.exitCode, 0);
+    QCOMPARE(date.lines().value(0).section(u'\t', 2, 2), u'"' + stamp + u'"');
+
+    const CliRun preview
+        = runCli({u"preview"_s, u"--shift"_s, shift, w.src(), u"a.JPG"_s, format}, w.dir.path());
+    QCOMPARE(preview.exitCode, 0);
+    QCOMPARE(preview.lines().value(1), source + stamp + shown);
+    QCOMPARE(QFileInfo(preview.lines().value(2)).fileName(), newName);
+
+    const CliRun run = w.run({u"--format"_s, format, u"--set-time"_s, u"--shift"_s, shift});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines().value(0),
+             copyLabel + w.src(u"a.JPG"_s) + arrow + newName + u'(' + label + u')');
+    // The time stamp is set from the date as named.
+    const QDateTime expected = QDateTime(QDate::fromString(stamp.left(10), u"yyyy:MM:dd"_s),
+                                         QTime::fromString(stamp.mid(11, 8), u"HH:mm:ss"_s));
+    QCOMPARE(QFileInfo(w.src(newName)).lastModified().toSecsSinceEpoch() / 60,
+             expected.toSecsSinceEpoch() / 60);
+}
+
+// A date taken from a file's time stamp is the computer's clock: no shift is added to it, in the
+// preview and in the run, and its line shows none.
+void tst_RunCommand::aClockShiftLeavesTimeStampDatesAsTheyAre()
+{
+    CliWorld w;
+    w.add(u"a.JPG"_s, jpegFile({jfifSegment()}));
+    setModified(w.src(u"a.JPG"_s), QDateTime(QDate(2024, 9, 14), QTime(10, 0, 0)));
+    const QString format = u"@Y4@M2@D2@H2@M@S_@N2"_s;
+
+    const CliRun preview = runCli(
+        {u"preview"_s, u"--fallback"_s, u"--shift"_s, u"+01:00"_s, w.src(), u"a.JPG"_s, format},
+        w.dir.path());
+    QCOMPARE(preview.lines().value(1), u"Time情報 = 2024/09/14 10:00:00"_s);
+    const CliRun run = w.run({u"--format"_s, format, u"--fallback"_s, u"--shift"_s, u"+01:00"_s});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines().value(0),
+             copyLabel + w.src(u"a.JPG"_s) + arrow + u"20240914100000_01.JPG(Time)"_s);
+}
+
+void tst_RunCommand::aTextThatIsNoShiftIsRefused_data()
+{
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("run") << u"run"_s;
+    QTest::newRow("preview") << u"preview"_s;
+    QTest::newRow("date") << u"date"_s;
+}
+
+// Before any file is read or touched, with the Japanese message and the usage.
+void tst_RunCommand::aTextThatIsNoShiftIsRefused()
+{
+    QFETCH(QString, command);
+    CliWorld w;
+    w.add(u"a.JPG"_s, jpegOf("2024:09:14 10:00:00"));
+    const QStringList operands
+        = command == u"run"_s       ? QStringList{u"--dir"_s, u"src"_s, u"--format"_s, u"@N2"_s}
+          : command == u"preview"_s ? QStringList{u"src"_s, u"a.JPG"_s, u"@N2"_s}
+                                    : QStringList{u"src/a.JPG"_s};
+    const CliRun refused
+        = runCli(QStringList{command, u"--shift"_s, u"1:00"_s} + operands, w.dir.path());
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY(refused.out.isEmpty());
+    QVERIFY2(refused.err.startsWith(u"時刻補正は ±時:分[:秒] または ±日:時:分:秒 の形で"_s),
+             qPrintable(refused.err));
+    QVERIFY(refused.err.contains(u": 1:00\n"_s));
+    QCOMPARE(w.files(), QStringList{u"a.JPG"_s});
 }
 
 void tst_RunCommand::optionsReachTheRun_data()

@@ -256,10 +256,10 @@ void tst_StartWindow::sitsAboveTheCentreOfTheScreen()
     StartWindow &w = f.start();
     const QRect placed = w.geometry();
 
-    // The layout's 7680 x 4845 twips, 15 twips a pixel, grown evenly when the font needs it.
+    // The layout's 9360 x 4845 twips, 15 twips a pixel, grown evenly when the font needs it.
     QCOMPARE(w.minimumSize(), w.maximumSize());
-    QVERIFY(placed.width() >= 512 && placed.height() >= 323);
-    QVERIFY(qAbs(placed.width() * 4845 - placed.height() * 7680) <= 7680);
+    QVERIFY(placed.width() >= 624 && placed.height() >= 323);
+    QVERIFY(qAbs(placed.width() * 4845 - placed.height() * 9360) <= 9360);
 
     // The window is placed before it is shown, when its frame is not known yet: allow for it.
     const QRect frame = w.frameGeometry();
@@ -270,7 +270,7 @@ void tst_StartWindow::sitsAboveTheCentreOfTheScreen()
     const int rightGap = area.right() - frame.right();
     QVERIFY2(qAbs(leftGap - rightGap) <= slackX, qPrintable(u"%1 %2"_s.arg(leftGap).arg(rightGap)));
     // 200 twips above the centre: the gap below is larger by twice that.
-    const qreal lift = 200.0 * placed.width() / 7680;
+    const qreal lift = 200.0 * placed.width() / 9360;
     const int topGap = frame.top() - area.top();
     const int bottomGap = area.bottom() - frame.bottom();
     QVERIFY2(qAbs(bottomGap - topGap - 2 * lift) <= slackY,

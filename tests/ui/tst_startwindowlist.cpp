@@ -418,7 +418,7 @@ void tst_StartWindowList::typingOpensTheQuickAddPanel()
     QTest::keyClicks(find<QComboBox>(w, qPrintable(box))->lineEdit(), u"x"_s);
     QVERIFY(pftu->isVisible());
     // 105 twips from the top left corner, at the window's scale.
-    const int inset = qRound(7.0 * w.width() / 512);
+    const int inset = qRound(7.0 * w.width() / 624);
     QCOMPARE(pftu->pos(), QPoint(inset, inset));
     QCOMPARE(find<QLabel>(w, "Label10")->text(), caption);
     // The panel starts from the format chosen last; the typed character does not reach it.

@@ -80,6 +80,8 @@ private slots:
     void aSecondRunIsRefusedWhileOneGoes();
     void thePreviewWaitsWhileARunGoes();
     void corpusFilesGetTheNamesOfTheCommandLine();
+    void theClockShiftBoxShiftsThePreviewAndTheRun();
+    void aClockShiftThatIsNoShiftStopsTheRun();
 
 private:
     // The traced example's folder and window: DSC00123.JPG of 1999:12:25 14:05:09, the format
@@ -411,6 +413,55 @@ void tst_StartWindowRun::corpusFilesGetTheNamesOfTheCommandLine()
     QVERIFY(!windowReport.isEmpty());
     QCOMPARE(windowReport, cliReport);
     QCOMPARE(entries(find<QListWidget>(w, "pic2List1")).size(), names.size());
+}
+
+// The box 時刻補正 adds its shift to the date the preview shows and the run names, labels and
+// time-stamps the copy by, as pilo-cli run --shift does.
+void tst_StartWindowRun::theClockShiftBoxShiftsThePreviewAndTheRun()
+{
+    StartFixture f;
+    StartWindow &w = tracedExample(f);
+    find<QComboBox>(w, "Combocf")->setCurrentIndex(0);
+    find<QCheckBox>(w, "ChTime")->setChecked(true);
+    QListWidget *lfile = find<QListWidget>(w, "Lfile");
+    clickEntry(lfile, 0);
+    QCOMPARE(find<QLineEdit>(w, "Text2")->text(), u"Exif情報 = 1999:12:25 14:05:09 "_s);
+
+    typeInto(find<QLineEdit>(w, "Tshift"), u"+10:00"_s);
+    QCOMPARE(find<QLineEdit>(w, "Text2")->text(), u"Exif情報 = 1999:12:26 00:05:09 (+10:00)"_s);
+    QCOMPARE(find<QLineEdit>(w, "Text3")->text(), f.photo(u"991226_01.JPG"_s));
+    press(w, "Czen");
+    press(w, "Command2");
+
+    const QString target = u"991226_01.JPG"_s;
+    QCOMPARE(
+        entries(find<QListWidget>(w, "pic2List1")),
+        QStringList{copyLabel + f.photo(u"DSC00123.JPG"_s) + arrow + target + u"(Exif+10:00)"_s});
+    QCOMPARE(QFileInfo(f.photo(target)).lastModified().toSecsSinceEpoch(),
+             QDateTime(QDate(1999, 12, 26), QTime(0, 5, 9)).toSecsSinceEpoch());
+}
+
+// A text in the box that is no shift: the preview says so, and the run is refused with the
+// message before any file is touched.
+void tst_StartWindowRun::aClockShiftThatIsNoShiftStopsTheRun()
+{
+    StartFixture f;
+    StartWindow &w = tracedExample(f);
+    clickEntry(find<QListWidget>(w, "Lfile"), 0);
+    typeInto(find<QLineEdit>(w, "Tshift"), u"1時間"_s);
+    const QString message
+        = u"時刻補正は ±時:分[:秒] または ±日:時:分:秒 の形で指定してください（例 +01:00、-00:30:15、+1:02:00:00）: 1時間"_s;
+    QCOMPARE(find<QLineEdit>(w, "Text2")->text(), message);
+    QCOMPARE(find<QLineEdit>(w, "Text3")->text(), u"Error"_s);
+    press(w, "Czen");
+    press(w, "Command2");
+
+    QCOMPARE(boxTexts(f.dialogs), QStringList{message});
+    QCOMPARE(filesUnder(QFileInfo(f.photo(u"DSC00123.JPG"_s)).path()),
+             QStringList{u"DSC00123.JPG"_s});
+    // Emptied, the box shifts nothing.
+    typeInto(find<QLineEdit>(w, "Tshift"), QString());
+    QCOMPARE(find<QLineEdit>(w, "Text2")->text(), u"Exif情報 = 1999:12:25 14:05:09 "_s);
 }
 
 QTEST_MAIN(tst_StartWindowRun)
