@@ -372,7 +372,8 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
                        << "skipped," << summary.failed << "failed";
         // A folder that cannot be read again leaves the lists as they were.
         if (options.rebuildList)
-            static_cast<void>(list.refresh(ms, platform.files, list.file1().folder(), options.order));
+            static_cast<void>(
+                list.refresh(ms, platform.files, list.file1().folder(), options.order));
     } else {
         summary.end = RunSummary::End::Cancelled;
     }
