@@ -5,6 +5,7 @@
 #include "filesystem.h"
 #include "foldernames.h"
 #include "heldfolders.h"
+#include "imagesignature.h"
 #include "mainstate.h"
 #include "platformterms.h"
 #include "pmpreader.h"
@@ -25,10 +26,6 @@ namespace {
 
 enum class Twin { CurrentFolder, DestinationFolder };
 
-// The first bytes of every PMP file.
-constexpr char pmpSignature[] = "\x10\x12\x00\x09";
-constexpr qint64 pmpSignatureSize = 4;
-
 // True when a file of exactly the name `name` is at `path`. A lookup on a volume that ignores
 // letter case finds a file of another spelling too; the lookup reports the spelling the folder
 // holds, and only that spelling counts, so that a file can change the case of its own name. The
@@ -40,22 +37,16 @@ bool hasClash(FileSystem &fs, const QString &path, const QString &name)
     return info && info->type == EntryInfo::Type::File && info->name == name;
 }
 
-// The folder of `path`, ending with the separator.
-QString folderOf(const QString &path)
-{
-    return path.left(path.lastIndexOf(pathSeparator) + 1);
-}
-
 // True when the file begins with the PMP signature; only such a file is cut.
 Result<bool> isPmpFile(FileSystem &fs, const QString &path)
 {
     auto file = fs.openRead(path);
     if (!file)
         return file.failure();
-    auto head = file.value()->read(pmpSignatureSize);
+    auto head = file.value()->read(pmpSignature.size());
     if (!head)
         return head.failure();
-    return *head == QByteArray(pmpSignature, pmpSignatureSize);
+    return QByteArrayView(*head) == pmpSignature;
 }
 
 // The source folder (`curdir`) and `targetFolder` as held by `folders`; none when either cannot
@@ -170,7 +161,8 @@ Result<FileActions::StagedFile> stageCut(const TransferContext &c, const QString
 Staging moveOrStage(TransferContext &c, const Placement &p)
 {
     const QString &source = c.ms.srcpath;
-    const QString pair = folderOf(source) + u'\n' + folderOf(p.target);
+    const QString pair
+        = folderWithSeparator(folderOf(source)) + u'\n' + folderWithSeparator(folderOf(p.target));
     if (!c.group.crossVolume.contains(pair)) {
         if (!c.group.staged.isEmpty() && !c.group.settle()) {
             Staging withdrawn;
