@@ -57,7 +57,7 @@ class DateReadAhead::Workers
 public:
     Workers(const DateReadAhead &owner, int count)
         : m_owner(owner)
-        , m_total(owner.m_files.size())
+        , m_total(owner.m_names.size())
         , m_slots(size_t(window))
     {
         for (int i = 0; i < count; ++i) {
@@ -151,7 +151,7 @@ private:
         // The files are taken in order, so the folder of a new run replaces the one before; a
         // thread still reading through the old one keeps it open until it is done.
         if (m_owner.startsRun(m_claimed))
-            m_folder = openFolder(m_owner.m_files.at(m_claimed).folder);
+            m_folder = openFolder(m_owner.folderOf(m_claimed));
         batch.first = m_claimed;
         batch.count = 1;
         while (batch.count < count && !m_owner.startsRun(m_claimed + batch.count))
@@ -227,34 +227,36 @@ private:
     std::vector<std::thread> m_threads; // last: started when all else is ready
 };
 
-DateReadAhead::DateReadAhead(FileSystem &fs, QList<File> files, int threads)
+DateReadAhead::DateReadAhead(FileSystem &fs, const QList<File> &files, int threads)
     : m_fs(fs)
-    , m_files(std::move(files))
 {
-    if (const int count = threadsFor(fs, m_files.size(), threads); count > 0) {
+    m_names.reserve(files.size());
+    for (const File &file : files) {
+        if (m_runs.isEmpty() || file.folder != m_runs.constLast().folder)
+            m_runs.append({m_names.size(), file.folder});
+        m_names.append(file.name);
+    }
+    startThreads(threads);
+}
+
+DateReadAhead::DateReadAhead(FileSystem &fs, const QString &folder, const QStringList &names,
+                             int threads)
+    : m_fs(fs)
+    , m_names(names)
+{
+    if (!names.isEmpty())
+        m_runs.append({0, folder});
+    startThreads(threads);
+}
+
+void DateReadAhead::startThreads(int threads)
+{
+    if (const int count = threadsFor(m_fs, m_names.size(), threads); count > 0) {
         m_workers = std::make_unique<Workers>(std::as_const(*this), count);
         if (m_workers->count() == 0)
             m_workers.reset();
     }
 }
-
-namespace {
-
-QList<DateReadAhead::File> filesOf(const QString &folder, const QStringList &names)
-{
-    QList<DateReadAhead::File> files;
-    files.reserve(names.size());
-    for (const QString &name : names)
-        files.append({folder, name});
-    return files;
-}
-
-} // namespace
-
-DateReadAhead::DateReadAhead(FileSystem &fs, const QString &folder, const QStringList &names,
-                             int threads)
-    : DateReadAhead(fs, filesOf(folder, names), threads)
-{}
 
 DateReadAhead::~DateReadAhead() = default;
 
@@ -270,7 +272,7 @@ FileDate DateReadAhead::next()
         return m_workers->take();
     if (startsRun(index)) {
         m_folder.reset();
-        const QString &folder = m_files.at(index).folder;
+        const QString &folder = folderOf(index);
         if (!folder.isEmpty()) {
             if (Result<std::unique_ptr<FolderHandle>> held = m_fs.openFolder(folder))
                 m_folder = std::move(*held);
@@ -281,15 +283,32 @@ FileDate DateReadAhead::next()
 
 FileDate DateReadAhead::read(FolderHandle *folder, qsizetype index) const
 {
-    const File &file = m_files.at(index);
+    const QString &name = m_names.at(index);
     if (folder)
-        return readFileDate(*folder, file.name);
-    return readFileDate(m_fs, file.folder.isEmpty() ? file.name : joinPath(file.folder, file.name));
+        return readFileDate(*folder, name);
+    const QString &path = folderOf(index);
+    return readFileDate(m_fs, path.isEmpty() ? name : joinPath(path, name));
+}
+
+const DateReadAhead::FolderRun &DateReadAhead::runOf(qsizetype index) const
+{
+    // Mostly one run, the files of one folder.
+    if (m_runs.size() == 1)
+        return m_runs.constFirst();
+    const auto after
+        = std::upper_bound(m_runs.cbegin(), m_runs.cend(), index,
+                           [](qsizetype i, const FolderRun &run) { return i < run.first; });
+    return *(after - 1);
+}
+
+const QString &DateReadAhead::folderOf(qsizetype index) const
+{
+    return runOf(index).folder;
 }
 
 bool DateReadAhead::startsRun(qsizetype index) const
 {
-    return index == 0 || m_files.at(index).folder != m_files.at(index - 1).folder;
+    return runOf(index).first == index;
 }
 
 } // namespace pilo
