@@ -50,6 +50,8 @@ private slots:
     void aReportIsWrittenWhereItsPathLeads();
     void aFilesOwnBytesNeverChooseWhereItGoes_data();
     void aFilesOwnBytesNeverChooseWhereItGoes();
+    void recursiveTakesTheFilesOfTheFoldersBelow_data();
+    void recursiveTakesTheFilesOfTheFoldersBelow();
 };
 
 namespace {
@@ -692,6 +694,63 @@ void tst_RunCommand::aFilesOwnBytesNeverChooseWhereItGoes()
     QCOMPARE(readBytes(w.dir.filePath(files.constFirst())), bytes);
     QCOMPARE(run.lines(), QStringList{line.arg(w.src())});
     QCOMPARE(run.exitCode, line.startsWith(u"Move"_s) ? 0 : 1);
+}
+
+void tst_RunCommand::recursiveTakesTheFilesOfTheFoldersBelow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Every file under "src" afterwards, and the hour of the picture it holds.
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("a copy into one folder numbers on from folder to folder")
+        << QStringList{u"--folder-format"_s, u"out"_s}
+        << QStringList{u"100CANON/IMG_0001.JPG 11"_s, u"101CANON/IMG_0001.JPG 10"_s,
+                       u"101CANON/IMG_0002.JPG 09"_s, u"IMG_0001.JPG 10"_s,
+                       u"out/09_01.JPG 09"_s, u"out/10_01.JPG 10"_s, u"out/10_02.JPG 10"_s,
+                       u"out/11_01.JPG 11"_s};
+    QTest::newRow("a move without a folder format renames each file in its own folder")
+        << QStringList{u"--move"_s}
+        << QStringList{u"100CANON/11_01.JPG 11"_s, u"101CANON/09_01.JPG 09"_s,
+                       u"101CANON/10_01.JPG 10"_s, u"10_01.JPG 10"_s};
+}
+
+// A card with one name in each of its folders: every file is dated from its own bytes (the dates
+// are read ahead folder by folder), each folder in its own Exif order, and the lines name each
+// source by its whole path, the top folder's file first.
+void tst_RunCommand::recursiveTakesTheFilesOfTheFoldersBelow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, files);
+
+    CliWorld w;
+    QVERIFY(QDir(w.src()).mkpath(u"100CANON"_s));
+    QVERIFY(QDir(w.src()).mkpath(u"101CANON"_s));
+    const auto at = [](const char *hour) {
+        return jpegOf((QByteArray("1999:12:25 ") + hour + ":00:00").constData());
+    };
+    w.add(u"IMG_0001.JPG"_s, at("10"));
+    w.add(u"100CANON/IMG_0001.JPG"_s, at("11"));
+    w.add(u"101CANON/IMG_0001.JPG"_s, at("10"));
+    w.add(u"101CANON/IMG_0002.JPG"_s, at("09"));
+
+    const CliRun run = w.run(QStringList{u"--recursive"_s, u"--order"_s, u"exif"_s, u"--format"_s,
+                                         u"@H2_@N2"_s}
+                             + arguments);
+
+    QCOMPARE(run.exitCode, 0);
+    QStringList sources;
+    for (const QString &line : run.lines())
+        sources << line.section(arrow, 0, 0).section(w.src() + u'/', 1);
+    QCOMPARE(sources, (QStringList{u"IMG_0001.JPG"_s, u"100CANON/IMG_0001.JPG"_s,
+                                   u"101CANON/IMG_0002.JPG"_s, u"101CANON/IMG_0001.JPG"_s}));
+    QStringList found;
+    for (const QString &file : w.files()) {
+        const QByteArray bytes = readBytes(w.src(file));
+        for (const char *hour : {"09", "10", "11"}) {
+            if (bytes == at(hour))
+                found << file + u' ' + QString::fromLatin1(hour);
+        }
+    }
+    QCOMPARE(found, files);
 }
 
 QTEST_GUILESS_MAIN(tst_RunCommand)
