@@ -33,7 +33,8 @@ const Option shiftOption{
     shift, u"±時:分[:秒]"_s,
     u"読んだ日時に足す時刻補正（±時:分[:秒] または ±日:時:分:秒。タイムスタンプの日時には足しません）"_s};
 const Option recursiveOption{
-    recursive, {},
+    recursive,
+    {},
     u"下のフォルダのファイルも続けて扱います（フォルダ自身のファイルが先、下のフォルダは名前順。隠しフォルダとフォルダへのシンボリックリンクには入りません）"_s};
 
 } // namespace
@@ -66,7 +67,8 @@ bool recursiveAsked(const Arguments &arguments)
 bool printUnread(const QList<FolderTree::Unread> &unread)
 {
     for (const FolderTree::Unread &folder : unread)
-        printError(u"フォルダを読めません: %1 (%2)"_s.arg(folder.folder, failureReason(folder.failure)));
+        printError(
+            u"フォルダを読めません: %1 (%2)"_s.arg(folder.folder, failureReason(folder.failure)));
     return !unread.isEmpty();
 }
 

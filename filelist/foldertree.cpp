@@ -27,8 +27,9 @@ void FolderTree::readBelow(MainState &ms, FileSystem &fs, SortOrder order)
             const QString path = joinPath(folder, name);
             if (unreachable.contains(name)) {
                 // Its name as shown could reach another folder, or none: it is left alone.
-                m_unread.append({path, Failure{FailureKind::BadValue, path, {},
-                                               u"フォルダ名の文字を読めません"_s}});
+                m_unread.append(
+                    {path,
+                     Failure{FailureKind::BadValue, path, {}, u"フォルダ名の文字を読めません"_s}});
                 continue;
             }
             FileList list;

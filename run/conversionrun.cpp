@@ -347,8 +347,8 @@ std::optional<RunEntry> nextEntry(Run &run, const QList<RunList> &lists, ListPla
 // The loop over the selected entries, in list order. The list is read entry by entry as the run
 // reaches it: a change of the selection while the run yields counts for the entries not yet
 // reached. A stop request ends it once the file at work is done and the group is in place.
-void runOver(Run &run, const QList<RunList> &lists, const RunOptions &options,
-             RunPlatform platform, const RunStop &stop, RunSummary &summary)
+void runOver(Run &run, const QList<RunList> &lists, const RunOptions &options, RunPlatform platform,
+             const RunStop &stop, RunSummary &summary)
 {
     int done = 0;
     if (options.feedback.progress)

@@ -112,13 +112,15 @@ void tst_ListCommand::recursiveListsTheFoldersBelow_data()
         << QStringList{} << u"exif"_s << QStringList{u"top.JPG\t2003:01:01 00:00:00 "_s};
     QTest::newRow("with --recursive each folder below in name order, each in its own order")
         << QStringList{u"--recursive"_s} << u"exif"_s
-        << QStringList{u"top.JPG\t2003:01:01 00:00:00 "_s, u"100CANON/B.JPG\t2001:01:01 00:00:00 "_s,
+        << QStringList{u"top.JPG\t2003:01:01 00:00:00 "_s,
+                       u"100CANON/B.JPG\t2001:01:01 00:00:00 "_s,
                        u"100CANON/a.JPG\t2002:01:01 00:00:00 "_s, u"100CANON/sub/c.JPG\tZZZ"_s,
                        u"101canon/a.JPG\t2000:01:01 00:00:00 "_s};
     QTest::newRow("with --recursive in name order, by character code within each folder")
         << QStringList{u"--recursive"_s} << u"name"_s
-        << QStringList{u"top.JPG\ttop.JPG"_s, u"100CANON/B.JPG\tB.JPG"_s, u"100CANON/a.JPG\ta.JPG"_s,
-                       u"100CANON/sub/c.JPG\tc.JPG"_s, u"101canon/a.JPG\ta.JPG"_s};
+        << QStringList{u"top.JPG\ttop.JPG"_s, u"100CANON/B.JPG\tB.JPG"_s,
+                       u"100CANON/a.JPG\ta.JPG"_s, u"100CANON/sub/c.JPG\tc.JPG"_s,
+                       u"101canon/a.JPG\ta.JPG"_s};
 }
 
 // A card's folders: the folder's own files, then the folders below by name ignoring letter case,
@@ -145,8 +147,8 @@ void tst_ListCommand::recursiveListsTheFoldersBelow()
     writeBytes(top.filePath(u".hidden/a.JPG"_s), dated("2000:01:01 00:00:00"));
     QVERIFY(QFile::link(top.filePath(u"100CANON"_s), top.filePath(u"100LINK"_s)));
 
-    const CliRun run = runCli(QStringList{u"list"_s} + options + QStringList{u"."_s, u"*.JPG"_s, order},
-                              dir.path());
+    const CliRun run = runCli(
+        QStringList{u"list"_s} + options + QStringList{u"."_s, u"*.JPG"_s, order}, dir.path());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.lines(), lines);
 }

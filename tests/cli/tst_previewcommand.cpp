@@ -152,9 +152,8 @@ void tst_PreviewCommand::recursivePreviewsAFileOfAFolderBelow_data()
     QTest::newRow("a file behind a link to a folder is none the run takes")
         << QStringList{u"100LINK/DSC00123.JPG"_s, u"@Y2"_s} << 1
         << u"--recursive はこのフォルダに入りません（隠しフォルダかフォルダへのシンボリックリンクです）: ~/100LINK"_s;
-    QTest::newRow("a folder that is not there")
-        << QStringList{u"999CANON/DSC00123.JPG"_s, u"@Y2"_s} << 1
-        << u"フォルダがありません: ~/999CANON"_s;
+    QTest::newRow("a folder that is not there") << QStringList{u"999CANON/DSC00123.JPG"_s, u"@Y2"_s}
+                                                << 1 << u"フォルダがありません: ~/999CANON"_s;
 }
 
 void tst_PreviewCommand::recursivePreviewsAFileOfAFolderBelow()
@@ -175,8 +174,7 @@ void tst_PreviewCommand::recursivePreviewsAFileOfAFolderBelow()
     writeBytes(top.filePath(u".hidden/DSC00123.JPG"_s), picture);
     QVERIFY(QFile::link(top.filePath(u"100CANON"_s), top.filePath(u"100LINK"_s)));
 
-    const CliRun run
-        = runCli(QStringList{u"preview"_s, u"--recursive"_s, dir.path()} + arguments);
+    const CliRun run = runCli(QStringList{u"preview"_s, u"--recursive"_s, dir.path()} + arguments);
     QCOMPARE(run.exitCode, exitCode);
     shown.replace(u"~"_s, dir.path());
     if (exitCode == 0)

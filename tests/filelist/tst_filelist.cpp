@@ -576,11 +576,11 @@ void tst_FileList::aTreeListsTheFoldersBelowInNameOrderAfterTheTopFolder()
             lines << line;
         QVERIFY(!list.lfile().selected.contains(false));
     }
-    QCOMPARE(lines, (QStringList{u"[]"_s, u"top.JPG\t2024/01/01 00:00:00"_s, u"[A100/]"_s,
-                                 u"IMG_2.JPG\t2024/01/01 00:00:01"_s,
-                                 u"IMG_1.JPG\t2024/01/01 00:00:02"_s, u"[A100/deeper/]"_s,
-                                 u"IMG_1.JPG\t2024/01/01 00:00:03"_s, u"[b101/]"_s,
-                                 u"IMG_1.JPG\t2024/01/01 00:00:04"_s, u"[c102/]"_s}));
+    QCOMPARE(lines,
+             (QStringList{u"[]"_s, u"top.JPG\t2024/01/01 00:00:00"_s, u"[A100/]"_s,
+                          u"IMG_2.JPG\t2024/01/01 00:00:01"_s, u"IMG_1.JPG\t2024/01/01 00:00:02"_s,
+                          u"[A100/deeper/]"_s, u"IMG_1.JPG\t2024/01/01 00:00:03"_s, u"[b101/]"_s,
+                          u"IMG_1.JPG\t2024/01/01 00:00:04"_s, u"[c102/]"_s}));
     QCOMPARE(tree.unread().size(), 0);
     QCOMPARE(ms.curdir, dir.path());
 }
@@ -594,8 +594,8 @@ void tst_FileList::aFolderBelowThatCannotBeReadIsPassedOver()
     const QDir top(dir.path());
     for (const QString &folder : {u"100CANON"_s, u"101CANON/inner"_s, u"102CANON"_s})
         QVERIFY(top.mkpath(folder));
-    for (const QString &path : {u"100CANON/A.JPG"_s, u"101CANON/B.JPG"_s,
-                                u"101CANON/inner/C.JPG"_s, u"102CANON/D.JPG"_s})
+    for (const QString &path :
+         {u"100CANON/A.JPG"_s, u"101CANON/B.JPG"_s, u"101CANON/inner/C.JPG"_s, u"102CANON/D.JPG"_s})
         writeBytes(top.filePath(path), {});
     LinuxFileSystem disk;
     FaultyFileSystem faulty(disk);

@@ -34,8 +34,8 @@ using Op = FaultyFileSystem::Op;
 // A picture of 2024:05:06 at `hour` o'clock, with bytes of its own.
 QByteArray picture(int hour)
 {
-    const QByteArray date = "2024:05:06 " + QByteArray::number(hour).rightJustified(2, '0')
-                            + ":00:00";
+    const QByteArray date
+        = "2024:05:06 " + QByteArray::number(hour).rightJustified(2, '0') + ":00:00";
     return jpegFile({exifSegment(cameraTiff(Order::Intel, date.constData())),
                      segment(0xFE, "picture " + date)});
 }
@@ -183,7 +183,8 @@ void tst_FolderRun::aFileNumberedAgainIsTakenFromItsOwnFolder_data()
     QTest::addColumn<int>("groupFiles");
     QTest::newRow("a copy, one file at a time") << Volumes::One << 1;
     QTest::newRow("a copy, every file in one group") << Volumes::One << 100;
-    QTest::newRow("a move to another volume, every file in one group") << Volumes::FolderEach << 100;
+    QTest::newRow("a move to another volume, every file in one group")
+        << Volumes::FolderEach << 100;
 }
 
 // Two folders hold pictures of the same names. Another program takes the third number after the
