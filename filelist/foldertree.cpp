@@ -12,20 +12,13 @@ void FolderTree::readBelow(MainState &ms, FileSystem &fs, SortOrder order)
     const QString topFolder = top().file1().folder();
     m_unread.clear();
     m_lists.resize(1);
-    // Depth first, each folder's own files before those of the folders below it. The names are
-    // copied: the lists grow while the walk goes down.
+    // Depth first, each folder's own files before those of the folders below it. The lists do
+    // not move while more are added behind them.
     const auto walk = [&](const auto &self, qsizetype at) -> void {
-        const QString folder = m_lists[size_t(at)].file1().folder();
         const FolderFiles &files = m_lists[size_t(at)].file1();
-        const QStringList subfolders = files.subfolders();
-        QStringList unreachable;
-        for (const QString &name : subfolders) {
-            if (!files.isExactName(name))
-                unreachable << name;
-        }
-        for (const QString &name : subfolders) {
-            const QString path = joinPath(folder, name);
-            if (unreachable.contains(name)) {
+        for (const QString &name : files.subfolders()) {
+            const QString path = joinPath(files.folder(), name);
+            if (!files.isExactName(name)) {
                 // Its name as shown could reach another folder, or none: it is left alone.
                 m_unread.append(
                     {path,

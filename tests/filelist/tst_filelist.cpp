@@ -14,6 +14,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace pilo;
 using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
@@ -585,8 +589,8 @@ void tst_FileList::aTreeListsTheFoldersBelowInNameOrderAfterTheTopFolder()
     QCOMPARE(ms.curdir, dir.path());
 }
 
-// A folder below that cannot be read is told with its failure, and the walk goes on with the
-// folders after it; the folders below it are not reached.
+// A folder below that cannot be read, or whose name cannot reach it, is told with its failure,
+// and the walk goes on with the folders after it; the folders below it are not reached.
 void tst_FileList::aFolderBelowThatCannotBeReadIsPassedOver()
 {
     QTemporaryDir dir;
@@ -597,6 +601,11 @@ void tst_FileList::aFolderBelowThatCannotBeReadIsPassedOver()
     for (const QString &path :
          {u"100CANON/A.JPG"_s, u"101CANON/B.JPG"_s, u"101CANON/inner/C.JPG"_s, u"102CANON/D.JPG"_s})
         writeBytes(top.filePath(path), {});
+    // A name whose bytes are no text in the file-name encoding: the name shown cannot reach it.
+    const QByteArray garbled = QFile::encodeName(dir.path()) + "/bad\xff";
+    const QByteArray garbledFile = garbled + "/E.JPG";
+    QCOMPARE(::mkdir(garbled.constData(), 0755), 0);
+    QCOMPARE(::close(::open(garbledFile.constData(), O_CREAT | O_WRONLY, 0644)), 0);
     LinuxFileSystem disk;
     FaultyFileSystem faulty(disk);
     faulty.failOn(FaultyFileSystem::Op::ListFolder, u"/101CANON"_s, FailureKind::Denied);
@@ -610,9 +619,14 @@ void tst_FileList::aFolderBelowThatCannotBeReadIsPassedOver()
     for (const FileList &list : tree.lists())
         shown << tree.below(list) + list.lfile().entries.join(u',');
     QCOMPARE(shown, (QStringList{u""_s, u"100CANON/A.JPG"_s, u"102CANON/D.JPG"_s}));
-    QCOMPARE(tree.unread().size(), 1);
+    QCOMPARE(tree.unread().size(), 2);
     QCOMPARE(tree.unread()[0].folder, top.filePath(u"101CANON"_s));
     QCOMPARE(tree.unread()[0].failure.kind, FailureKind::Denied);
+    QVERIFY(tree.unread()[1].folder.startsWith(top.filePath(u"bad"_s)));
+    QCOMPARE(tree.unread()[1].failure.kind, FailureKind::BadValue);
+    // Which the temporary folder cannot remove by the names it reads.
+    QCOMPARE(::unlink(garbledFile.constData()), 0);
+    QCOMPARE(::rmdir(garbled.constData()), 0);
 }
 
 #include "tst_filelist.moc"
