@@ -47,12 +47,14 @@ public:
         m_datesFolder = folder;
     }
 
-    // Works on the entry `e`, already shown in `Text1`. A copy may only be staged: it is counted
-    // when its group is put in place.
+    // The run comes to the entry `e`: its folder is `curdir` from here on, before it is shown, so
+    // that each file is read, named and checked in its own folder.
+    void reach(const RunEntry &e) { m_ms.curdir = e.folder; }
+
+    // Works on the entry `e`, reached and already shown in `Text1`. A copy may only be staged:
+    // it is counted when its group is put in place.
     void handle(const RunEntry &e)
     {
-        // Each file is read, named and checked in its own folder.
-        m_ms.curdir = e.folder;
         m_transfers.begin(e);
         if (!e.exactName) {
             refuseBadName(e.entry);
@@ -356,6 +358,7 @@ void runOver(Run &run, const QList<RunList> &lists, const RunOptions &options, R
     ListPlace at;
     bool reached = false;
     while (std::optional<RunEntry> next = nextEntry(run, lists, at, reached)) {
+        run.reach(*next);
         if (options.feedback.showText1)
             options.feedback.showText1(next->entry);
         platform.system.yield();
@@ -413,12 +416,12 @@ RunSummary runLists(MainState &ms, const QList<RunList> &lists, ResultPanel &pan
                        << "skipped," << summary.failed << "failed";
         // The current folder is the first list's again, as it was before the run.
         ms.curdir = lists.front().folder;
-        // A folder that cannot be read again leaves the lists as they were. The first list last,
-        // as the one whose folder the rebuild leaves in `curdir`.
+        // The list the window shows, the first. A folder that cannot be read again leaves the
+        // lists as they were.
         if (options.rebuildList) {
-            for (auto l = lists.crbegin(); l != lists.crend(); ++l)
-                static_cast<void>(
-                    l->list->refresh(ms, platform.files, l->list->file1().folder(), options.order));
+            FileList &shown = *lists.front().list;
+            static_cast<void>(
+                shown.refresh(ms, platform.files, shown.file1().folder(), options.order));
         }
     } else {
         summary.end = RunSummary::End::Cancelled;

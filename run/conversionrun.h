@@ -46,7 +46,8 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
 // The same run over the selected entries of every list of `tree`, one folder after the other, as
 // one batch: the numbering goes on from folder to folder where their files go into one folder.
 // Each file is read, named and checked in its own folder (`curdir` while it is worked on), which
-// is its destination when no folder format is chosen; `curdir` is the top folder's afterwards.
+// is its destination when no folder format is chosen; `curdir` is the top folder's afterwards,
+// and the top folder's list is the one rebuilt.
 RunSummary henjikou(MainState &ms, FolderTree &tree, ResultPanel &panel, const RunOptions &options,
                     RunPlatform platform, const RunStop &stop);
 
