@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 
 namespace pilo {
 
@@ -43,6 +44,8 @@ public:
     // selected as `selectall` says. `curdir` is the top folder's again afterwards.
     void readBelow(MainState &ms, FileSystem &fs, SortOrder order);
     const QList<Unread> &unread() const { return m_unread; }
+    // Called every few files while a folder below is read, as FileList::onProgress.
+    void onProgress(std::function<void()> step) { m_progress = std::move(step); }
 
     // The path from the top folder to the folder of `list`, with a trailing "/"; "" for the top.
     QString below(const FileList &list) const;
@@ -55,6 +58,7 @@ private:
 
     std::deque<FileList> m_lists;
     QList<Unread> m_unread;
+    std::function<void()> m_progress;
 };
 
 } // namespace pilo

@@ -689,6 +689,7 @@ void StartWindow::command2Click()
         // is shown afterwards.
         FolderTree tree;
         tree.top() = m_list;
+        tree.onProgress([this] { m_platform.system.repaint(); });
         tree.readBelow(m_state, m_platform.files, sortOrder());
         if (!belowConfirmed(tree))
             return;
