@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -93,6 +94,9 @@ struct MainState
     QString seqtext;      // sequence number as zero-filled text of the requested width
     QString namehead;     // the part of newname in front of the number placeholder
     QString nametail;     // the part of newname behind the number placeholder
+    // The extensions of the other files of the shot being named (IMG_0001.JPG beside
+    // IMG_0001.CR2): its number must be free under each of them too. Empty for a file alone.
+    QStringList shotexts;
     qint16 xferstat = 0;  // 0 transferred or nothing to do, 1 skipped after a clash, 2 stop the run
     qint16 stampmark = 0; // 99 when the format expanded last holds the time-stamp token
     QString curdir;       // current source folder, without trailing separator ("/" the root)

@@ -13,6 +13,7 @@
 #include "runlog.h"
 #include "runmessages.h"
 #include "selecteddates.h"
+#include "shots.h"
 #include "system.h"
 #include "systemreason.h"
 #include "transfer.h"
@@ -21,6 +22,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace pilo {
 
@@ -32,25 +34,39 @@ class Run
 {
 public:
     Run(MainState &ms, ResultPanel &panel, const RunOptions &options, RunPlatform platform,
-        const ListContent &lfile)
+        const FileList &list)
         : m_ms(ms)
         , m_panel(panel)
         , m_options(options)
         , m_platform(platform)
+        , m_list(list)
         , m_transfers(ms, options, panel.results(), platform)
-        , m_dates(platform.files, ms.curdir, lfile)
-    {}
+        , m_dates(platform.files, ms.curdir, list.lfile())
+    {
+        if (!options.separate)
+            m_shotIndex = ShotIndex(list.lfile().entries, unlistedFiles());
+    }
 
     // Works on the entry `e`, already shown in `Text1`. A copy may only be staged: it is counted
-    // when its group is put in place.
+    // when its group is put in place. The first file of a shot names the shot; every file of it
+    // takes that name with its own extension.
     void handle(const RunEntry &e)
     {
-        m_transfers.begin(e);
+        ShotRun *shot = shotOf(e.entry);
+        RunEntry entry = e;
+        if (shot) {
+            const bool leads = e.entry == shot->shot.files.first();
+            if (leads || !shot->decided)
+                decide(*shot);
+            entry.keepsNumber = !leads;
+            m_followers.removeIf([&e](const RunEntry &f) { return f.entry == e.entry; });
+        }
+        m_transfers.begin(entry);
         if (!e.exactName) {
             refuseBadName(e.entry);
             return;
         }
-        const std::optional<Failure> folderFault = name(e.entry);
+        const std::optional<Failure> folderFault = shot ? nameInShot(*shot, e.entry) : name(e.entry);
         if (m_ms.datesrc == DateSrc::noDate) {
             skipUndated();
             return;
@@ -64,6 +80,41 @@ public:
     }
 
     std::optional<RunEntry> takeAgain() { return m_transfers.takeAgain(); }
+
+    // The next file of the shot just named, before the next entry of the list; `first` when it
+    // is reached for the first time.
+    std::optional<RunEntry> takeFollower(bool &first)
+    {
+        if (m_followers.isEmpty())
+            return std::nullopt;
+        RunEntry next = m_followers.takeFirst();
+        first = !m_reached.contains(next.entry);
+        m_reached.insert(next.entry);
+        return next;
+    }
+    // Whether the entry `entry` of the list went with a shot reached before.
+    bool takenWithShot(const QString &entry) const { return m_shotOf.contains(entry); }
+    // The entry `index` of the list is reached: it leads the shot of the entries of its stem
+    // selected now and not yet reached, and of its sidecars. Returns how many sidecars join the
+    // run with it.
+    int reach(qsizetype index)
+    {
+        const ListContent &lfile = m_list.lfile();
+        m_reached.insert(lfile.entries[index]);
+        if (m_options.separate || !m_list.file1().isExactName(lfile.entries[index]))
+            return 0;
+        Shot shot = m_shotIndex.of(index, [&](qsizetype i) {
+            return lfile.selected.value(i) && m_list.file1().isExactName(lfile.entries[i])
+                   && !m_shotOf.contains(lfile.entries[i]);
+        });
+        shot.sidecars.removeIf([this](const QString &name) { return m_shotOf.contains(name); });
+        if (shot.alone())
+            return 0;
+        m_shots.append(ShotRun{std::move(shot), {}, {}, {}, {}, false});
+        for (const QString &name : m_shots.last().shot.files + m_shots.last().shot.sidecars)
+            m_shotOf.insert(name, m_shots.size() - 1);
+        return int(m_shots.last().shot.sidecars.size());
+    }
     bool hasStaged() const { return m_transfers.hasStaged(); }
     void settleAll() { m_transfers.settleAll(); }
     void flushNewNames() { m_transfers.flushNewNames(); }
@@ -71,6 +122,120 @@ public:
     const RunCounts &counts() const { return m_transfers.counts(); }
 
 private:
+    // A shot of the run, and what its first file decided for all of its files: the date (of its
+    // dating file), the destination folder and the new name without the extension.
+    struct ShotRun
+    {
+        Shot shot;
+        DateMemo dating;
+        QString destdir;
+        std::optional<Failure> folderFault;
+        QString stem;
+        bool decided = false;
+    };
+
+    ShotRun *shotOf(const QString &entry)
+    {
+        const auto found = m_shotOf.constFind(entry);
+        return found == m_shotOf.cend() ? nullptr : &m_shots[*found];
+    }
+
+    // The files of the source folder that the list does not show, where sidecars are looked for,
+    // from the run's index of folder names (a run into its own folder lists it once). A folder
+    // that cannot be listed gives none: the shots then go without their sidecars. A name that
+    // cannot be read in the file-name encoding is no sidecar: it could not be given a new name.
+    QStringList unlistedFiles()
+    {
+        const ListContent &lfile = m_list.lfile();
+        if (std::none_of(lfile.selected.cbegin(), lfile.selected.cend(), [](bool s) { return s; }))
+            return {};
+        const QHash<QString, EntryInfo::Type> *entries
+            = m_transfers.names().entries(folderWithSeparator(m_ms.curdir));
+        if (!entries)
+            return {};
+        const QSet<QString> listed(lfile.entries.cbegin(), lfile.entries.cend());
+        QStringList unlisted;
+        for (auto it = entries->cbegin(); it != entries->cend(); ++it) {
+            const QString &name = it.key();
+            if (*it == EntryInfo::Type::File && !name.startsWith(u'.') && isSidecarName(name)
+                && !name.contains(QChar::ReplacementCharacter) && !FileActions::isTempName(name)
+                && !listed.contains(name))
+                unlisted << name;
+        }
+        unlisted.sort();
+        return unlisted;
+    }
+
+    // Decides the shot's name: reads the date of each of its files, takes the first of the best
+    // source (a picture's own date before a video's), and names that file in its destination
+    // under the first number free for every extension of the shot. The other files of the shot
+    // are worked on next, before the next entry of the list.
+    void decide(ShotRun &s)
+    {
+        MainState &ms = m_ms;
+        const NamingControls &naming = m_options.naming;
+        QList<DateMemo> memos;
+        qsizetype dating = -1;
+        int best = 0;
+        QString text2;
+        for (const QString &file : s.shot.files) {
+            DateMemo memo = m_dates.memo(file);
+            memo.folder = m_transfers.held().folder(ms.curdir);
+            fileinfo(ms, m_platform.files, file, naming, text2, &memo, &m_transfers.names(),
+                     NamingDepth::DateOnly);
+            m_dates.named(memo);
+            const int rank = shotDateRank(ms.datesrc);
+            // A name that cannot reach its file dates nothing.
+            if (m_list.file1().isExactName(file) && (dating < 0 || rank < best)) {
+                dating = memos.size();
+                best = rank;
+            }
+            memos << memo;
+        }
+        dating = std::max<qsizetype>(dating, 0);
+        const QString &named = s.shot.files[dating];
+        ms.shotexts.clear();
+        for (const QString &file : s.shot.files + s.shot.sidecars) {
+            if (file != named)
+                ms.shotexts << nameExtension(file);
+        }
+        s.folderFault = nameFile(named, memos[dating]);
+        ms.shotexts.clear();
+        s.dating = memos[dating];
+        s.destdir = ms.destdir;
+        s.stem = ms.newname.chopped(nameExtension(named).size());
+        s.decided = true;
+
+        QList<RunEntry> followers;
+        for (const QString &file : s.shot.files.mid(1))
+            followers.append(RunEntry{file, m_list.file1().isExactName(file), 0, true});
+        for (const QString &file : s.shot.sidecars)
+            followers.append(RunEntry{file, true, 0, true});
+        m_followers.removeIf([&](const RunEntry &f) { return shotOf(f.entry) == &s; });
+        m_followers = followers + m_followers;
+    }
+
+    // Names a file of a decided shot: the shot's date, folder and name, with its own extension.
+    std::optional<Failure> nameInShot(const ShotRun &s, const QString &entry)
+    {
+        MainState &ms = m_ms;
+        const NamingControls &naming = m_options.naming;
+        QString text2;
+        DateMemo memo = s.dating;
+        memo.path = joinPath(ms.curdir, entry);
+        memo.folder = m_transfers.held().folder(ms.curdir);
+        fileinfo(ms, m_platform.files, entry, naming, text2, &memo, &m_transfers.names(),
+                 NamingDepth::DateOnly);
+        ms.destdir = s.destdir;
+        ms.newname = s.stem + nameExtension(entry);
+        m_panel.results().noteRunFile(ms.srcpath);
+        if (m_options.feedback.showText2)
+            m_options.feedback.showText2(text2);
+        ms.pmpcut = naming.form.switchesPmp(ms.newname) ? 1 : 0;
+        ms.newname = naming.form.switched(ms.newname);
+        return s.folderFault;
+    }
+
     // Named under a name it does not have, the file would read as having no date, and a file that
     // happens to hold the garbled name could be taken for it: it is left alone and reported.
     void refuseBadName(const QString &entry)
@@ -91,24 +256,34 @@ private:
     {
         MainState &ms = m_ms;
         const NamingControls &naming = m_options.naming;
-        FileSystem &fs = m_platform.files;
-        FolderNames &names = m_transfers.names();
         QString text2;
         DateMemo memo = m_dates.memo(entry);
         memo.folder = m_transfers.held().folder(ms.curdir);
-        fileinfo(ms, fs, entry, naming, text2, &memo, &names, NamingDepth::DateOnly);
+        fileinfo(ms, m_platform.files, entry, naming, text2, &memo, &m_transfers.names(),
+                 NamingDepth::DateOnly);
         m_dates.named(memo);
-        const std::optional<Failure> folderFault = destination();
-        // Before the numbering, so that what a killed run left counts for no name.
-        if (!folderFault)
-            removeStaleTemps(ms.destdir);
-        fileinfo(ms, fs, entry, naming, text2, &memo, &names);
+        const std::optional<Failure> folderFault = nameFile(entry, memo, &text2);
         m_panel.results().noteRunFile(ms.srcpath);
         if (m_options.feedback.showText2)
             m_options.feedback.showText2(text2);
 
         ms.pmpcut = naming.form.switchesPmp(ms.newname) ? 1 : 0;
         ms.newname = naming.form.switched(ms.newname);
+        return folderFault;
+    }
+
+    // The destination folder of `entry`, its date in `memo` already read, and its numbered name
+    // free there. Returns why the folder cannot be used.
+    std::optional<Failure> nameFile(const QString &entry, DateMemo &memo, QString *text2 = nullptr)
+    {
+        MainState &ms = m_ms;
+        QString unused;
+        const std::optional<Failure> folderFault = destination();
+        // Before the numbering, so that what a killed run left counts for no name.
+        if (!folderFault)
+            removeStaleTemps(ms.destdir);
+        fileinfo(ms, m_platform.files, entry, m_options.naming, text2 ? *text2 : unused, &memo,
+                 &m_transfers.names());
         return folderFault;
     }
 
@@ -256,7 +431,13 @@ private:
     ResultPanel &m_panel;
     const RunOptions &m_options;
     RunPlatform m_platform;
+    const FileList &m_list;
     TransferGroups m_transfers;
+    ShotIndex m_shotIndex;
+    QList<ShotRun> m_shots;
+    QHash<QString, qsizetype> m_shotOf; // the shot of each file of a shot reached
+    QList<RunEntry> m_followers;        // the files of shots named, waiting for their turn
+    QSet<QString> m_reached;            // entries and sidecars reached once
     QSet<QString> m_cleaned;
     QSet<QString> m_folders;
     SelectedDates m_dates; // read ahead of the run where the file system allows it
@@ -281,19 +462,25 @@ bool confirmed(const RunOptions &options, Dialogs &dialogs)
 }
 
 // The next entry to work on: one to be named again, else the next selected entry of the list
-// from `i` on (`reached`); none when the list is done and nothing waits in the group.
-std::optional<RunEntry> nextEntry(Run &run, const FileList &list, qsizetype &i, bool &reached)
+// from `i` on (`reached`), or the next file of a shot; none when the list is done and nothing waits
+// in the group. The sidecars that join the run on the way are counted in `sidecars`.
+std::optional<RunEntry> nextEntry(Run &run, const FileList &list, qsizetype &i, bool &reached,
+                                  int &sidecars)
 {
     for (;;) {
         if (std::optional<RunEntry> again = run.takeAgain()) {
             reached = false;
             return again;
         }
+        if (std::optional<RunEntry> follower = run.takeFollower(reached))
+            return follower;
         const ListContent &lfile = list.lfile();
-        while (i < lfile.entries.size() && !lfile.selected.value(i))
+        while (i < lfile.entries.size()
+               && (!lfile.selected.value(i) || run.takenWithShot(lfile.entries[i])))
             ++i;
         if (i < lfile.entries.size()) {
             reached = true;
+            sidecars += run.reach(i);
             const QString &entry = lfile.entries[i++];
             return RunEntry{entry, list.file1().isExactName(entry)};
         }
@@ -315,7 +502,10 @@ void runOver(Run &run, FileList &list, const RunOptions &options, RunPlatform pl
         options.feedback.progress(done, summary.selected);
     qsizetype i = 0;
     bool reached = false;
-    while (std::optional<RunEntry> next = nextEntry(run, list, i, reached)) {
+    int sidecars = 0;
+    while (std::optional<RunEntry> next = nextEntry(run, list, i, reached, sidecars)) {
+        // A sidecar the pattern did not list is one more file the run is to handle.
+        summary.selected += std::exchange(sidecars, 0);
         if (options.feedback.showText1)
             options.feedback.showText1(next->entry);
         platform.system.yield();
@@ -366,7 +556,7 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
         // The run's boxes remember an answer given for the rest of the run's boxes of its kind.
         RunDialogs boxes(platform.dialogs);
         const RunPlatform runPlatform{platform.files, boxes, platform.system};
-        Run run(ms, panel, options, runPlatform, list.lfile());
+        Run run(ms, panel, options, runPlatform, list);
         runOver(run, list, options, runPlatform, stop, summary);
         qCDebug(lcRun) << "run over:" << summary.transferred << "transferred," << summary.skipped
                        << "skipped," << summary.failed << "failed";

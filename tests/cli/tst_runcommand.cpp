@@ -168,7 +168,10 @@ void tst_RunCommand::rawHeifAndVideoFilesAreDatedAlikeByEveryCommand()
         const QString stamp = fields.at(2).mid(1, 20);
         QVERIFY(keys.contains(name + u'\t' + (hasDate ? stamp : u"ZZZ"_s)));
         // pilo-cli preview: where the date came from, in the words of the window.
-        const CliRun preview = runCli({u"preview"_s, w.src(), name, format}, w.dir.path());
+        // Each file alone: the set holds files of one name with other extensions
+        // (filetype__fixture.cr3, .mov, .nef), which would be named as one shot.
+        const CliRun preview
+            = runCli({u"preview"_s, u"--separate"_s, w.src(), name, format}, w.dir.path());
         const QStringList texts = QString::fromUtf8(preview.out).split(u'\n');
         if (!hasDate) {
             QCOMPARE(fields.at(0), u"2"_s);
@@ -185,7 +188,7 @@ void tst_RunCommand::rawHeifAndVideoFilesAreDatedAlikeByEveryCommand()
     QVERIFY(dated >= 20);
 
     // pilo-cli run: the names the previews showed, and the source label of each.
-    const CliRun run = w.run({u"--pattern"_s, u"*"_s, u"--format"_s, format});
+    const CliRun run = w.run({u"--pattern"_s, u"*"_s, u"--separate"_s, u"--format"_s, format});
     QStringList lines = run.lines();
     lines.erase(std::remove_if(lines.begin(), lines.end(),
                                [&](const QString &l) { return !l.startsWith(copyLabel); }),
