@@ -28,7 +28,8 @@ const Option stepOption{step, u"増分"_s, u"通し番号の増分（既定は 0
 const Option patternOption{u"--pattern"_s, u"パターン"_s,
                            u"ファイルパターン（既定は *.JPG;*.pmp、複数は ; で区切ります）"_s};
 const Option separateOption{
-    u"--separate"_s, {},
+    u"--separate"_s,
+    {},
     u"拡張子だけが違うファイル（RAW と JPEG、サイドカー）も 1 つずつ別の番号にします"_s};
 const Option shiftOption{
     shift, u"±時:分[:秒]"_s,

@@ -94,9 +94,6 @@ struct MainState
     QString seqtext;      // sequence number as zero-filled text of the requested width
     QString namehead;     // the part of newname in front of the number placeholder
     QString nametail;     // the part of newname behind the number placeholder
-    // The extensions of the other files of the shot being named (IMG_0001.JPG beside
-    // IMG_0001.CR2): its number must be free under each of them too. Empty for a file alone.
-    QStringList shotexts;
     qint16 xferstat = 0;  // 0 transferred or nothing to do, 1 skipped after a clash, 2 stop the run
     qint16 stampmark = 0; // 99 when the format expanded last holds the time-stamp token
     QString curdir;       // current source folder, without trailing separator ("/" the root)
@@ -113,6 +110,10 @@ struct MainState
     qint16 addtarget = 0;  // box the quick-add panel serves: 1 folder formats, 2 file-name formats
     qint16 exiffallback = 0; // 1: an unreadable image date falls back to the time stamp
     qint16 pmpcut = 0;       // 1 when the current file is a PMP file cut into a JPEG file
+
+    // The extensions of the other files of the shot being named (IMG_0001.JPG beside
+    // IMG_0001.CR2): its number must be free under each of them too. Empty for a file alone.
+    QStringList shotexts;
 
     static constexpr qsizetype dtstampLength = 20;
 

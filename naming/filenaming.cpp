@@ -198,8 +198,7 @@ qsizetype datingFile(MainState &ms, FileSystem &fs, const Shot &shot,
     QString text2;
     memos.resize(shot.files.size());
     for (qsizetype i = 0; i < shot.files.size(); ++i) {
-        fileinfo(ms, fs, shot.files[i], controls, text2, &memos[i], nullptr,
-                 NamingDepth::DateOnly);
+        fileinfo(ms, fs, shot.files[i], controls, text2, &memos[i], nullptr, NamingDepth::DateOnly);
         const int rank = shotDateRank(ms.datesrc);
         if (i == 0 || rank < bestRank) {
             best = i;
@@ -238,8 +237,7 @@ void flclick(MainState &ms, FileSystem &fs, const std::optional<QString> &curren
     if (ms.destdir != firstFolder)
         fileinfo(ms, fs, named, controls, texts.text2, &memos[0]);
     if (named != *currentEntry) {
-        ms.newname = ms.newname.chopped(nameExtension(named).size())
-                     + nameExtension(*currentEntry);
+        ms.newname = ms.newname.chopped(nameExtension(named).size()) + nameExtension(*currentEntry);
         ms.curname = *currentEntry;
         ms.srcpath = joinPath(ms.curdir, *currentEntry);
     }

@@ -53,7 +53,8 @@ void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes 
     QStringList otherTails;
     if (state.dirmode == 0 && !state.shotexts.isEmpty()) {
         const qsizetype own = nameExtension(state.curname).size();
-        const QString beforeExtension = state.nametail.chopped(std::min(own, state.nametail.size()));
+        const QString beforeExtension
+            = state.nametail.chopped(std::min(own, state.nametail.size()));
         for (const QString &extension : state.shotexts)
             otherTails << beforeExtension + extension;
     }

@@ -105,8 +105,8 @@ Shot previewShot(FileSystem &fs, const QString &folder, const QStringList &liste
             bases << file;
     }
     for (const QString &base : bases) {
-        for (const QString &suffix : {u".xmp"_s, u".XMP"_s, u".thm"_s, u".THM"_s, u".aae"_s,
-                                     u".AAE"_s}) {
+        for (const QString &suffix :
+             {u".xmp"_s, u".XMP"_s, u".thm"_s, u".THM"_s, u".aae"_s, u".AAE"_s}) {
             const QString name = base + suffix;
             if (shown.contains(name) || shot.sidecars.contains(name))
                 continue;

@@ -66,7 +66,8 @@ public:
             refuseBadName(e.entry);
             return;
         }
-        const std::optional<Failure> folderFault = shot ? nameInShot(*shot, e.entry) : name(e.entry);
+        const std::optional<Failure> folderFault
+            = shot ? nameInShot(*shot, e.entry) : name(e.entry);
         if (m_ms.datesrc == DateSrc::noDate) {
             skipUndated();
             return;

@@ -298,9 +298,9 @@ void tst_RunCommand::aClockShiftLeavesTimeStampDatesAsTheyAre()
 void tst_RunCommand::aShotKeepsOneNumberInThePreviewAndTheRun_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QString>("firstDate");  // the preview's date of IMG_0001.JPG
-    QTest::addColumn<QString>("firstName");  // what the preview and the run make IMG_0001.JPG
-    QTest::addColumn<QString>("thirdLine");  // what the run makes IMG_0003.JPG, and its label
+    QTest::addColumn<QString>("firstDate");    // the preview's date of IMG_0001.JPG
+    QTest::addColumn<QString>("firstName");    // what the preview and the run make IMG_0001.JPG
+    QTest::addColumn<QString>("thirdLine");    // what the run makes IMG_0003.JPG, and its label
     QTest::addColumn<QStringList>("sidecars"); // the sidecars copied
 
     QTest::newRow("a pair keeps the number free for both, its sidecar with it")
@@ -336,8 +336,8 @@ void tst_RunCommand::aShotKeepsOneNumberInThePreviewAndTheRun()
                                       + QStringList{w.src(), u"IMG_0001.JPG"_s, format},
                                   w.dir.path());
     QCOMPARE(preview.exitCode, 0);
-    QCOMPARE(preview.lines(), (QStringList{u"IMG_0001.JPG"_s, u"Exif情報 = "_s + firstDate,
-                                           w.src(firstName)}));
+    QCOMPARE(preview.lines(),
+             (QStringList{u"IMG_0001.JPG"_s, u"Exif情報 = "_s + firstDate, w.src(firstName)}));
 
     const CliRun run = w.run(pattern + options + QStringList{u"--format"_s, format});
     QCOMPARE(run.exitCode, 0);

@@ -138,8 +138,8 @@ void tst_Shots::theShotIsDatedByItsBestFile_data()
     QTest::addColumn<QString>("label"); // the source label of both lines
 
     QTest::newRow("an undated JPEG takes the date of its RAW")
-        << u"IMG_0001.JPG"_s << undatedJpeg() << u"IMG_0001.NEF"_s
-        << rawOf("2024:09:14 10:00:00") << u"2409141000_01"_s << u"Exif"_s;
+        << u"IMG_0001.JPG"_s << undatedJpeg() << u"IMG_0001.NEF"_s << rawOf("2024:09:14 10:00:00")
+        << u"2409141000_01"_s << u"Exif"_s;
     QTest::newRow("a picture's date comes before a video's listed first")
         << u"IMG_0002.3GP"_s << movieFile("3gp4", mvhdBox(3809232000)) << u"IMG_0002.JPG"_s
         << jpegOf("2024:09:14 11:30:00") << u"2409141130_01"_s << u"Exif"_s;
@@ -203,10 +203,10 @@ void tst_Shots::sidecarsFollowTheirShot()
 
     QVERIFY(summary.everyFileHandled());
     QCOMPARE(summary.selected, 6);
-    QCOMPARE(RunWorld::files(w.at(u"out"_s)),
-             (QStringList{u"991225_01.AAE"_s, u"991225_01.JPG"_s, u"991225_01.xmp"_s,
-                          u"991225_02.CR2"_s, u"991225_02.CR2.xmp"_s, u"991225_02.JPG"_s,
-                          u"991225_02.xmp"_s}));
+    QCOMPARE(
+        RunWorld::files(w.at(u"out"_s)),
+        (QStringList{u"991225_01.AAE"_s, u"991225_01.JPG"_s, u"991225_01.xmp"_s, u"991225_02.CR2"_s,
+                     u"991225_02.CR2.xmp"_s, u"991225_02.JPG"_s, u"991225_02.xmp"_s}));
     QCOMPARE(readBytes(w.at(u"out/991225_01.xmp"_s)), QByteArray("theirs"));
     QCOMPARE(readBytes(w.at(u"out/991225_02.xmp"_s)), QByteArray("<x:xmpmeta 1/>"));
     QCOMPARE(readBytes(w.at(u"out/991225_02.CR2.xmp"_s)), QByteArray("<x:xmpmeta CR2/>"));
@@ -245,10 +245,10 @@ void tst_Shots::aFailedFileOfAShotLeavesTheOthersGoing()
              }));
     QCOMPARE(w.ngBoxes().size(), 1);
     QVERIFY(w.ngBoxes().first().startsWith(w.at(u"IMG_0001.JPG"_s)));
-    QCOMPARE(RunWorld::files(w.dcim()),
-             (QStringList{u"991225_01.CR2"_s, u"991225_01.JPG"_s, u"991225_01.xmp"_s,
-                          u"IMG_0001.CR2"_s, u"IMG_0001.JPG"_s, u"IMG_0001.xmp"_s,
-                          u"IMG_0002.JPG"_s}));
+    QCOMPARE(
+        RunWorld::files(w.dcim()),
+        (QStringList{u"991225_01.CR2"_s, u"991225_01.JPG"_s, u"991225_01.xmp"_s, u"IMG_0001.CR2"_s,
+                     u"IMG_0001.JPG"_s, u"IMG_0001.xmp"_s, u"IMG_0002.JPG"_s}));
     QCOMPARE(readBytes(w.at(u"991225_01.JPG"_s)), jpegOf("1999:12:25 10:00:02"));
 }
 
