@@ -93,6 +93,7 @@ public:
         m_reached.insert(next.entry);
         return next;
     }
+    bool hasFollowers() const { return !m_followers.isEmpty(); }
     // Whether the entry `entry` of the list went with a shot reached before.
     bool takenWithShot(const QString &entry) const { return m_shotOf.contains(entry); }
     // The entry `index` of the list is reached: it leads the shot of the entries of its stem
@@ -494,7 +495,8 @@ std::optional<RunEntry> nextEntry(Run &run, const FileList &list, qsizetype &i, 
 
 // The loop over the selected entries, in list order. The list is read entry by entry as the run
 // reaches it: a change of the selection while the run yields counts for the entries not yet
-// reached. A stop request ends it once the file at work is done and the group is in place.
+// reached. A stop request ends it once the file at work (and the rest of its shot) is done and the
+// group is in place.
 void runOver(Run &run, FileList &list, const RunOptions &options, RunPlatform platform,
              const RunStop &stop, RunSummary &summary)
 {
@@ -517,6 +519,9 @@ void runOver(Run &run, FileList &list, const RunOptions &options, RunPlatform pl
             if (options.feedback.progress)
                 options.feedback.progress(done, std::max(done, summary.selected));
         }
+        // The files of a shot go together: a stop request waits for the last of them.
+        if (stop.requested && !run.stopped() && run.hasFollowers())
+            continue;
         if (stop.requested && !run.stopped())
             run.settleAll();
         if (run.stopped() || stop.requested)

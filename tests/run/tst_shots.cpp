@@ -29,6 +29,7 @@ private slots:
     void aNameTakenMeanwhile();
     void aFormatWithoutANumberGivesTheShotOneName();
     void aFolderFormatTakesTheShotIntoTheFolderOfItsDate();
+    void aStopRequestWaitsForTheRestOfTheShot();
 };
 
 namespace {
@@ -351,6 +352,29 @@ void tst_Shots::aFolderFormatTakesTheShotIntoTheFolderOfItsDate()
     QVERIFY(summary.everyFileHandled());
     QCOMPARE(RunWorld::files(w.at(u"2024-09-14"_s)),
              (QStringList{u"240914_01.JPG"_s, u"240914_01.NEF"_s, u"240914_01.xmp"_s}));
+}
+
+// The window's close while the first file of a shot is shown: the shot is finished, and no other
+// file is begun.
+void tst_Shots::aStopRequestWaitsForTheRestOfTheShot()
+{
+    RunWorld w;
+    w.add(u"IMG_0001.CR2"_s, rawOf("1999:12:25 10:00:01"));
+    w.add(u"IMG_0001.JPG"_s, jpegOf("1999:12:25 10:00:01"));
+    w.add(u"IMG_0001.xmp"_s, "<x:xmpmeta/>");
+    w.add(u"IMG_0002.JPG"_s, jpegOf("1999:12:25 10:00:02"));
+    w.listAll(u"*.CR2;*.JPG"_s);
+    w.options.mode = TransferMode::RenameMove;
+    w.system.onYield = [&] {
+        w.stop.requested = true;
+    };
+
+    const RunSummary summary = w.run();
+
+    QCOMPARE(summary.end, RunSummary::End::Stopped);
+    QCOMPARE(summary.transferred, 3);
+    QCOMPARE(RunWorld::files(w.dcim()), (QStringList{u"991225_01.CR2"_s, u"991225_01.JPG"_s,
+                                                     u"991225_01.xmp"_s, u"IMG_0002.JPG"_s}));
 }
 
 QTEST_GUILESS_MAIN(tst_Shots)
