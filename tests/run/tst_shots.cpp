@@ -2,6 +2,7 @@
 #include "faultyfilesystem.h"
 #include "mediafixtures.h"
 #include "readerfixtures.h"
+#include "runfixture.h"
 #include "runtexts.h"
 #include "runworld.h"
 #include "testfiles.h"
@@ -12,6 +13,8 @@ using namespace pilo;
 using namespace pilo::test;
 using namespace Qt::Literals::StringLiterals;
 
+Q_DECLARE_METATYPE(pilo::LetterCase)
+
 // Files whose names differ only in the extension (a RAW and its JPEG, a sidecar) are one shot of
 // the run: one date, one number free for all of them, transferred together.
 class tst_Shots : public QObject
@@ -21,6 +24,8 @@ class tst_Shots : public QObject
 private slots:
     void pairsKeepOneNumber_data();
     void pairsKeepOneNumber();
+    void theNumberIsFreeForTheNamesAsWritten_data();
+    void theNumberIsFreeForTheNamesAsWritten();
     void theShotIsDatedByItsBestFile_data();
     void theShotIsDatedByItsBestFile();
     void sidecarsFollowTheirShot();
@@ -127,6 +132,53 @@ void tst_Shots::pairsKeepOneNumber()
     QCOMPARE(whereEachWent(w.dcim(), sources), went);
     for (const QString &name : existing)
         QCOMPARE(readBytes(w.at(u"out/"_s + name)), QByteArray("theirs"));
+}
+
+void tst_Shots::theNumberIsFreeForTheNamesAsWritten_data()
+{
+    QTest::addColumn<QString>("other"); // beside IMG_0001.JPG
+    QTest::addColumn<QByteArray>("otherBytes");
+    QTest::addColumn<LetterCase>("letterCase");
+    QTest::addColumn<bool>("pmpCut");
+    QTest::addColumn<QString>("existing");  // in the destination before the run
+    QTest::addColumn<QStringList>("files"); // the new files
+
+    QTest::newRow("lower-cased, a lower-case name of the RAW is taken")
+        << u"IMG_0001.CR2"_s << rawOf("1999:12:25 10:00:00") << LetterCase::Lower << false
+        << u"991225_01.cr2"_s << QStringList{u"991225_02.cr2"_s, u"991225_02.jpg"_s};
+    QTest::newRow("unchanged, a lower-case name is another name on this volume")
+        << u"IMG_0001.CR2"_s << rawOf("1999:12:25 10:00:00") << LetterCase::Unchanged << false
+        << u"991225_01.cr2"_s << QStringList{u"991225_01.CR2"_s, u"991225_01.JPG"_s};
+    QTest::newRow("cut, a PMP file is numbered as the JPEG it becomes")
+        << u"IMG_0001.pmp"_s << pmpFile({99, 12, 25, 10, 0, 0}, sampleJpeg())
+        << LetterCase::Unchanged << true << u"991225_01.jpg"_s
+        << QStringList{u"991225_02.JPG"_s, u"991225_02.jpg"_s};
+}
+
+// The shot's number is free for each of its files under the name the run writes.
+void tst_Shots::theNumberIsFreeForTheNamesAsWritten()
+{
+    QFETCH(QString, other);
+    QFETCH(QByteArray, otherBytes);
+    QFETCH(LetterCase, letterCase);
+    QFETCH(bool, pmpCut);
+    QFETCH(QString, existing);
+    QFETCH(QStringList, files);
+    RunWorld w;
+    w.add(u"IMG_0001.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(other, otherBytes);
+    makeFolders(w.at(u"out"_s));
+    writeBytes(w.at(u"out/"_s + existing), "theirs");
+    w.listAll(u"*"_s);
+    w.options.naming.folderFormat = u"out"_s;
+    w.options.naming.form = {pmpCut, letterCase};
+
+    const RunSummary summary = w.run();
+
+    QVERIFY(summary.everyFileHandled());
+    QStringList found = RunWorld::files(w.at(u"out"_s));
+    found.removeOne(existing);
+    QCOMPARE(found, files);
 }
 
 void tst_Shots::theShotIsDatedByItsBestFile_data()
