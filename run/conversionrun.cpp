@@ -177,7 +177,7 @@ private:
         MainState &ms = m_ms;
         const NamingControls &naming = m_options.naming;
         QList<DateMemo> memos;
-        qsizetype dating = -1;
+        qsizetype dating = 0;
         int best = 0;
         QString text2;
         for (const QString &file : s.shot.files) {
@@ -187,14 +187,12 @@ private:
                      NamingDepth::DateOnly);
             m_dates.named(memo);
             const int rank = shotDateRank(ms.datesrc);
-            // A name that cannot reach its file dates nothing.
-            if (m_list.file1().isExactName(file) && (dating < 0 || rank < best)) {
+            if (memos.isEmpty() || rank < best) {
                 dating = memos.size();
                 best = rank;
             }
             memos << memo;
         }
-        dating = std::max<qsizetype>(dating, 0);
         const QString &named = s.shot.files[dating];
         ms.shotexts.clear();
         for (const QString &file : s.shot.files + s.shot.sidecars) {
@@ -209,9 +207,8 @@ private:
         s.decided = true;
 
         QList<RunEntry> followers;
-        for (const QString &file : s.shot.files.mid(1))
-            followers.append(RunEntry{file, m_list.file1().isExactName(file), 0, true});
-        for (const QString &file : s.shot.sidecars)
+        // Every file of a shot has a name that reaches it (reach()).
+        for (const QString &file : s.shot.files.mid(1) + s.shot.sidecars)
             followers.append(RunEntry{file, true, 0, true});
         m_followers.removeIf([&](const RunEntry &f) { return shotOf(f.entry) == &s; });
         m_followers = followers + m_followers;
