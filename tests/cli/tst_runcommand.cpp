@@ -37,6 +37,7 @@ private slots:
     void aClockShiftLeavesTimeStampDatesAsTheyAre();
     void aShotKeepsOneNumberInThePreviewAndTheRun_data();
     void aShotKeepsOneNumberInThePreviewAndTheRun();
+    void aShotOfCameraFilesIsDatedByItsPicture();
     void aTextThatIsNoShiftIsRefused_data();
     void aTextThatIsNoShiftIsRefused();
     void optionsReachTheRun_data();
@@ -349,6 +350,36 @@ void tst_RunCommand::aShotKeepsOneNumberInThePreviewAndTheRun()
     for (const QString &sidecar : sidecars)
         QCOMPARE(readBytes(w.src(sidecar)), QByteArray("<x:xmpmeta/>"));
     QCOMPARE(w.files().filter(u".xmp"_s).size(), 1 + sidecars.size());
+}
+
+// The set holds one name with six extensions: a CR3 with its date, a video of another date and
+// four RAW files cut off before their dates. All six are one shot, dated by the CR3: a picture's
+// date before a video's.
+void tst_RunCommand::aShotOfCameraFilesIsDatedByItsPicture()
+{
+    PILO_REQUIRE_FORMATS_CORPUS();
+    CliWorld w;
+    const QStringList files{u"cr3/filetype__fixture.cr3"_s, u"mov/filetype__fixture.mov"_s,
+                            u"nef/filetype__fixture.nef"_s, u"orf/filetype__fixture.orf"_s,
+                            u"raf/filetype__fixture.raf"_s, u"rw2/filetype__fixture.rw2"_s};
+    QStringList expected;
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        QVERIFY(QFile::copy(formatsCorpusDir() + u'/' + file, w.src(name)));
+        QFile(w.src(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        expected << copyLabel + w.src(name) + arrow + u"20191205133249_01"_s
+                        + name.mid(name.indexOf(u'.')) + u"(Exif)"_s;
+    }
+    const QString format = u"@Y4@M2@D2@H2@M@S_@N2"_s;
+
+    const CliRun preview = runCli(
+        {u"preview"_s, u"--pattern"_s, u"*"_s, w.src(), u"filetype__fixture.mov"_s, format},
+        w.dir.path());
+    QCOMPARE(preview.lines().value(1), u"Exif情報 = 2019:12:05 13:32:49 "_s);
+    QCOMPARE(preview.lines().value(2), w.src(u"20191205133249_01.mov"_s));
+    const CliRun run = w.run({u"--pattern"_s, u"*"_s, u"--format"_s, format});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines(), expected);
 }
 
 void tst_RunCommand::aTextThatIsNoShiftIsRefused_data()
