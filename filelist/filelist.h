@@ -67,6 +67,7 @@ public:
     // The clock shift added to every date read for the "Exif情報" order (none: the dates as
     // read), as the naming adds it.
     void setClockShift(const ClockShift &shift) { m_shift = shift; }
+    const ClockShift &clockShift() const { return m_shift; }
     // Called every few files while a rebuild looks the files up (the time stamp or the date
     // orders), so that a window can repaint meanwhile: on a memory card, reading tens of
     // thousands of files takes minutes.

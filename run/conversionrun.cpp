@@ -4,6 +4,7 @@
 #include "fileactions.h"
 #include "filelist.h"
 #include "foldernames.h"
+#include "foldertree.h"
 #include "heldfolders.h"
 #include "mainstate.h"
 #include "nameformat.h"
@@ -33,41 +34,50 @@ namespace {
 class Run
 {
 public:
-    Run(MainState &ms, ResultPanel &panel, const RunOptions &options, RunPlatform platform,
-        const FileList &list)
+    Run(MainState &ms, ResultPanel &panel, const RunOptions &options, RunPlatform platform)
         : m_ms(ms)
         , m_panel(panel)
         , m_options(options)
         , m_platform(platform)
-        , m_list(list)
         , m_transfers(ms, options, panel.results(), platform)
-        , m_dates(platform.files, ms.curdir, list.lfile())
+    {}
+
+    // The run comes to the list `list` of the files of `folder`: their dates are read ahead, and
+    // the shots of its files are found among them and the folder's sidecars.
+    void enter(const QString &folder, const FileList &list)
     {
-        if (!options.separate)
-            m_shotIndex = ShotIndex(list.lfile().entries, unlistedFiles());
+        m_dates.emplace(m_platform.files, folder, list.lfile());
+        m_datesFolder = folder;
+        m_list = &list;
+        if (!m_options.separate)
+            m_shotIndex = ShotIndex(list.lfile().entries, unlistedFiles(folder, list.lfile()));
     }
 
-    // Works on the entry `e`, already shown in `Text1`. A copy may only be staged: it is counted
-    // when its group is put in place. The first file of a shot names the shot; every file of it
-    // takes that name with its own extension.
+    // The run comes to the entry `e`: its folder is `curdir` from here on, before it is shown, so
+    // that each file is read, named and checked in its own folder.
+    void reach(const RunEntry &e) { m_ms.curdir = e.folder; }
+
+    // Works on the entry `e`, reached and already shown in `Text1`. A copy may only be staged:
+    // it is counted when its group is put in place. The first file of a shot names the shot;
+    // every file of it takes that name with its own extension.
     void handle(const RunEntry &e)
     {
-        ShotRun *shot = shotOf(e.entry);
+        ShotRun *shot = shotOf(e.folder, e.entry);
         RunEntry entry = e;
         if (shot) {
             const bool leads = e.entry == shot->shot.files.first();
             if (leads || !shot->decided)
                 decide(*shot);
             entry.keepsNumber = !leads;
-            m_followers.removeIf([&e](const RunEntry &f) { return f.entry == e.entry; });
+            m_followers.removeIf(
+                [&e](const RunEntry &f) { return f.folder == e.folder && f.entry == e.entry; });
         }
         m_transfers.begin(entry);
         if (!e.exactName) {
             refuseBadName(e.entry);
             return;
         }
-        const std::optional<Failure> folderFault
-            = shot ? nameInShot(*shot, e.entry) : name(e.entry);
+        const std::optional<Failure> folderFault = shot ? nameInShot(*shot, e.entry) : name(e);
         if (m_ms.datesrc == DateSrc::noDate) {
             skipUndated();
             return;
@@ -89,33 +99,38 @@ public:
         if (m_followers.isEmpty())
             return std::nullopt;
         RunEntry next = m_followers.takeFirst();
-        first = !m_reached.contains(next.entry);
-        m_reached.insert(next.entry);
+        const QString path = joinPath(next.folder, next.entry);
+        first = !m_reached.contains(path);
+        m_reached.insert(path);
         return next;
     }
     bool hasFollowers() const { return !m_followers.isEmpty(); }
-    // Whether the entry `entry` of the list went with a shot reached before.
-    bool takenWithShot(const QString &entry) const { return m_shotOf.contains(entry); }
-    // The entry `index` of the list is reached: it leads the shot of the entries of its stem
-    // selected now and not yet reached, and of its sidecars. Returns how many sidecars join the
-    // run with it.
-    int reach(qsizetype index)
+    // Whether the entry `entry` of the list of `folder` went with a shot reached before.
+    bool takenWithShot(const QString &folder, const QString &entry) const
     {
-        const ListContent &lfile = m_list.lfile();
-        m_reached.insert(lfile.entries[index]);
-        if (m_options.separate || !m_list.file1().isExactName(lfile.entries[index]))
+        return m_shotOf.contains(joinPath(folder, entry));
+    }
+    // The entry `index` of the list entered last, of `folder`, is reached: it leads the shot of
+    // the entries of its stem selected now and not yet reached, and of its sidecars. Returns how
+    // many sidecars join the run with it.
+    int formShot(const QString &folder, qsizetype index)
+    {
+        const ListContent &lfile = m_list->lfile();
+        m_reached.insert(joinPath(folder, lfile.entries[index]));
+        if (m_options.separate || !m_list->file1().isExactName(lfile.entries[index]))
             return 0;
         Shot shot = m_shotIndex.of(index, [&](qsizetype i) {
-            return lfile.selected.value(i) && m_list.file1().isExactName(lfile.entries[i])
-                   && !m_shotOf.contains(lfile.entries[i]);
+            return lfile.selected.value(i) && m_list->file1().isExactName(lfile.entries[i])
+                   && !takenWithShot(folder, lfile.entries[i]);
         });
-        shot.sidecars.removeIf([this](const QString &name) { return m_shotOf.contains(name); });
+        shot.sidecars.removeIf([&](const QString &name) { return takenWithShot(folder, name); });
         if (shot.alone())
             return 0;
-        m_shots.append(ShotRun{std::move(shot), {}, {}, {}, {}, false});
-        for (const QString &name : m_shots.last().shot.files + m_shots.last().shot.sidecars)
-            m_shotOf.insert(name, m_shots.size() - 1);
-        return int(m_shots.last().shot.sidecars.size());
+        m_shots.append(ShotRun{std::move(shot), folder, {}, {}, {}, {}, false});
+        const ShotRun &added = m_shots.last();
+        for (const QString &name : added.shot.files + added.shot.sidecars)
+            m_shotOf.insert(joinPath(folder, name), m_shots.size() - 1);
+        return int(added.shot.sidecars.size());
     }
     bool hasStaged() const { return m_transfers.hasStaged(); }
     void settleAll() { m_transfers.settleAll(); }
@@ -124,11 +139,12 @@ public:
     const RunCounts &counts() const { return m_transfers.counts(); }
 
 private:
-    // A shot of the run, and what its first file decided for all of its files: the date (of its
-    // dating file), the destination folder and the new name without the extension.
+    // A shot of the run, in its folder, and what its first file decided for all of its files: the
+    // date (of its dating file), the destination folder and the new name without the extension.
     struct ShotRun
     {
         Shot shot;
+        QString folder;
         DateMemo dating;
         QString destdir;
         std::optional<Failure> folderFault;
@@ -136,23 +152,22 @@ private:
         bool decided = false;
     };
 
-    ShotRun *shotOf(const QString &entry)
+    ShotRun *shotOf(const QString &folder, const QString &entry)
     {
-        const auto found = m_shotOf.constFind(entry);
+        const auto found = m_shotOf.constFind(joinPath(folder, entry));
         return found == m_shotOf.cend() ? nullptr : &m_shots[*found];
     }
 
-    // The files of the source folder that the list does not show, where sidecars are looked for,
+    // The files of `folder` that its list `lfile` does not show, where sidecars are looked for,
     // from the run's index of folder names (a run into its own folder lists it once). A folder
     // that cannot be listed gives none: the shots then go without their sidecars. A name that
     // cannot be read in the file-name encoding is no sidecar: it could not be given a new name.
-    QStringList unlistedFiles()
+    QStringList unlistedFiles(const QString &folder, const ListContent &lfile)
     {
-        const ListContent &lfile = m_list.lfile();
         if (std::none_of(lfile.selected.cbegin(), lfile.selected.cend(), [](bool s) { return s; }))
             return {};
         const QHash<QString, EntryInfo::Type> *entries
-            = m_transfers.names().entries(folderWithSeparator(m_ms.curdir));
+            = m_transfers.names().entries(folderWithSeparator(folder));
         if (!entries)
             return {};
         const QSet<QString> listed(lfile.entries.cbegin(), lfile.entries.cend());
@@ -168,6 +183,21 @@ private:
         return unlisted;
     }
 
+    // The date of the file `entry` of `folder` (`curdir`) as the naming reads it, into its memo.
+    DateMemo dateOf(const QString &folder, const QString &entry, QString &text2)
+    {
+        MainState &ms = m_ms;
+        // An entry named again after a later folder was entered reads its date itself.
+        const bool readAhead = m_dates && folder == m_datesFolder;
+        DateMemo memo = readAhead ? m_dates->memo(entry) : DateMemo{};
+        memo.folder = m_transfers.held().folder(ms.curdir);
+        fileinfo(ms, m_platform.files, entry, m_options.naming, text2, &memo, &m_transfers.names(),
+                 NamingDepth::DateOnly);
+        if (readAhead)
+            m_dates->named(memo);
+        return memo;
+    }
+
     // Decides the shot's name: reads the date of each of its files, takes the first of the best
     // source (a picture's own date before a video's), and names that file in its destination
     // under the first number free for every extension of the shot. The other files of the shot
@@ -175,23 +205,17 @@ private:
     void decide(ShotRun &s)
     {
         MainState &ms = m_ms;
-        const NamingControls &naming = m_options.naming;
         QList<DateMemo> memos;
         qsizetype dating = 0;
         int best = 0;
         QString text2;
         for (const QString &file : s.shot.files) {
-            DateMemo memo = m_dates.memo(file);
-            memo.folder = m_transfers.held().folder(ms.curdir);
-            fileinfo(ms, m_platform.files, file, naming, text2, &memo, &m_transfers.names(),
-                     NamingDepth::DateOnly);
-            m_dates.named(memo);
+            memos << dateOf(s.folder, file, text2);
             const int rank = shotDateRank(ms.datesrc);
-            if (memos.isEmpty() || rank < best) {
-                dating = memos.size();
+            if (memos.size() == 1 || rank < best) {
+                dating = memos.size() - 1;
                 best = rank;
             }
-            memos << memo;
         }
         const QString &named = s.shot.files[dating];
         ms.shotexts.clear();
@@ -207,10 +231,10 @@ private:
         s.decided = true;
 
         QList<RunEntry> followers;
-        // Every file of a shot has a name that reaches it (reach()).
+        // Every file of a shot has a name that reaches it (formShot()).
         for (const QString &file : s.shot.files.mid(1) + s.shot.sidecars)
-            followers.append(RunEntry{file, true, 0, true});
-        m_followers.removeIf([&](const RunEntry &f) { return shotOf(f.entry) == &s; });
+            followers.append(RunEntry{file, true, 0, s.folder, true});
+        m_followers.removeIf([&](const RunEntry &f) { return shotOf(f.folder, f.entry) == &s; });
         m_followers = followers + m_followers;
     }
 
@@ -251,17 +275,13 @@ private:
     // numbered in the folder the previous file went to, and the second naming, which numbers the
     // name free in the folder thus found, replaces it in every case. The date is read once for
     // both. Returns why the destination folder cannot be used.
-    std::optional<Failure> name(const QString &entry)
+    std::optional<Failure> name(const RunEntry &e)
     {
         MainState &ms = m_ms;
         const NamingControls &naming = m_options.naming;
         QString text2;
-        DateMemo memo = m_dates.memo(entry);
-        memo.folder = m_transfers.held().folder(ms.curdir);
-        fileinfo(ms, m_platform.files, entry, naming, text2, &memo, &m_transfers.names(),
-                 NamingDepth::DateOnly);
-        m_dates.named(memo);
-        const std::optional<Failure> folderFault = nameFile(entry, memo, &text2);
+        DateMemo memo = dateOf(e.folder, e.entry, text2);
+        const std::optional<Failure> folderFault = nameFile(e.entry, memo, &text2);
         m_panel.results().noteRunFile(ms.srcpath);
         if (m_options.feedback.showText2)
             m_options.feedback.showText2(text2);
@@ -430,16 +450,21 @@ private:
     ResultPanel &m_panel;
     const RunOptions &m_options;
     RunPlatform m_platform;
-    const FileList &m_list;
     TransferGroups m_transfers;
-    ShotIndex m_shotIndex;
+    // The shots of the run, each file (by its path) to its shot, and the files of shots named
+    // that wait for their turn.
+    const FileList *m_list = nullptr; // the list entered last
+    ShotIndex m_shotIndex;            // of the list entered last
     QList<ShotRun> m_shots;
-    QHash<QString, qsizetype> m_shotOf; // the shot of each file of a shot reached
-    QList<RunEntry> m_followers;        // the files of shots named, waiting for their turn
-    QSet<QString> m_reached;            // entries and sidecars reached once
+    QHash<QString, qsizetype> m_shotOf;
+    QList<RunEntry> m_followers;
+    QSet<QString> m_reached; // the paths of the entries and sidecars reached once
     QSet<QString> m_cleaned;
     QSet<QString> m_folders;
-    SelectedDates m_dates; // read ahead of the run where the file system allows it
+    // The dates of the files of the list the run is in (`m_datesFolder`), read ahead of the run
+    // where the file system allows it.
+    std::optional<SelectedDates> m_dates;
+    QString m_datesFolder;
 };
 
 } // namespace
@@ -460,11 +485,26 @@ bool confirmed(const RunOptions &options, Dialogs &dialogs)
     return false;
 }
 
-// The next entry to work on: one to be named again, else the next selected entry of the list
-// from `i` on (`reached`), or the next file of a shot; none when the list is done and nothing waits
-// in the group. The sidecars that join the run on the way are counted in `sidecars`.
-std::optional<RunEntry> nextEntry(Run &run, const FileList &list, qsizetype &i, bool &reached,
-                                  int &sidecars)
+// A list the run works through, and the folder of its files.
+struct RunList
+{
+    FileList *list;
+    QString folder;
+};
+
+// Where the run is in its lists: the list, and the entry of it to look at next. Before the
+// first list, none.
+struct ListPlace
+{
+    qsizetype list = -1;
+    qsizetype i = 0;
+};
+
+// The next entry to work on: one to be named again, else the next file of a shot, else the next
+// selected entry of the lists from `at` on (`reached`); none when the lists are done and nothing
+// waits in the group. The sidecars that join the run on the way are counted in `sidecars`.
+std::optional<RunEntry> nextEntry(Run &run, const QList<RunList> &lists, ListPlace &at,
+                                  bool &reached, int &sidecars)
 {
     for (;;) {
         if (std::optional<RunEntry> again = run.takeAgain()) {
@@ -473,15 +513,25 @@ std::optional<RunEntry> nextEntry(Run &run, const FileList &list, qsizetype &i, 
         }
         if (std::optional<RunEntry> follower = run.takeFollower(reached))
             return follower;
-        const ListContent &lfile = list.lfile();
-        while (i < lfile.entries.size()
-               && (!lfile.selected.value(i) || run.takenWithShot(lfile.entries[i])))
-            ++i;
-        if (i < lfile.entries.size()) {
-            reached = true;
-            sidecars += run.reach(i);
-            const QString &entry = lfile.entries[i++];
-            return RunEntry{entry, list.file1().isExactName(entry)};
+        while (at.list < lists.size()) {
+            if (at.list >= 0) {
+                const RunList &here = lists[at.list];
+                const ListContent &lfile = here.list->lfile();
+                while (at.i < lfile.entries.size()
+                       && (!lfile.selected.value(at.i)
+                           || run.takenWithShot(here.folder, lfile.entries[at.i])))
+                    ++at.i;
+                if (at.i < lfile.entries.size()) {
+                    reached = true;
+                    sidecars += run.formShot(here.folder, at.i);
+                    const QString &entry = lfile.entries[at.i++];
+                    return RunEntry{entry, here.list->file1().isExactName(entry), 0, here.folder};
+                }
+            }
+            ++at.list;
+            at.i = 0;
+            if (at.list < lists.size())
+                run.enter(lists[at.list].folder, *lists[at.list].list);
         }
         // The last files go in place; one that fails there may send others back.
         if (!run.hasStaged())
@@ -494,18 +544,19 @@ std::optional<RunEntry> nextEntry(Run &run, const FileList &list, qsizetype &i, 
 // reaches it: a change of the selection while the run yields counts for the entries not yet
 // reached. A stop request ends it once the file at work (and the rest of its shot) is done and the
 // group is in place.
-void runOver(Run &run, FileList &list, const RunOptions &options, RunPlatform platform,
+void runOver(Run &run, const QList<RunList> &lists, const RunOptions &options, RunPlatform platform,
              const RunStop &stop, RunSummary &summary)
 {
     int done = 0;
     if (options.feedback.progress)
         options.feedback.progress(done, summary.selected);
-    qsizetype i = 0;
+    ListPlace at;
     bool reached = false;
     int sidecars = 0;
-    while (std::optional<RunEntry> next = nextEntry(run, list, i, reached, sidecars)) {
+    while (std::optional<RunEntry> next = nextEntry(run, lists, at, reached, sidecars)) {
         // A sidecar the pattern did not list is one more file the run is to handle.
         summary.selected += std::exchange(sidecars, 0);
+        run.reach(*next);
         if (options.feedback.showText1)
             options.feedback.showText1(next->entry);
         platform.system.yield();
@@ -532,10 +583,9 @@ void runOver(Run &run, FileList &list, const RunOptions &options, RunPlatform pl
         summary.end = RunSummary::End::Stopped;
 }
 
-} // namespace
-
-RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const RunOptions &options,
-                    RunPlatform platform, const RunStop &stop)
+// The run over the selected entries of `lists`, one after the other, as one batch.
+RunSummary runLists(MainState &ms, const QList<RunList> &lists, ResultPanel &panel,
+                    const RunOptions &options, RunPlatform platform, const RunStop &stop)
 {
     RunSummary summary;
     if (ms.runphase == RunPhase::running) {
@@ -544,8 +594,10 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
     }
     ms.runphase = RunPhase::running;
 
-    const ListContent &lfile = list.lfile();
-    summary.selected = int(std::count(lfile.selected.begin(), lfile.selected.end(), true));
+    for (const RunList &l : lists) {
+        const ListContent &lfile = l.list->lfile();
+        summary.selected += int(std::count(lfile.selected.begin(), lfile.selected.end(), true));
+    }
     if (summary.selected == 0) {
         platform.dialogs.message(RunMessages::nothingSelected, RunMessages::confirmTitle);
         // Back to idle, or no later run could start.
@@ -559,14 +611,19 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
         // The run's boxes remember an answer given for the rest of the run's boxes of its kind.
         RunDialogs boxes(platform.dialogs);
         const RunPlatform runPlatform{platform.files, boxes, platform.system};
-        Run run(ms, panel, options, runPlatform, list);
-        runOver(run, list, options, runPlatform, stop, summary);
+        Run run(ms, panel, options, runPlatform);
+        runOver(run, lists, options, runPlatform, stop, summary);
         qCDebug(lcRun) << "run over:" << summary.transferred << "transferred," << summary.skipped
                        << "skipped," << summary.failed << "failed";
-        // A folder that cannot be read again leaves the lists as they were.
-        if (options.rebuildList)
+        // The current folder is the first list's again, as it was before the run.
+        ms.curdir = lists.front().folder;
+        // The list the window shows, the first. A folder that cannot be read again leaves the
+        // lists as they were.
+        if (options.rebuildList) {
+            FileList &shown = *lists.front().list;
             static_cast<void>(
-                list.refresh(ms, platform.files, list.file1().folder(), options.order));
+                shown.refresh(ms, platform.files, shown.file1().folder(), options.order));
+        }
     } else {
         summary.end = RunSummary::End::Cancelled;
     }
@@ -577,6 +634,23 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
         options.feedback.ended();
     platform.dialogs.message(RunMessages::finished, RunMessages::confirmTitle);
     return summary;
+}
+
+} // namespace
+
+RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const RunOptions &options,
+                    RunPlatform platform, const RunStop &stop)
+{
+    return runLists(ms, {{&list, ms.curdir}}, panel, options, platform, stop);
+}
+
+RunSummary henjikou(MainState &ms, FolderTree &tree, ResultPanel &panel, const RunOptions &options,
+                    RunPlatform platform, const RunStop &stop)
+{
+    QList<RunList> lists;
+    for (FileList &list : tree.lists())
+        lists.append({&list, list.file1().folder()});
+    return runLists(ms, lists, panel, options, platform, stop);
 }
 
 } // namespace pilo

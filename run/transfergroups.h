@@ -26,6 +26,9 @@ struct RunEntry
     QString entry;
     bool exactName = true;
     int numberedAgain = 0; // times its numbered name was taken by another before it got it
+    // The folder of its list, `curdir` while it is worked on: a run over the folders below the
+    // current one takes files from several.
+    QString folder = {};
     // A file of a shot after its first: it takes its shot's number, so a name that another
     // program took meanwhile is a clash for it, not a new number, which would part it from the
     // shot's files already in place.
