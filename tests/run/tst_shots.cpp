@@ -1,5 +1,6 @@
 #include "conversionrun.h"
 #include "faultyfilesystem.h"
+#include "foldertree.h"
 #include "mediafixtures.h"
 #include "readerfixtures.h"
 #include "runfixture.h"
@@ -35,6 +36,7 @@ private slots:
     void aFormatWithoutANumberGivesTheShotOneName();
     void aFolderFormatTakesTheShotIntoTheFolderOfItsDate();
     void aStopRequestWaitsForTheRestOfTheShot();
+    void theShotsOfTheFoldersBelowStayInTheirFolders();
 };
 
 namespace {
@@ -427,6 +429,37 @@ void tst_Shots::aStopRequestWaitsForTheRestOfTheShot()
     QCOMPARE(summary.transferred, 3);
     QCOMPARE(RunWorld::files(w.dcim()), (QStringList{u"991225_01.CR2"_s, u"991225_01.JPG"_s,
                                                      u"991225_01.xmp"_s, u"IMG_0002.JPG"_s}));
+}
+
+// In a run over the folders of a card, a shot is the files of one name in one folder: the same
+// name in another folder is another shot, with its own sidecar.
+void tst_Shots::theShotsOfTheFoldersBelowStayInTheirFolders()
+{
+    RunWorld w;
+    for (const QString &folder : {u"100CANON"_s, u"101CANON"_s}) {
+        makeFolders(w.at(folder));
+        w.add(folder + u"/IMG_0001.CR2"_s, rawOf("1999:12:25 10:00:01") + folder.toUtf8());
+        w.add(folder + u"/IMG_0001.JPG"_s, jpegOf("1999:12:25 10:00:01") + folder.toUtf8());
+    }
+    w.add(u"101CANON/IMG_0001.xmp"_s, "<x:xmpmeta/>");
+    FolderTree tree;
+    QVERIFY(tree.top().filepaChange(w.ms, w.fs, u"*.CR2;*.JPG"_s, w.dcim(), SortOrder::Name));
+    QVERIFY(tree.top().dir1Change(w.ms, w.fs, w.dcim(), SortOrder::Name));
+    tree.readBelow(w.ms, w.fs, SortOrder::Name);
+    tree.zensen();
+    w.options.naming.folderFormat = u"out"_s;
+    w.options.naming.folderBase = w.dcim();
+
+    const RunSummary summary
+        = henjikou(w.ms, tree, w.panel, w.options, {w.fs, w.dialogs, w.system}, w.stop);
+
+    QVERIFY(summary.everyFileHandled());
+    QCOMPARE(summary.transferred, 5);
+    QCOMPARE(RunWorld::files(w.at(u"out"_s)),
+             (QStringList{u"991225_01.CR2"_s, u"991225_01.JPG"_s, u"991225_02.CR2"_s,
+                          u"991225_02.JPG"_s, u"991225_02.xmp"_s}));
+    QCOMPARE(readBytes(w.at(u"out/991225_01.JPG"_s)), jpegOf("1999:12:25 10:00:01") + "100CANON");
+    QCOMPARE(readBytes(w.at(u"out/991225_02.CR2"_s)), rawOf("1999:12:25 10:00:01") + "101CANON");
 }
 
 QTEST_GUILESS_MAIN(tst_Shots)
