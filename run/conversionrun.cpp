@@ -335,6 +335,7 @@ void runOver(Run &run, FileList &list, const RunOptions &options, RunPlatform pl
     summary.transferred = run.counts().transferred;
     summary.skipped = run.counts().skipped;
     summary.failed = run.counts().failed;
+    summary.identical = run.counts().identical;
     if (run.stopped() || stop.requested)
         summary.end = RunSummary::End::Stopped;
 }
@@ -369,7 +370,8 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
         Run run(ms, panel, options, runPlatform, list.lfile());
         runOver(run, list, options, runPlatform, stop, summary);
         qCDebug(lcRun) << "run over:" << summary.transferred << "transferred," << summary.skipped
-                       << "skipped," << summary.failed << "failed";
+                       << "skipped," << summary.failed << "failed," << summary.identical
+                       << "identical";
         // A folder that cannot be read again leaves the lists as they were.
         if (options.rebuildList)
             static_cast<void>(
