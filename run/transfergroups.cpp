@@ -116,10 +116,10 @@ bool TransferGroups::commit(const RunEntry *current)
         return !m_stopped;
     qCDebug(lcRun) << "putting the staged files in place:" << c.group.size();
 
-    QList<std::optional<Failure>> unflushed = flushData(c.group);
+    QList<std::optional<Failure>> failures = flushData(c.group);
     if (m_options.verify)
-        verifyData(c.group, unflushed);
-    nameFiles(c, unflushed);
+        verifyData(c.group, failures);
+    nameFiles(c, failures);
     for (qsizetype i = 0; i < c.named; ++i) {
         if (!c.group[i].removeSource)
             m_unflushedFolders.insert(c.group[i].targetFolder);
@@ -180,17 +180,18 @@ QList<std::optional<Failure>> TransferGroups::flushData(const QList<StagedTransf
     return failures;
 }
 
-// Reads each flushed file of the group back from the disk and compares it with its source (a cut
-// with the JPEG image of its PMP file). One that differs, or cannot be read back, fails as one
-// that could not be flushed: it never gets its name, its temporary file goes, and a move keeps
-// its source.
+// Reads the flushed files of the group back from the disk and compares each with its source (a
+// cut with the JPEG image of its PMP file). One that differs, or cannot be read back, fails as
+// one that could not be flushed: it never gets its name, its temporary file goes, and a move
+// keeps its source. The files after it are named again and written anew, so they are not read
+// here.
 void TransferGroups::verifyData(const QList<StagedTransfer> &group,
-                                QList<std::optional<Failure>> &unflushed)
+                                QList<std::optional<Failure>> &failures)
 {
     FileSystem &fs = m_platform.files;
     for (qsizetype i = 0; i < group.size(); ++i) {
-        if (unflushed[i])
-            continue;
+        if (failures[i])
+            return;
         const StagedTransfer &t = group[i];
         Result<void> same = Result<void>::success();
         if (t.cut) {
@@ -207,9 +208,9 @@ void TransferGroups::verifyData(const QList<StagedTransfer> &group,
             failure.path = t.file.target;
             failure.otherPath.clear();
         }
-        qCInfo(lcRun) << "a written file is not its source read back, it gets no name:"
-                      << t.file.target;
-        unflushed[i] = failure;
+        qCInfo(lcRun) << "a copy read back is not its source, it gets no name:" << t.file.target;
+        failures[i] = failure;
+        return;
     }
 }
 

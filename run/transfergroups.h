@@ -98,7 +98,7 @@ private:
 
     bool commit(const RunEntry *current);
     QList<std::optional<Failure>> flushData(const QList<StagedTransfer> &group);
-    void verifyData(const QList<StagedTransfer> &group, QList<std::optional<Failure>> &unflushed);
+    void verifyData(const QList<StagedTransfer> &group, QList<std::optional<Failure>> &failures);
     void nameFiles(Commit &c, const QList<std::optional<Failure>> &unflushed);
     void dropTemporaries(Commit &c);
     QHash<QString, Failure> flushNames(const QList<StagedTransfer> &group, qsizetype named);
