@@ -77,7 +77,7 @@ const ControlRow startRows[] = {
     {"Tshift", K::TextBox, nullptr, {7770, 3840, 1485, 270}},
     // Below it, a file whose bytes are in its destination folder already is left where it is
     // (a card imported again); off unless ticked for the run.
-    {"Cskip", K::CheckBox, u"同一は飛ばす", {7770, 4305, 1485, 225}},
+    {"Cskip", K::CheckBox, u"同一は飛ばす", {7770, 4410, 1485, 225}},
 
     {"Command3", K::Button, u"設\u3000定", {210, 4305, 960, 435}, nullptr, 11.25, true},
     {"Command2", K::Button, u"ファイル名変換開始", {1575, 4305, 4530, 435}, nullptr, 12, true},
