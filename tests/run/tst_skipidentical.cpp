@@ -1,5 +1,6 @@
 #include "conversionrun.h"
 #include "readerfixtures.h"
+#include "runfixture.h"
 #include "runtexts.h"
 #include "runworld.h"
 #include "testfiles.h"
@@ -31,6 +32,8 @@ private slots:
     void aRenameWithinItsFolderIsNeverSkipped();
     void aCopyBesideItsSourceIsNoMatchForItself();
     void eachFileOfTheFolderIsReadAtMostOnce();
+    void aFileChangedSinceItWasReadIsReadAgain();
+    void aCutIsComparedByTheImageItWrites();
 };
 
 namespace {
@@ -312,6 +315,47 @@ void tst_SkipIdentical::eachFileOfTheFolderIsReadAtMostOnce()
     for (int n = 1; n <= 3; ++n)
         QCOMPARE(w.fs.log.filter(u"openRead %1/out/240506_0%2.JPG"_s.arg(w.dcim()).arg(n)).size(),
                  1);
+}
+
+// A match is never taken from a digest of what a file held before: another program may write to
+// it while the run goes.
+void tst_SkipIdentical::aFileChangedSinceItWasReadIsReadAgain()
+{
+    CardWorld w;
+    writeBytes(w.source(0), picture(0));
+    writeBytes(w.source(1), picture(0));
+    QVERIFY(QDir(w.dcim()).mkdir(u"out"_s));
+    const QString kept = w.dcim() + u"/out/kept.JPG"_s;
+    writeBytes(kept, picture(0));
+    QByteArray other = picture(0);
+    other[other.size() - 3] = 'x';
+    w.system.onYield = [&] {
+        if (w.panel.results().lines().size() == 1 && readBytes(kept) != other)
+            writeBytes(kept, other);
+    };
+    const RunSummary summary = w.runNow();
+    QCOMPARE(w.lines(),
+             (QStringList{identicalLabel + u"~/DCIM/DSC00001.JPG → ~/DCIM/out/kept.JPG(Exif)"_s,
+                          copyLabel + u"~/DCIM/DSC00002.JPG → ~/DCIM/out/240506_01.JPG(Exif)"_s}));
+    QCOMPARE(summary.identical, 1);
+    QCOMPARE(readBytes(w.dcim() + u"/out/240506_01.JPG"_s), picture(0));
+}
+
+void tst_SkipIdentical::aCutIsComparedByTheImageItWrites()
+{
+    CardWorld w;
+    w.options.naming.form.pmpCut = true;
+    writeBytes(w.dcim() + u"/P0000001.pmp"_s, samplePmp());
+    w.listAll(u"*.pmp"_s);
+    (void)w.run();
+    QCOMPARE(w.lines(),
+             QStringList{copyLabel + u"~/DCIM/P0000001.pmp → ~/DCIM/out/991225_01.jpg(pmp)"_s});
+    QCOMPARE(readBytes(w.dcim() + u"/out/991225_01.jpg"_s), sampleJpeg());
+    w.listAll(u"*.pmp"_s);
+    const RunSummary again = w.run();
+    QCOMPARE(w.lines(), QStringList{identicalLabel
+                                    + u"~/DCIM/P0000001.pmp → ~/DCIM/out/991225_01.jpg(pmp)"_s});
+    QCOMPARE(again.identical, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_SkipIdentical)
