@@ -16,7 +16,6 @@
 #include "systemreason.h"
 #include "timestamp.h"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -143,9 +142,10 @@ Result<bool> cutsPmp(const TransferContext &c)
 // With skip-identical, the name of a file in the target folder that holds the very bytes the
 // transfer would put there (a cut: the JPEG image of the PMP file); none when none does or it
 // cannot be told, and the transfer goes ahead. A rename within its own folder makes no second
-// copy and is never skipped; the source itself is no match. Only files of the same length are
-// read; one of the group that has no name yet is compared once the group is in place, and
-// `withdrawn` tells that this took the file's naming back.
+// copy and is never skipped; the source itself is no match. Of the files of the same length
+// only those that begin alike are read whole. A match among the group's files that have no name yet
+// counts once the group is in place (it may fail there), and `withdrawn` tells that this took the
+// file's naming back.
 std::optional<QString> identicalName(TransferContext &c, const Placement &p, bool &withdrawn)
 {
     withdrawn = false;
@@ -169,27 +169,29 @@ std::optional<QString> identicalName(TransferContext &c, const Placement &p, boo
             return std::nullopt;
         size = info->size;
     }
-    const QStringList names
-        = c.identical.sameSize(p.targetFolder, size, sameFolder ? c.ms.curname : QString());
-    if (names.isEmpty())
+    if (!c.identical.holdsSize(p.targetFolder, size))
         return std::nullopt;
-    const bool waiting
-        = std::any_of(c.group.staged.cbegin(), c.group.staged.cend(), [&](const StagedTransfer &t) {
-              return t.targetFolder == p.targetFolder && names.contains(nameOf(t.file.target));
-          });
-    if (waiting && !c.group.settle()) {
-        withdrawn = true;
+    const Result<QByteArray> head = image ? Result<QByteArray>(IdenticalFiles::headDigest(*image))
+                                          : IdenticalFiles::headDigest(c.fs, c.ms.srcpath);
+    if (!head)
         return std::nullopt;
+    auto sameBytes = [&](const QString &path) {
+        return image ? IdenticalFiles::sameBytes(c.fs, path, *image)
+                     : IdenticalFiles::sameBytes(c.fs, path, c.ms.srcpath);
+    };
+    const QString except = sameFolder ? c.ms.curname : QString();
+    std::optional<IdenticalFiles::Found> found
+        = c.identical.find(p.targetFolder, size, *head, sameBytes, except);
+    if (found && found->waiting) {
+        if (!c.group.settle()) {
+            withdrawn = true;
+            return std::nullopt;
+        }
+        found = c.identical.find(p.targetFolder, size, *head, sameBytes, except);
     }
-    const Result<QByteArray> digest = image ? Result<QByteArray>(IdenticalFiles::digestOf(*image))
-                                            : IdenticalFiles::digestOf(c.fs, c.ms.srcpath);
-    if (!digest)
+    if (!found || found->waiting)
         return std::nullopt;
-    for (const QString &name : names) {
-        if (c.identical.holds(p.targetFolder, name, *digest))
-            return name;
-    }
-    return std::nullopt;
+    return found->name;
 }
 
 // Writes the JPEG image of the PMP source into the temporary file of `target`. In move mode
@@ -302,7 +304,7 @@ TransferOutcome joinGroup(TransferContext &c, const Placement &p, StagedTransfer
         c.identical.removed(p.sourceFolder, c.ms.curname);
     }
     c.names.added(p.targetFolder, c.ms.newname);
-    c.identical.added(p.targetFolder, c.ms.newname, staged.file.size);
+    c.identical.added(p.targetFolder, c.ms.newname, staged.file.size, staged.file.temp);
     c.group.bytes += staged.file.size;
     c.group.staged.append(std::move(staged));
     c.system.yield();

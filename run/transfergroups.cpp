@@ -123,6 +123,7 @@ bool TransferGroups::commit(const RunEntry *current)
     for (qsizetype i = 0; i < c.named; ++i) {
         if (!c.group[i].removeSource)
             m_unflushedFolders.insert(c.group[i].targetFolder);
+        m_identical.named(c.group[i].targetFolder, nameOf(c.group[i].file.target));
     }
     dropTemporaries(c);
     c.again = c.group.size();

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QSet>
 #include <QTest>
 
 using namespace pilo;
@@ -311,10 +312,13 @@ void tst_SkipIdentical::eachFileOfTheFolderIsReadAtMostOnce()
     QCOMPARE(summary.transferred, 4);
     QCOMPARE(w.fs.log.filter(u"openRead "_s + kept).size(), 1);
     QCOMPARE(w.fs.log.filter(u"/out/longer.JPG"_s).filter(u"openRead"_s).size(), 0);
-    // The run's own copies have the same length too: each is read once, by the next picture.
-    for (int n = 1; n <= 3; ++n)
-        QCOMPARE(w.fs.log.filter(u"openRead %1/out/240506_0%2.JPG"_s.arg(w.dcim()).arg(n)).size(),
-                 1);
+    // The run's own copies have the same length too: each is read once, from its temporary file
+    // while it waits in its group, which is put in place once, at the end.
+    const QStringList temps = w.fs.log.filter(u"openRead %1/out/.pilo-tmp-"_s.arg(w.dcim()));
+    QCOMPARE(temps.size(), 3);
+    QCOMPARE(QSet<QString>(temps.begin(), temps.end()).size(), 3);
+    QCOMPARE(w.fs.log.filter(u"openRead %1/out/240506_"_s.arg(w.dcim())), QStringList());
+    QCOMPARE(w.fs.log.filter(u"flushVolume "_s).size(), 1);
 }
 
 // A match is never taken from a digest of what a file held before: another program may write to
