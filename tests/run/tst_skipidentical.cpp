@@ -27,6 +27,7 @@ private slots:
     void aSecondImportCopiesNothing();
     void withoutTheOptionASecondImportCopiesAgain();
     void onlyTheNewPicturesOfACardAreCopied();
+    void sameLengthButOtherBytesIsCopied_data();
     void sameLengthButOtherBytesIsCopied();
     void twoIdenticalPicturesOfOneCard_data();
     void twoIdenticalPicturesOfOneCard();
@@ -204,12 +205,31 @@ void tst_SkipIdentical::onlyTheNewPicturesOfACardAreCopied()
         QCOMPARE(readBytes(w.dcim() + u"/out/"_s + out[i]), picture(i));
 }
 
+void tst_SkipIdentical::sameLengthButOtherBytesIsCopied_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<qsizetype>("changedAt");
+
+    QByteArray large = picture(0);
+    // Beyond the first 64 KiB, which are read of every file of that length, and beyond the first
+    // block of the comparison.
+    large.insert(large.size() - 2, QByteArray(1100 * 1024, 'p'));
+    QTest::newRow("a small picture, one byte changed near its end")
+        << picture(0) << qsizetype(picture(0).size() - 3);
+    QTest::newRow("a large picture alike in its first 64 KiB, one byte changed near its end")
+        << large << qsizetype(large.size() - 3);
+    QTest::newRow("a large picture, one byte changed in its first bytes") << large << qsizetype(20);
+}
+
 void tst_SkipIdentical::sameLengthButOtherBytesIsCopied()
 {
+    QFETCH(QByteArray, source);
+    QFETCH(qsizetype, changedAt);
+
     CardWorld w;
-    w.addPictures(0, 1);
-    QByteArray other = picture(0);
-    other[other.size() - 3] = char(other[other.size() - 3] ^ 0x20);
+    writeBytes(w.source(0), source);
+    QByteArray other = source;
+    other[changedAt] = char(other[changedAt] ^ 0x20);
     QVERIFY(QDir(w.dcim()).mkdir(u"out"_s));
     writeBytes(w.dcim() + u"/out/kept.JPG"_s, other);
 
@@ -217,8 +237,11 @@ void tst_SkipIdentical::sameLengthButOtherBytesIsCopied()
     QCOMPARE(w.lines(),
              QStringList{copyLabel + u"~/DCIM/DSC00001.JPG → ~/DCIM/out/240506_01.JPG(Exif)"_s});
     QCOMPARE(summary.transferred, 1);
-    QCOMPARE(readBytes(w.dcim() + u"/out/240506_01.JPG"_s), picture(0));
+    QCOMPARE(readBytes(w.dcim() + u"/out/240506_01.JPG"_s), source);
     QCOMPARE(readBytes(w.dcim() + u"/out/kept.JPG"_s), other);
+    // The same bytes are there after all once the copy is: a second run skips the file.
+    const RunSummary again = w.runNow();
+    QCOMPARE(again.identical, 1);
 }
 
 void tst_SkipIdentical::twoIdenticalPicturesOfOneCard_data()
