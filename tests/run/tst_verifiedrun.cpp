@@ -151,17 +151,23 @@ void tst_VerifiedRun::aCorruptedWriteNeverGetsItsName()
 void tst_VerifiedRun::aSoundRunChangesNoLine_data()
 {
     QTest::addColumn<Job>("job");
-    QTest::newRow("a copy") << Job::Copy;
-    QTest::newRow("a move to another volume") << Job::MoveToAnotherVolume;
-    QTest::newRow("a PMP file cut in move mode") << Job::CutInMoveMode;
+    // A volume that cannot be flushed as a whole (FUSE) has each file flushed.
+    QTest::addColumn<bool>("fileByFile");
+    QTest::newRow("a copy") << Job::Copy << false;
+    QTest::newRow("a copy onto a volume flushed file by file") << Job::Copy << true;
+    QTest::newRow("a move to another volume") << Job::MoveToAnotherVolume << false;
+    QTest::newRow("a PMP file cut in move mode") << Job::CutInMoveMode << false;
 }
 
 void tst_VerifiedRun::aSoundRunChangesNoLine()
 {
     QFETCH(Job, job);
+    QFETCH(bool, fileByFile);
     VerifyWorld plain(job, false);
     const RunSummary plainSummary = plain.run();
     VerifyWorld verified(job, true);
+    if (fileByFile)
+        verified.fs.fail(Op::FlushVolume, 0, FailureKind::Unsupported);
     const RunSummary summary = verified.run();
 
     QCOMPARE(verified.lines(), plain.lines());
@@ -180,14 +186,15 @@ void tst_VerifiedRun::aSoundRunChangesNoLine()
         }
         return qsizetype(-1);
     };
-    const qsizetype flushed = firstFrom(u"flushVolume "_s);
-    QVERIFY(flushed >= 0);
     const QStringList dropped = log.filter(QRegularExpression(u"^dropCache "_s));
     QCOMPARE(dropped.size(), 3);
     for (const QString &call : dropped) {
         const QString temp = call.section(u' ', 1);
         QVERIFY2(temp.contains(u"/out/.pilo-tmp-"_s), qPrintable(temp));
         const qsizetype at = log.indexOf(call);
+        const qsizetype flushed
+            = fileByFile ? firstFrom(u"flushPath "_s + temp) : firstFrom(u"flushVolume "_s);
+        QVERIFY(flushed >= 0);
         QVERIFY(at > flushed);
         QCOMPARE(log.at(at + 1), u"read "_s + temp);
         QVERIFY(firstFrom(u"rename "_s + temp + u' ', at) > at);
