@@ -405,8 +405,8 @@ void tst_FileActions::comparesAWrittenFileWithItsSource_data()
     changed[2 * 1024 * 1024 + 5] = char(changed[2 * 1024 * 1024 + 5] ^ 0x01);
     QTest::newRow("the same bytes") << large << large << true;
     QTest::newRow("an empty file and an empty source") << QByteArray() << QByteArray() << true;
-    QTest::newRow("exactly one block each") << QByteArray(1024 * 1024, 'b')
-                                            << QByteArray(1024 * 1024, 'b') << true;
+    QTest::newRow("exactly one block each")
+        << QByteArray(1024 * 1024, 'b') << QByteArray(1024 * 1024, 'b') << true;
     QTest::newRow("one byte changed in a later block") << large << changed << false;
     QTest::newRow("a shorter copy") << large << large.left(large.size() - 1) << false;
     QTest::newRow("a longer copy") << large << large + 'z' << false;
@@ -435,8 +435,8 @@ void tst_FileActions::comparesAWrittenFileWithItsSource()
     }
     // The copy is read from the disk: its cached pages are dropped before its first read.
     const QStringList copyCalls = fs.log.filter(copy);
-    QCOMPARE(copyCalls.mid(0, 3), (QStringList{u"openRead "_s + copy, u"dropCache "_s + copy,
-                                              u"read "_s + copy}));
+    QCOMPARE(copyCalls.mid(0, 3),
+             (QStringList{u"openRead "_s + copy, u"dropCache "_s + copy, u"read "_s + copy}));
 }
 
 void tst_FileActions::makesSeveralLevelsOfFolders()
