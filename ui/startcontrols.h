@@ -59,6 +59,7 @@ struct StartControls
     QCheckBox *ChTime = nullptr;
     QCheckBox *Cpmp = nullptr;
     QLineEdit *Tshift = nullptr;
+    QCheckBox *Csub = nullptr;
     QCheckBox *Cskip = nullptr;
     QPushButton *Command3 = nullptr;
     QPushButton *Command2 = nullptr;
