@@ -37,6 +37,7 @@ private slots:
     void aFolderFormatTakesTheShotIntoTheFolderOfItsDate();
     void aStopRequestWaitsForTheRestOfTheShot();
     void theShotsOfTheFoldersBelowStayInTheirFolders();
+    void aFileOfAShotThatIsThereAlreadyIsSkippedAlone();
 };
 
 namespace {
@@ -460,6 +461,31 @@ void tst_Shots::theShotsOfTheFoldersBelowStayInTheirFolders()
                           u"991225_02.JPG"_s, u"991225_02.xmp"_s}));
     QCOMPARE(readBytes(w.at(u"out/991225_01.JPG"_s)), jpegOf("1999:12:25 10:00:01") + "100CANON");
     QCOMPARE(readBytes(w.at(u"out/991225_02.CR2"_s)), rawOf("1999:12:25 10:00:01") + "101CANON");
+}
+
+// A card imported again after the RAW was added: the JPEG, there already, is skipped; the RAW
+// takes the number free for the whole shot.
+void tst_Shots::aFileOfAShotThatIsThereAlreadyIsSkippedAlone()
+{
+    RunWorld w;
+    w.add(u"IMG_0001.CR2"_s, rawOf("1999:12:25 10:00:01"));
+    w.add(u"IMG_0001.JPG"_s, jpegOf("1999:12:25 10:00:01"));
+    makeFolders(w.at(u"out"_s));
+    writeBytes(w.at(u"out/991225_01.JPG"_s), jpegOf("1999:12:25 10:00:01"));
+    w.listAll(u"*.CR2;*.JPG"_s);
+    w.options.naming.folderFormat = u"out"_s;
+    w.options.skipIdentical = true;
+
+    const RunSummary summary = w.run();
+
+    QVERIFY(summary.everyFileHandled());
+    QCOMPARE(RunWorld::files(w.at(u"out"_s)),
+             (QStringList{u"991225_01.JPG"_s, u"991225_02.CR2"_s}));
+    QCOMPARE(w.panel.results().lines(),
+             (QStringList{copyLabel + w.at(u"IMG_0001.CR2"_s) + arrow
+                              + w.at(u"out/991225_02.CR2(Exif)"_s),
+                          identicalLabel + w.at(u"IMG_0001.JPG"_s) + arrow
+                              + w.at(u"out/991225_01.JPG(Exif)"_s)}));
 }
 
 QTEST_GUILESS_MAIN(tst_Shots)
