@@ -6,13 +6,15 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
 
 QStringView shotStem(QStringView name)
 {
-    const qsizetype dot = name.indexOf(u'.');
+    const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? name : name.first(dot);
 }
 
@@ -52,24 +54,42 @@ int shotDateRank(qint16 datesrc)
 
 ShotIndex::ShotIndex(const QStringList &entries, const QStringList &unlisted)
     : m_entries(entries)
+    , m_stems(entries.size())
 {
+    // The pictures first, so that a sidecar named after a whole picture finds its shot.
+    QHash<QString, QString> stemOfPicture;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QStringView stem = shotStem(entries[i]);
         // A name that begins with its dot has no stem to share.
-        if (!stem.isEmpty())
-            m_byStem[stem.toString()].append(i);
+        if (stem.isEmpty() || isSidecarName(entries[i]))
+            continue;
+        m_stems[i] = stem.toString();
+        m_byStem[m_stems[i]].append(i);
+        stemOfPicture.insert(entries[i], m_stems[i]);
+    }
+    const auto sidecarStem = [&](const QString &name) {
+        const QString base = shotStem(name).toString();
+        return stemOfPicture.value(base, base);
+    };
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString stem = sidecarStem(entries[i]);
+        if (!stem.isEmpty() && isSidecarName(entries[i])) {
+            m_stems[i] = stem;
+            QList<qsizetype> &files = m_byStem[stem];
+            files.insert(std::lower_bound(files.begin(), files.end(), i), i);
+        }
     }
     for (const QString &name : unlisted) {
-        const QStringView stem = shotStem(name);
-        if (!stem.isEmpty() && isSidecarName(name) && m_byStem.contains(stem.toString()))
-            m_sidecars[stem.toString()].append(name);
+        const QString stem = sidecarStem(name);
+        if (!stem.isEmpty() && isSidecarName(name) && m_byStem.contains(stem))
+            m_sidecars[stem].append(name);
     }
 }
 
 Shot ShotIndex::of(qsizetype index, const std::function<bool(qsizetype)> &member) const
 {
     Shot shot;
-    const QString stem = shotStem(m_entries.value(index)).toString();
+    const QString stem = m_stems.value(index);
     const auto found = m_byStem.constFind(stem);
     if (stem.isEmpty() || found == m_byStem.cend()) {
         shot.files << m_entries.value(index);
@@ -88,18 +108,19 @@ Shot previewShot(FileSystem &fs, const QString &folder, const QStringList &liste
                  const QString &entry)
 {
     QStringList entries = listed;
-    qsizetype index = entries.indexOf(entry);
-    if (index < 0) {
-        index = entries.size();
+    qsizetype at = entries.indexOf(entry);
+    if (at < 0) {
+        at = entries.size();
         entries << entry;
     }
-    Shot shot = ShotIndex(entries, {}).of(index, [](qsizetype) { return true; });
-    const QStringView stem = shotStem(entry);
+    const ShotIndex index(entries, {});
+    Shot shot = index.of(at, [](qsizetype) { return true; });
+    const QString stem = index.stemOf(at);
     if (stem.isEmpty())
         return shot;
     const QSet<QString> shown(entries.cbegin(), entries.cend());
     // IMG_0001.xmp, and IMG_0001.CR2.xmp of editors that name the sidecar after its picture.
-    QStringList bases{stem.toString()};
+    QStringList bases{stem};
     for (const QString &file : shot.files) {
         if (file != bases.first())
             bases << file;

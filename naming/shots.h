@@ -13,10 +13,11 @@ namespace pilo {
 class FileSystem;
 
 // A camera writes one shot as several files whose names differ only in the extension
-// (IMG_0001.CR2 and IMG_0001.JPG), and editors put a sidecar beside them (IMG_0001.xmp): they
-// keep one number and go together. The extension is everything from the first dot of the name,
-// as the naming keeps it, so that a sidecar named after its whole picture (IMG_0001.CR2.xmp)
-// belongs to the shot too.
+// (IMG_0001.CR2 and IMG_0001.JPG), and editors put a sidecar beside them (IMG_0001.xmp, or
+// IMG_0001.CR2.xmp named after its whole picture): they keep one number and go together. Files
+// are of one shot when they agree up to their last dot: names with dots of their own
+// ("2024-09-14 12.00.00.jpg" of one shot, "2024-09-14 12.05.13.jpg" of another) stay apart, while
+// each file keeps its extension as the naming does, from its first dot.
 struct Shot
 {
     QStringList files;    // the shot's files of the list, in list order; the first leads
@@ -25,7 +26,7 @@ struct Shot
     bool alone() const { return files.size() + sidecars.size() <= 1; }
 };
 
-// The part of `name` the files of a shot share: everything before its first dot.
+// The part of `name` the files of a shot share: everything before its last dot.
 QStringView shotStem(QStringView name);
 // The extension of `name` as the naming keeps it: from its first dot on; "" without a dot.
 QString nameExtension(const QString &name);
@@ -49,9 +50,12 @@ public:
     // The shot of the entry `index`: the entries of its stem for which `member` holds (the entry
     // itself always), in list order, and the unlisted sidecars of its stem.
     Shot of(qsizetype index, const std::function<bool(qsizetype)> &member) const;
+    // The stem the entry `index` shares with its shot; "" when it shares none.
+    QString stemOf(qsizetype index) const { return m_stems.value(index); }
 
 private:
     QStringList m_entries;
+    QStringList m_stems; // of each entry, as its shot knows it
     QHash<QString, QList<qsizetype>> m_byStem;
     QHash<QString, QStringList> m_sidecars;
 };

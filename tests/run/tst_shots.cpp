@@ -30,6 +30,7 @@ private slots:
     void theShotIsDatedByItsBestFile_data();
     void theShotIsDatedByItsBestFile();
     void sidecarsFollowTheirShot();
+    void namesWithDotsOfTheirOwnAreShotsOfTheirOwn();
     void aFailedFileOfAShotLeavesTheOthersGoing();
     void aNameTakenMeanwhile_data();
     void aNameTakenMeanwhile();
@@ -271,6 +272,25 @@ void tst_Shots::sidecarsFollowTheirShot()
     // A sidecar's line says where its shot's date came from.
     QVERIFY(w.panel.results().lines().contains(copyLabel + w.at(u"IMG_0002.AAE"_s) + arrow
                                                + w.at(u"out/991225_01.AAE(Exif)"_s)));
+}
+
+// Names that agree up to a dot of their own, as some tools name pictures by their time, are
+// shots of their own, each dated by itself; a RAW and a JPEG of such a name still pair.
+void tst_Shots::namesWithDotsOfTheirOwnAreShotsOfTheirOwn()
+{
+    RunWorld w;
+    w.add(u"2024-09-14 12.00.00.jpg"_s, jpegOf("1999:12:25 12:00:00"));
+    w.add(u"2024-09-14 12.00.00.nef"_s, rawOf("1999:12:25 12:00:00"));
+    w.add(u"2024-09-14 12.05.13.jpg"_s, jpegOf("1999:12:26 12:05:13"));
+    w.listAll(u"*"_s);
+    w.options.naming.folderFormat = u"out"_s;
+
+    const RunSummary summary = w.run();
+
+    QVERIFY(summary.everyFileHandled());
+    QCOMPARE(RunWorld::files(w.at(u"out"_s)),
+             (QStringList{u"991225_01.00.00.jpg"_s, u"991225_01.00.00.nef"_s,
+                          u"991226_01.05.13.jpg"_s}));
 }
 
 // Each file of a shot goes on its own: one that fails is reported, the others of its shot still
