@@ -84,12 +84,43 @@ private slots:
     void aClockShiftThatIsNoShiftStopsTheRun();
     void theBoxOfTheFoldersBelowTakesTheirFilesToo_data();
     void theBoxOfTheFoldersBelowTakesTheirFilesToo();
+    void theSkipBoxLeavesPicturesThatAreThereAlready();
+    void thePreviewOfAPairShowsTheNumberOfItsShot();
 
 private:
     // The traced example's folder and window: DSC00123.JPG of 1999:12:25 14:05:09, the format
     // "@Y2@M2@D2_@N2", copy mode, the folder format "@y4@m2", result lines on.
     StartWindow &tracedExample(StartFixture &f);
 };
+
+// The preview of a JPEG beside its RAW shows the name the run gives the pair: the RAW's date, and
+// the first number free for both files.
+void tst_StartWindowRun::thePreviewOfAPairShowsTheNumberOfItsShot()
+{
+    StartFixture f;
+    writeBytes(f.photo(u"IMG_0001.CR2"_s), cameraTiff(Order::Intel, "1999:12:25 10:00:00"));
+    writeBytes(f.photo(u"IMG_0001.JPG"_s), jpegFile({jfifSegment()}));
+    writeBytes(f.photo(u"IMG_0001.xmp"_s), "<x:xmpmeta/>");
+    writeBytes(f.photo(u"991225_01.CR2"_s), "theirs");
+    f.settings({u"JIMG*.CR2;IMG*.JPG"_s, u"C1"_s, u"S1"_s, u"H1"_s, u"T2"_s, u"F@Y2@M2@D2_@N2"_s});
+    StartWindow &w = f.start();
+    QListWidget *lfile = find<QListWidget>(w, "Lfile");
+    QCOMPARE(entries(lfile), (QStringList{u"IMG_0001.CR2"_s, u"IMG_0001.JPG"_s}));
+    find<QComboBox>(w, "Combocf")->setCurrentIndex(0);
+    clickEntry(lfile, 1);
+    QCOMPARE(find<QLineEdit>(w, "Text1")->text(), u"IMG_0001.JPG"_s);
+    QCOMPARE(find<QLineEdit>(w, "Text2")->text(), u"Exif情報 = 1999:12:25 10:00:00 "_s);
+    QCOMPARE(find<QLineEdit>(w, "Text3")->text(), f.photo(u"991225_02.JPG"_s));
+    press(w, "Czen");
+    press(w, "Command2");
+
+    QCOMPARE(entries(find<QListWidget>(w, "pic2List1")),
+             (QStringList{
+                 copyLabel + f.photo(u"IMG_0001.CR2"_s) + arrow + u"991225_02.CR2(Exif)"_s,
+                 copyLabel + f.photo(u"IMG_0001.JPG"_s) + arrow + u"991225_02.JPG(Exif)"_s,
+                 copyLabel + f.photo(u"IMG_0001.xmp"_s) + arrow + u"991225_02.xmp(Exif)"_s,
+             }));
+}
 
 StartWindow &tst_StartWindowRun::tracedExample(StartFixture &f)
 {
@@ -518,6 +549,30 @@ void tst_StartWindowRun::theBoxOfTheFoldersBelowTakesTheirFilesToo()
     // The file worked on last was the one of the folder below: the preview shows none of the
     // folder's own files under its name.
     QCOMPARE(find<QLineEdit>(w, "Text1")->text(), u"filename"_s);
+}
+
+// The box 同一は飛ばす, off at the start so that a run copies as it always did, leaves a picture
+// whose bytes are in its destination folder already where it is, as pilo-cli run
+// --skip-identical does.
+void tst_StartWindowRun::theSkipBoxLeavesPicturesThatAreThereAlready()
+{
+    StartFixture f;
+    StartWindow &w = tracedExample(f);
+    QCheckBox *skip = find<QCheckBox>(w, "Cskip");
+    QVERIFY(!skip->isChecked());
+    press(w, "Czen");
+    press(w, "Command2");
+    const QString target = f.photo(u"199912/991225_01.JPG"_s);
+    QVERIFY(QFile::exists(target));
+
+    QTest::mouseClick(skip, Qt::LeftButton, {}, QPoint(4, skip->height() / 2));
+    QVERIFY(skip->isChecked());
+    press(w, "Czen");
+    press(w, "Command2");
+    QCOMPARE(
+        entries(find<QListWidget>(w, "pic2List1")),
+        QStringList{identicalLabel + f.photo(u"DSC00123.JPG"_s) + arrow + target + u"(Exif)"_s});
+    QCOMPARE(filesUnder(f.photo(u"199912"_s)), QStringList{u"991225_01.JPG"_s});
 }
 
 QTEST_MAIN(tst_StartWindowRun)
