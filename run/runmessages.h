@@ -29,6 +29,13 @@ inline const QString volumeGone
 // files are there, but a power cut could still take their names back; the folder and why follow.
 inline const QString namesNotFlushed
     = QStringLiteral(u"変換したファイルの名前をディスクに書き込めませんでした");
+// The box of a run whose journal could not be written: the files put in place so far stay, no
+// more are touched, since their undo could not be told; the journal and why follow.
+inline const QString journalFailed = QStringLiteral(
+    u"変換の記録（元に戻すための記録）を書き込めなくなったので、変換を止めました");
+// The warning before a run whose journal cannot be made: the run does not start.
+inline const QString journalRefused
+    = QStringLiteral(u"変換の記録（元に戻すための記録）を作れないので、変換しません");
 // The reason for a file whose stored name is not valid in the file-name encoding.
 inline const QString badName = QStringLiteral(u"ファイル名の文字コードが正しくありません");
 } // namespace RunMessages

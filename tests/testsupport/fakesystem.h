@@ -40,6 +40,7 @@ public:
     QString currentFolder() const override { return current; }
     QString picturesFolder() const override { return pictures; }
     QString configFolder() const override { return config; }
+    QString dataFolder() const override { return data; }
     Version version() const override { return programVersion; }
     QRect availableScreen() const override { return screen; }
     qreal logicalDpi() const override { return dpi; }
@@ -54,6 +55,7 @@ public:
     QString current = QStringLiteral("/home/taro");
     QString pictures = QStringLiteral("/home/taro/Pictures");
     QString config = QStringLiteral("/home/taro/.config/Pilo");
+    QString data = QStringLiteral("/home/taro/.local/share/Pilo");
     Version programVersion{0, 1, 0};
     QRect screen{0, 0, 1920, 1080};
     qreal dpi = 96.0;
