@@ -355,22 +355,21 @@ void runOver(Run &run, FileList &list, const RunOptions &options, RunPlatform pl
         options.feedback.progress(done, summary.selected);
     qsizetype i = 0;
     bool reached = false;
+    bool journalWarned = false;
     while (std::optional<RunEntry> next = nextEntry(run, list, i, reached)) {
         if (options.feedback.showText1)
             options.feedback.showText1(next->entry);
         platform.system.yield();
 
         run.handle(*next);
-        if (options.journal && options.journal->failure() && !run.stopped()) {
-            // A run whose undo could not be told is stopped: its last files go in place, and no
-            // file after them is touched.
-            run.settleAll();
+        if (options.journal && options.journal->failure() && !journalWarned) {
+            // The files go on as they would (a full disk fails them itself); the user learns
+            // once that the undo of this run cannot be whole.
+            journalWarned = true;
             const Failure &failure = *options.journal->failure();
             platform.dialogs.message(RunMessages::journalFailed + u'\n' + failure.path
                                          + QStringLiteral(u": ") + failureReason(failure),
                                      RunMessages::ngTitle, MessageButtons::Ok);
-            summary.end = RunSummary::End::Stopped;
-            break;
         }
         if (reached) {
             ++done;
@@ -388,7 +387,7 @@ void runOver(Run &run, FileList &list, const RunOptions &options, RunPlatform pl
     summary.transferred = run.counts().transferred;
     summary.skipped = run.counts().skipped;
     summary.failed = run.counts().failed;
-    if (run.stopped() || stop.requested || (options.journal && options.journal->failure()))
+    if (run.stopped() || stop.requested)
         summary.end = RunSummary::End::Stopped;
 }
 

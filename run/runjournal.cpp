@@ -5,6 +5,8 @@
 #include "resultlist.h"
 #include "runoptions.h"
 
+#include <utility>
+
 namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
@@ -122,9 +124,14 @@ void RunJournal::folderMade(const QString &path)
     write(Line().text("type", u"folder"_s).text("path", path).done());
 }
 
-void RunJournal::add(const FileRecord &record)
+void RunJournal::add(const FileRecord &record, bool withNext)
 {
-    write(recordLine(record));
+    if (!withNext) {
+        write(recordLine(record));
+        return;
+    }
+    m_held += recordLine(record);
+    m_held += '\n';
 }
 
 QByteArray RunJournal::recordLine(const FileRecord &record)
@@ -158,7 +165,10 @@ void RunJournal::write(const QByteArray &line)
 {
     if (m_failure)
         return;
-    if (Result<void> written = m_file->write(line + '\n'); !written) {
+    QByteArray bytes = std::exchange(m_held, {});
+    bytes += line;
+    bytes += '\n';
+    if (Result<void> written = m_file->write(bytes); !written) {
         m_failure = written.failure();
         m_failure->path = m_path;
     }
@@ -168,6 +178,13 @@ void RunJournal::flush()
 {
     if (m_failure)
         return;
+    if (!m_held.isEmpty()) {
+        if (Result<void> written = m_file->write(std::exchange(m_held, {})); !written) {
+            m_failure = written.failure();
+            m_failure->path = m_path;
+            return;
+        }
+    }
     if (Result<void> flushed = m_file->flush(); !flushed) {
         m_failure = flushed.failure();
         m_failure->path = m_path;

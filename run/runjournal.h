@@ -20,8 +20,8 @@ struct RunOptions;
 // each folder the run made and for each file record, appended as the run goes. The lines of a
 // group of staged files are written and flushed to the disk before the group's names are put in
 // place, a rename's line is written before the rename, so that after a kill the journal names
-// every file the run may have put in place. A write that fails is kept (failure()); the run
-// stops at the next file, and nothing more is written.
+// every file the run may have put in place. A write that fails is kept (failure()), nothing more
+// is written, and the run warns once.
 class RunJournal
 {
 public:
@@ -38,8 +38,10 @@ public:
     void header(const RunOptions &options, const QString &folder, const QDateTime &started);
     // A folder the run made, which the undo removes again when it is empty then.
     void folderMade(const QString &path);
-    // A file about to be put in place (its outcome Pending), or how it ended.
-    void add(const FileRecord &record);
+    // A file about to be put in place (its outcome Pending), or how it ended. A record `withNext`
+    // is written with the next line (or the next flush), in one write: a rename, whose pending
+    // line holds what the undo needs, costs one write a file so.
+    void add(const FileRecord &record, bool withNext = false);
     // What was written, on the disk (fdatasync; fsync where that is missing).
     void flush();
 
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<WriteHandle> m_file;
     QString m_path;
     std::optional<Failure> m_failure;
+    QByteArray m_held; // lines written with the next one
 };
 
 // Sends the record of a file that is done with: its line to `results` when the run collects lines

@@ -316,8 +316,9 @@ TransferOutcome renameFailed(TransferContext &c, const Placement &p, const Failu
     return TransferOutcome::Failed;
 }
 
-// A rename done at once: its line, one yield, and its time stamps. The journal holds the rename
-// already; a rewrite of its time stamps adds the times it had and the time it has now.
+// A rename done at once: its line, one yield, and its time stamps. The journal's pending line
+// holds the rename already; its outcome goes with the next line, and after a rewrite of its time
+// stamps holds the times it had and the time it has now.
 TransferOutcome renamed(TransferContext &c, const Placement &p,
                         const std::optional<FileStatus> &before)
 {
@@ -336,9 +337,10 @@ TransferOutcome renamed(TransferContext &c, const Placement &p,
                 record.originalTimes = std::pair{before->accessed, before->modified};
             if (Result<FileStatus> after = c.fs.status(p.target))
                 record.identity = identityOf(*after);
-            c.options.journal->add(record);
         }
     }
+    if (c.options.journal)
+        c.options.journal->add(record, true);
     return TransferOutcome::Transferred;
 }
 

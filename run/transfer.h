@@ -49,8 +49,8 @@ struct StagedTransfer
     QString sourceLabel;  // from `datesrc`
     QString sourceFolder; // the source's folder and the target's, ending with the separator
     QString targetFolder;
-    bool removeSource = false;       // a move across volumes, or a PMP file cut in move mode
-    std::optional<SystemTime> stamp; // the time stamps to set, when they are rewritten
+    bool removeSource = false;          // a move across volumes, or a PMP file cut in move mode
+    std::optional<SystemTime> stamp;    // the time stamps to set, when they are rewritten
     RecordMode mode = RecordMode::Copy; // as the journal records it
     QByteArray ends;                    // endsDigest() of the written file
 };

@@ -111,6 +111,25 @@ public:
         moveBack(r);
     }
 
+    // What a killed run left in the folders it wrote into (its temporary files, its lock file),
+    // once its process is gone.
+    void sweep(const QSet<QString> &written)
+    {
+        for (const QString &folder : written) {
+            const Result<QList<EntryInfo>> entries
+                = m_fs.listFolder(folder, FileSystem::ListDetail::Kinds);
+            if (!entries)
+                continue;
+            QStringList temps;
+            for (const EntryInfo &e : *entries) {
+                if (e.type == EntryInfo::Type::File && FileActions::isTempName(e.name))
+                    temps << e.name;
+            }
+            if (!temps.isEmpty())
+                (void)FileActions::removeStale(m_fs, folder, temps);
+        }
+    }
+
     void folders(const QStringList &made)
     {
         for (auto it = made.crbegin(); it != made.crend(); ++it) {
@@ -186,11 +205,13 @@ Result<UndoSummary> undoRun(FileSystem &fs, const QString &journal, ResultList &
     Undo undo(fs, results);
     // Last first; what a file of the run became is its last record, and a target that a later
     // file of the run took is that file's.
-    QSet<QString> done, targets;
+    QSet<QString> done, targets, written;
     for (auto it = read->files.crbegin(); it != read->files.crend(); ++it) {
         const FileRecord &r = *it;
         if (r.target.isEmpty())
             continue;
+        if (r.written)
+            written.insert(folderOf(r.target));
         const QString key = r.source + u'\n' + r.target;
         if (done.contains(key))
             continue;
@@ -202,6 +223,7 @@ Result<UndoSummary> undoRun(FileSystem &fs, const QString &journal, ResultList &
         targets.insert(r.target);
         undo.file(r);
     }
+    undo.sweep(written);
     undo.folders(read->folders);
     const UndoSummary &summary = undo.summary();
     results.add(

@@ -9,6 +9,8 @@
 #include "failuretext.h"
 #include "filenaming.h"
 #include "platformterms.h"
+#include "runjournal.h"
+#include "runmessages.h"
 #include "settingsfile.h"
 #include "startup.h"
 #include "textcodec.h"
@@ -398,6 +400,7 @@ void StartWindow::connectListAndRun()
             [this](const QString &path) { m_panel.setReportPath(path); });
     connect(m_c.Pic2->pic2Command4, &QPushButton::clicked, this, &StartWindow::pic2Command4Click);
     connect(m_c.Pic2->pic2Command5, &QPushButton::clicked, this, &StartWindow::pic2Command5Click);
+    connect(m_c.Pic2->pic2Undo, &QPushButton::clicked, this, &StartWindow::pic2UndoClick);
 }
 
 void StartWindow::drive1Change(const QString &root)
@@ -679,11 +682,33 @@ void StartWindow::command2Click()
         m_c.Tshift->setFocus();
         return;
     }
+    if (m_state.runphase == RunPhase::running)
+        return;
+    // A run that could not be undone does not start.
+    const QString dataFolder = m_platform.system.dataFolder();
+    Result<std::unique_ptr<RunJournal>> journal
+        = dataFolder.isEmpty() ? Result<std::unique_ptr<RunJournal>>(
+              Failure{FailureKind::NotFound, {}, {}, u"データフォルダがわかりません"_s})
+                               : RunJournal::createIn(m_platform.files, dataFolder + u"/runs"_s,
+                                                      m_platform.system.now());
+    if (!journal) {
+        m_platform.dialogs.message(RunMessages::journalRefused + u'\n' + journal.failure().path
+                                       + u": "_s + failureReason(journal.failure()),
+                                   RunMessages::ngTitle);
+        return;
+    }
+    RunOptions options = runOptions();
+    options.journal = journal->get();
+    options.journal->header(options, m_list.file1().folder(), m_platform.system.now());
     const RunSummary summary
-        = henjikou(m_state, m_list, m_panel, runOptions(),
+        = henjikou(m_state, m_list, m_panel, options,
                    {m_platform.files, m_platform.dialogs, m_platform.system}, m_stop);
     if (summary.end == RunSummary::End::Refused)
         return;
+    if (summary.end == RunSummary::End::Completed || summary.end == RunSummary::End::Stopped) {
+        m_panel.setJournal(options.journal->path());
+        m_c.Pic2->mirror(m_panel);
+    }
     m_progress->hide();
     m_stop = {};
     if (m_closeAfterRun) {
@@ -749,6 +774,16 @@ void StartWindow::pic2Command4Click()
 {
     // The panel shows the outcome itself: "出力しました" or why the file could not be written.
     static_cast<void>(m_panel.writeReport(m_platform.files, m_platform.dialogs));
+}
+
+void StartWindow::pic2UndoClick()
+{
+    if (m_state.runphase == RunPhase::running)
+        return;
+    static_cast<void>(m_panel.undo(m_platform.files, m_platform.dialogs));
+    m_c.Pic2->mirror(m_panel);
+    // The list shows the files where the undo put them.
+    rebuildFromControls();
 }
 
 void StartWindow::pic2Command5Click()

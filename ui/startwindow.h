@@ -134,6 +134,7 @@ private:
     void closeDuringRun();
     void pic2Command4Click();
     void pic2Command5Click();
+    void pic2UndoClick();
 
     Platform &m_platform;
     TwipsLayout m_layout;

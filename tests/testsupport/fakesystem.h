@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QStandardPaths>
 
 #include <functional>
 
@@ -55,7 +56,9 @@ public:
     QString current = QStringLiteral("/home/taro");
     QString pictures = QStringLiteral("/home/taro/Pictures");
     QString config = QStringLiteral("/home/taro/.config/Pilo");
-    QString data = QStringLiteral("/home/taro/.local/share/Pilo");
+    // Where the tests keep the runs' journals (the tests set XDG_DATA_HOME to a build folder).
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                   + QStringLiteral("/Pilo");
     Version programVersion{0, 1, 0};
     QRect screen{0, 0, 1920, 1080};
     qreal dpi = 96.0;
