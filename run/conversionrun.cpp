@@ -383,7 +383,7 @@ void runOver(Run &run, FileList &list, const RunOptions &options, RunPlatform pl
     }
     run.flushNewNames();
     if (options.journal)
-        options.journal->flush();
+        options.journal->finish();
     summary.transferred = run.counts().transferred;
     summary.skipped = run.counts().skipped;
     summary.failed = run.counts().failed;

@@ -5,6 +5,7 @@
 #include "resultlist.h"
 #include "runoptions.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pilo {
@@ -18,11 +19,21 @@ namespace {
 class Line
 {
 public:
+    Line() { m_bytes.reserve(512); }
+
     Line &text(const char *key, const QString &value)
     {
         field(key);
         m_bytes += '"';
         const QByteArray utf8 = value.toUtf8();
+        const auto plain = [](char c) {
+            return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+        };
+        if (std::all_of(utf8.cbegin(), utf8.cend(), plain)) {
+            m_bytes += utf8;
+            m_bytes += '"';
+            return *this;
+        }
         for (const char c : utf8) {
             const auto u = static_cast<unsigned char>(c);
             if (c == '"' || c == '\\') {
@@ -79,7 +90,7 @@ Result<std::unique_ptr<RunJournal>> RunJournal::createAt(FileSystem &fs, const Q
         made = fs.openExisting(path);
     if (!made)
         return made.failure();
-    return std::unique_ptr<RunJournal>(new RunJournal(std::move(*made), path));
+    return std::unique_ptr<RunJournal>(new RunJournal(fs, std::move(*made), path));
 }
 
 Result<std::unique_ptr<RunJournal>> RunJournal::createIn(FileSystem &fs, const QString &folder,
@@ -92,11 +103,8 @@ Result<std::unique_ptr<RunJournal>> RunJournal::createIn(FileSystem &fs, const Q
         const QString path
             = n == 1 ? stem + u".jsonl"_s : stem + u'_' + QString::number(n) + u".jsonl"_s;
         auto made = fs.createNew(path);
-        if (made) {
-            // The journal's name on the disk, so that it is found after a power cut.
-            (void)fs.flushPath(folder);
-            return std::unique_ptr<RunJournal>(new RunJournal(std::move(*made), path));
-        }
+        if (made)
+            return std::unique_ptr<RunJournal>(new RunJournal(fs, std::move(*made), path));
         if (made.failure().kind != FailureKind::Exists)
             return made.failure();
     }
@@ -116,7 +124,6 @@ void RunJournal::header(const RunOptions &options, const QString &folder, const 
         line.text("folderFormat", *options.naming.folderFormat);
     line.flag("setTime", options.setTime);
     write(line.done());
-    flush();
 }
 
 void RunJournal::folderMade(const QString &path)
@@ -124,14 +131,22 @@ void RunJournal::folderMade(const QString &path)
     write(Line().text("type", u"folder"_s).text("path", path).done());
 }
 
-void RunJournal::add(const FileRecord &record, bool withNext)
+qint64 RunJournal::add(const FileRecord &record, bool withNext)
 {
-    if (!withNext) {
+    if (withNext) {
+        m_held += recordLine(record);
+        m_held += '\n';
+    } else {
         write(recordLine(record));
-        return;
     }
-    m_held += recordLine(record);
-    m_held += '\n';
+    return m_records++;
+}
+
+void RunJournal::done(qint64 number)
+{
+    m_held += "{\"type\":\"done\",\"record\":";
+    m_held += QByteArray::number(number);
+    m_held += "}\n";
 }
 
 QByteArray RunJournal::recordLine(const FileRecord &record)
@@ -174,20 +189,29 @@ void RunJournal::write(const QByteArray &line)
     }
 }
 
+void RunJournal::finish()
+{
+    if (m_failure || m_held.isEmpty())
+        return;
+    if (Result<void> written = m_file->write(std::exchange(m_held, {})); !written) {
+        m_failure = written.failure();
+        m_failure->path = m_path;
+    }
+}
+
 void RunJournal::flush()
 {
+    finish();
     if (m_failure)
         return;
-    if (!m_held.isEmpty()) {
-        if (Result<void> written = m_file->write(std::exchange(m_held, {})); !written) {
-            m_failure = written.failure();
-            m_failure->path = m_path;
-            return;
-        }
-    }
     if (Result<void> flushed = m_file->flush(); !flushed) {
         m_failure = flushed.failure();
         m_failure->path = m_path;
+        return;
+    }
+    if (!m_named) {
+        m_named = true;
+        (void)m_fs.flushPath(folderOf(m_path));
     }
 }
 

@@ -38,12 +38,19 @@ public:
     void header(const RunOptions &options, const QString &folder, const QDateTime &started);
     // A folder the run made, which the undo removes again when it is empty then.
     void folderMade(const QString &path);
-    // A file about to be put in place (its outcome Pending), or how it ended. A record `withNext`
-    // is written with the next line (or the next flush), in one write: a rename, whose pending
-    // line holds what the undo needs, costs one write a file so.
-    void add(const FileRecord &record, bool withNext = false);
-    // What was written, on the disk (fdatasync; fsync where that is missing).
+    // A file about to be put in place (its outcome Pending), or how it ended; its number among
+    // the journal's file records. A record `withNext` is written with the next line (or at
+    // finish()), in one write: a rename costs one write a file so.
+    qint64 add(const FileRecord &record, bool withNext = false);
+    // The file of the pending record `number` was put in place as recorded: a short line
+    // {"type":"done","record":N}, written with the next line.
+    void done(qint64 number);
+    // What was written, on the disk (fsync; the first time its folder too, for its name), before
+    // a group of files gets its names: a power cut then leaves no name the journal does not hold.
     void flush();
+    // The lines held for the next one written, at the end of the run. Not flushed: the run
+    // flushes none of its renames either, and the names of its copies follow their flushed lines.
+    void finish();
 
     const std::optional<Failure> &failure() const { return m_failure; }
     const QString &path() const { return m_path; }
@@ -52,14 +59,18 @@ public:
     static QByteArray recordLine(const FileRecord &record);
 
 private:
-    RunJournal(std::unique_ptr<WriteHandle> file, QString path)
-        : m_file(std::move(file))
+    RunJournal(FileSystem &fs, std::unique_ptr<WriteHandle> file, QString path)
+        : m_fs(fs)
+        , m_file(std::move(file))
         , m_path(std::move(path))
     {}
     void write(const QByteArray &line);
 
+    FileSystem &m_fs;
     std::unique_ptr<WriteHandle> m_file;
     QString m_path;
+    qint64 m_records = 0;
+    bool m_named = false; // the journal's folder is flushed, with its name
     std::optional<Failure> m_failure;
     QByteArray m_held; // lines written with the next one
 };

@@ -124,6 +124,7 @@ struct Staging
     std::optional<StagedTransfer> staged;
     bool cut = false;
     std::optional<FileStatus> before; // for a rename the run journals: the file before it
+    qint64 pending = -1;              // and the number of its pending record
 };
 
 Staging doneWith(Result<void> done)
@@ -190,6 +191,7 @@ Staging moveOrStage(TransferContext &c, const Placement &p)
         // The journal names the rename before it is done, so that a kill right after it leaves
         // no file the undo cannot find; a rename keeps the file's device, inode, length and time.
         std::optional<FileStatus> before;
+        qint64 number = -1;
         if (c.options.journal) {
             if (Result<FileStatus> status = c.fs.status(source))
                 before = *status;
@@ -201,13 +203,14 @@ Staging moveOrStage(TransferContext &c, const Placement &p)
             pending.sourceLabel = p.sourceLabel;
             if (before)
                 pending.identity = identityOf(*before);
-            c.options.journal->add(pending);
+            number = c.options.journal->add(pending);
         }
         Result<void> renamed
             = renameWithinVolume(c.fs, c.ms, source, p.target, p.targetFolder, c.folders);
         if (renamed || renamed.failure().kind != FailureKind::CrossVolume) {
             Staging done = doneWith(std::move(renamed));
             done.before = before;
+            done.pending = number;
             return done;
         }
         c.group.crossVolume.insert(pair);
@@ -317,10 +320,10 @@ TransferOutcome renameFailed(TransferContext &c, const Placement &p, const Failu
 }
 
 // A rename done at once: its line, one yield, and its time stamps. The journal's pending line
-// holds the rename already; its outcome goes with the next line, and after a rewrite of its time
-// stamps holds the times it had and the time it has now.
+// holds the rename already; the short line that says it was done goes with the next line, and
+// after a rewrite of its time stamps a whole record with the times it had and has now.
 TransferOutcome renamed(TransferContext &c, const Placement &p,
-                        const std::optional<FileStatus> &before)
+                        const std::optional<FileStatus> &before, qint64 pending)
 {
     FileRecord record = recordOf(c, p, RecordOutcome::Done, p.modeLabel);
     if (before)
@@ -339,8 +342,12 @@ TransferOutcome renamed(TransferContext &c, const Placement &p,
                 record.identity = identityOf(*after);
         }
     }
-    if (c.options.journal)
-        c.options.journal->add(record, true);
+    if (c.options.journal) {
+        if (c.options.setTime)
+            c.options.journal->add(record, true);
+        else
+            c.options.journal->done(pending);
+    }
     return TransferOutcome::Transferred;
 }
 
@@ -377,7 +384,7 @@ TransferOutcome transfer(Twin twin, TransferContext &c)
     if (c.options.mode == TransferMode::RenameMove)
         c.names.removed(p.sourceFolder, ms.curname);
     c.names.added(p.targetFolder, ms.newname);
-    return renamed(c, p, staging.before);
+    return renamed(c, p, staging.before, staging.pending);
 }
 
 } // namespace

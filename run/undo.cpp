@@ -58,12 +58,23 @@ Result<Journal> readJournal(FileSystem &fs, const QString &path)
     if (header.value(u"type"_s).toString() != u"run"_s)
         return Failure{FailureKind::BadValue, path, {}, u"変換の記録ではありません"_s};
     Journal journal;
+    QList<qsizetype> numbered; // where each file record of the journal is in `files`
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QJsonObject o = QJsonDocument::fromJson(lines[i]).object();
         const QString type = o.value(u"type"_s).toString();
-        if (type == u"file"_s)
+        if (type == u"file"_s) {
+            numbered.append(journal.files.size());
             journal.files.append(recordOf(o));
-        else if (type == u"folder"_s)
+        } else if (type == u"done"_s) {
+            // The pending record of that number was put in place as recorded.
+            const qint64 n = o.value(u"record"_s).toInteger(-1);
+            if (n >= 0 && n < numbered.size()
+                && journal.files[numbered[n]].outcome == RecordOutcome::Pending) {
+                FileRecord done = journal.files[numbered[n]];
+                done.outcome = RecordOutcome::Done;
+                journal.files.append(done);
+            }
+        } else if (type == u"folder"_s)
             journal.folders.append(o.value(u"path"_s).toString());
     }
     return journal;
@@ -236,14 +247,22 @@ Result<QString> lastJournal(FileSystem &fs, const QString &runs)
     const Result<QList<EntryInfo>> entries = fs.listFolder(runs, FileSystem::ListDetail::Kinds);
     if (!entries)
         return entries.failure();
-    QString last;
+    QStringList names;
     for (const EntryInfo &e : *entries) {
-        if (e.type == EntryInfo::Type::File && e.name.endsWith(u".jsonl"_s) && e.name > last)
-            last = e.name;
+        if (e.type == EntryInfo::Type::File && e.name.endsWith(u".jsonl"_s))
+            names << e.name;
     }
-    if (last.isEmpty())
-        return Failure{FailureKind::NotFound, runs, {}, u"変換の記録がありません"_s};
-    return runs + u'/' + last;
+    names.sort();
+    // A run that put no file in place (nothing selected, an empty folder) is not the one to undo.
+    for (auto it = names.crbegin(); it != names.crend(); ++it) {
+        const QString path = runs + u'/' + *it;
+        const Result<QByteArray> bytes = FileActions::readAll(fs, path, journalLimit);
+        if (bytes
+            && (bytes->contains("\"outcome\":\"done\"")
+                || bytes->contains("\"outcome\":\"pending\"")))
+            return path;
+    }
+    return Failure{FailureKind::NotFound, runs, {}, u"変換の記録がありません"_s};
 }
 
 } // namespace pilo

@@ -27,8 +27,8 @@ struct UndoSummary
 // is none.
 Result<UndoSummary> undoRun(FileSystem &fs, const QString &journal, ResultList &results);
 
-// The newest journal in the folder `runs` (the names sort by the start of the run); NotFound
-// when it holds none.
+// The newest journal in the folder `runs` (the names sort by the start of the run) that records a
+// file put in place; NotFound when it holds none.
 Result<QString> lastJournal(FileSystem &fs, const QString &runs);
 
 } // namespace pilo

@@ -708,6 +708,11 @@ void StartWindow::command2Click()
     if (summary.end == RunSummary::End::Completed || summary.end == RunSummary::End::Stopped) {
         m_panel.setJournal(options.journal->path());
         m_c.Pic2->mirror(m_panel);
+    } else {
+        // Nothing was touched: no journal of a run that did not happen.
+        const QString path = options.journal->path();
+        journal->reset();
+        static_cast<void>(m_platform.files.removeFile(path));
     }
     m_progress->hide();
     m_stop = {};

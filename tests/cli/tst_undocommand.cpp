@@ -44,10 +44,9 @@ constexpr int pictures = 1500;
 
 QByteArray pictureBytes(int i)
 {
-    const QByteArray date
-        = QString::asprintf("1999:12:%02d %02d:%02d:%02d", 1 + i / 500, i / 3600 % 24,
-                            i / 60 % 60, i % 60)
-              .toLatin1();
+    const QByteArray date = QString::asprintf("1999:12:%02d %02d:%02d:%02d", 1 + i / 500,
+                                              i / 3600 % 24, i / 60 % 60, i % 60)
+                                .toLatin1();
     return jpegFile({exifSegment(cameraTiff(Order::Intel, date)),
                      segment(0xFE, "picture " + QByteArray::number(i))});
 }
@@ -147,8 +146,8 @@ void tst_UndoCommand::undoAfterARunKilledHalfWay()
     QTemporaryDir shm(u"/dev/shm/pilo-undo-XXXXXX"_s);
     if (Job(job) == Job::MoveToAnotherVolume && !shm.isValid())
         QSKIP("no /dev/shm");
-    const QString target = Job(job) == Job::MoveToAnotherVolume ? shm.path() + u"/sorted"_s
-                                                                : src + u"/sorted"_s;
+    const QString target
+        = Job(job) == Job::MoveToAnotherVolume ? shm.path() + u"/sorted"_s : src + u"/sorted"_s;
     const QStringList before = treeOf(src);
     const QString journal = dir.filePath(u"run.jsonl"_s);
 
@@ -161,9 +160,8 @@ void tst_UndoCommand::undoAfterARunKilledHalfWay()
     run.setWorkingDirectory(dir.path());
     run.setStandardOutputFile(fifo);
     run.setStandardErrorFile(QProcess::nullDevice());
-    QStringList arguments{u"run"_s,      u"--dir"_s,         u"src"_s,
-                          u"--format"_s, u"@Y4@M2@D2_@N4"_s, u"--journal"_s,
-                          journal};
+    QStringList arguments{u"run"_s,           u"--dir"_s,     u"src"_s, u"--format"_s,
+                          u"@Y4@M2@D2_@N4"_s, u"--journal"_s, journal};
     if (Job(job) != Job::Rename)
         arguments << u"--folder-format"_s << target;
     if (Job(job) != Job::Copy)
@@ -211,12 +209,12 @@ void tst_UndoCommand::journalThatCannotBeMadeRefusesTheRun()
     writeBytes(folder.at(pictureName(1)), pictureBytes(1));
     const QString data = folder.dir.filePath(u"data"_s);
     writeBytes(data, "not a folder");
-    QStringList arguments{u"run"_s, u"--dir"_s, u"src"_s, u"--format"_s, u"@Y4@M2@D2_@N4"_s,
-                          u"--move"_s};
+    QStringList arguments{u"run"_s,      u"--dir"_s,         u"src"_s,
+                          u"--format"_s, u"@Y4@M2@D2_@N4"_s, u"--move"_s};
     if (!dataIsAFile)
         arguments << u"--journal"_s << u"missing/run.jsonl"_s;
-    const CliRun run = runWithData(arguments, dataIsAFile ? data : folder.dir.path(),
-                                   folder.dir.path());
+    const CliRun run
+        = runWithData(arguments, dataIsAFile ? data : folder.dir.path(), folder.dir.path());
 
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
@@ -256,8 +254,8 @@ void tst_UndoCommand::journalIsNoPictureNorAFileOfTheRun()
     QCOMPARE(PictureFolder::files(folder.folder()), QStringList({pictureName(1), u"NOTE.JPG"_s}));
 }
 
-// Two runs; undo without a journal takes the second. Undone again, its files are gone (exit 1);
-// a file that is no journal is refused (exit 2).
+// Two runs and one that found nothing; undo without a journal takes the second. Undone again, its
+// files are gone (exit 1); a file that is no journal is refused (exit 2).
 void tst_UndoCommand::undoWithoutAJournalTakesTheLastRun()
 {
     const PictureFolder folder(u"src"_s);
@@ -271,7 +269,13 @@ void tst_UndoCommand::undoWithoutAJournalTakesTheLastRun()
                                        data, dir);
         QCOMPARE(run.exitCode, 0);
     }
-    QCOMPARE(QDir(data + u"/Pilo/runs"_s).entryList(QDir::Files).size(), 2);
+    // A later run that finds no file is not the one to undo.
+    QVERIFY(runWithData({u"run"_s, u"--dir"_s, u"src"_s, u"--pattern"_s, u"*.none"_s, u"--format"_s,
+                         u"@Y4@M2@D2_@N4"_s},
+                        data, dir)
+                .exitCode
+            >= 0);
+    QCOMPARE(QDir(data + u"/Pilo/runs"_s).entryList(QDir::Files).size(), 3);
     const QStringList copies = PictureFolder::files(folder.at(u"b"_s));
     QCOMPARE(copies.size(), 3);
 
