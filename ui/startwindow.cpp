@@ -8,6 +8,7 @@
 
 #include "failuretext.h"
 #include "filenaming.h"
+#include "foldertree.h"
 #include "platformterms.h"
 #include "runjournal.h"
 #include "runmessages.h"
@@ -684,25 +685,35 @@ void StartWindow::command2Click()
     }
     if (m_state.runphase == RunPhase::running)
         return;
-    // A run that could not be undone does not start.
-    const QString dataFolder = m_platform.system.dataFolder();
-    Result<std::unique_ptr<RunJournal>> journal
-        = dataFolder.isEmpty() ? Result<std::unique_ptr<RunJournal>>(
-              Failure{FailureKind::NotFound, {}, {}, u"データフォルダがわかりません"_s})
-                               : RunJournal::createIn(m_platform.files, dataFolder + u"/runs"_s,
-                                                      m_platform.system.now());
-    if (!journal) {
-        m_platform.dialogs.message(RunMessages::journalRefused + u'\n' + journal.failure().path
-                                       + u": "_s + failureReason(journal.failure()),
-                                   RunMessages::ngTitle);
-        return;
-    }
     RunOptions options = runOptions();
-    options.journal = journal->get();
-    options.journal->header(options, m_list.file1().folder(), m_platform.system.now());
-    const RunSummary summary
-        = henjikou(m_state, m_list, m_panel, options,
-                   {m_platform.files, m_platform.dialogs, m_platform.system}, m_stop);
+    const RunPlatform platform{m_platform.files, m_platform.dialogs, m_platform.system};
+    std::unique_ptr<RunJournal> journal;
+    RunSummary summary;
+    if (m_c.Csub->isChecked()) {
+        // The selected entries of the list, then every matching file of the folders below, as
+        // one run. The list's entries are taken as they stand now, and the list the run rebuilds
+        // is shown afterwards.
+        FolderTree tree;
+        tree.top() = m_list;
+        tree.onProgress([this] { m_platform.system.repaint(); });
+        tree.readBelow(m_state, m_platform.files, sortOrder());
+        if (!belowConfirmed(tree))
+            return;
+        options.naming.folderBase = m_list.file1().folder();
+        options.feedback.ended = [this, &tree, ended = options.feedback.ended] {
+            m_list = tree.top();
+            ended();
+        };
+        journal = startJournal(options);
+        if (!journal)
+            return;
+        summary = henjikou(m_state, tree, m_panel, options, platform, m_stop);
+    } else {
+        journal = startJournal(options);
+        if (!journal)
+            return;
+        summary = henjikou(m_state, m_list, m_panel, options, platform, m_stop);
+    }
     if (summary.end == RunSummary::End::Refused)
         return;
     if (summary.end == RunSummary::End::Completed || summary.end == RunSummary::End::Stopped) {
@@ -710,8 +721,8 @@ void StartWindow::command2Click()
         m_c.Pic2->mirror(m_panel);
     } else {
         // Nothing was touched: no journal of a run that did not happen.
-        const QString path = options.journal->path();
-        journal->reset();
+        const QString path = journal->path();
+        journal.reset();
         static_cast<void>(m_platform.files.removeFile(path));
     }
     m_progress->hide();
@@ -722,6 +733,48 @@ void StartWindow::command2Click()
     }
 }
 
+// The journal of the run about to start, set in `options`; none, after a box that says so, when
+// it cannot be made: a run that could not be undone does not start.
+std::unique_ptr<RunJournal> StartWindow::startJournal(RunOptions &options)
+{
+    const QString dataFolder = m_platform.system.dataFolder();
+    Result<std::unique_ptr<RunJournal>> journal
+        = dataFolder.isEmpty() ? Result<std::unique_ptr<RunJournal>>(
+              Failure{FailureKind::NotFound, {}, {}, u"データフォルダがわかりません"_s})
+                               : RunJournal::createIn(m_platform.files, dataFolder + u"/runs"_s,
+                                                      m_platform.system.now());
+    if (!journal) {
+        m_platform.dialogs.message(RunMessages::journalRefused + u'\n' + journal.failure().path
+                                       + u": "_s + failureReason(journal.failure()),
+                                   RunMessages::ngTitle);
+        return nullptr;
+    }
+    options.journal = journal->get();
+    options.journal->header(options, m_list.file1().folder(), m_platform.system.now());
+    return std::move(*journal);
+}
+
+bool StartWindow::belowConfirmed(FolderTree &tree)
+{
+    const std::deque<FileList> &lists = tree.lists();
+    qsizetype files = 0;
+    for (auto list = std::next(lists.begin()); list != lists.end(); ++list)
+        files += list->lfile().entries.size();
+    if (lists.size() == 1 && tree.unread().isEmpty())
+        return true;
+    QString text
+        = u"下のフォルダ %1 個のファイル %2 個も変換します"_s.arg(lists.size() - 1).arg(files);
+    for (const FolderTree::Unread &unread : tree.unread())
+        text += u"\nフォルダを読めません: %1 (%2)"_s.arg(unread.folder,
+                                                         failureReason(unread.failure));
+    if (m_platform.dialogs.message(text, u"確認"_s, MessageButtons::OkCancel) != MessageAnswer::Ok)
+        return false;
+    // Nothing of them is shown to be chosen: every file is taken.
+    for (auto list = std::next(tree.lists().begin()); list != tree.lists().end(); ++list)
+        list->zensen();
+    return true;
+}
+
 RunOptions StartWindow::runOptions()
 {
     RunOptions options;
@@ -730,7 +783,7 @@ RunOptions StartWindow::runOptions()
     options.order = sortOrder();
     options.setTime = m_c.ChTime->isChecked();
     options.feedback.showText1 = [this](const QString &text) {
-        m_shownEntry = {m_list.file1().folder(), text};
+        m_shownEntry = {m_state.curdir, text};
         m_c.Text1->setText(text);
     };
     options.feedback.showText2 = [this](const QString &text) {
