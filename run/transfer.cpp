@@ -304,8 +304,14 @@ TransferOutcome joinGroup(TransferContext &c, const Placement &p, StagedTransfer
 // stops the run with one box, since the files after it would only fail the same way.
 TransferOutcome renameFailed(TransferContext &c, const Placement &p, const Failure &failure)
 {
+    if (failure.kind == FailureKind::Exists && c.group.numbersAgain) {
+        // The name is another program's file now: the journal's pending line is not this file.
+        if (c.options.journal)
+            c.options.journal->add(recordOf(c, p, RecordOutcome::Failed, ResultLabels::failed));
+        return TransferOutcome::TakenMeanwhile;
+    }
     if (failure.kind == FailureKind::Exists)
-        return c.group.numbersAgain ? TransferOutcome::TakenMeanwhile : clash(c, p);
+        return clash(c, p);
     FileRecord record = recordOf(c, p, RecordOutcome::Failed, ResultLabels::failed);
     record.reason = failure.reason;
     emitRecord(record, c.ms.showdetail == ShowDetail::on, c.results, c.options.journal);

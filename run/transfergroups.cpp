@@ -313,9 +313,16 @@ bool TransferGroups::resolveUnnamed(Commit &c)
     const StagedTransfer &t = c.group[c.named];
     forgetFolders(t);
     const bool taken = c.fault->kind == FailureKind::Exists;
+    // Numbered again, the file is not the one at that name: the journal's pending line is not
+    // it.
+    const auto numberedAgain = [this, &t] {
+        if (m_options.journal)
+            m_options.journal->add(stagedRecord(t, RecordOutcome::Failed, ResultLabels::failed));
+    };
     if (taken && namedByTheRun(t.file.target, c.group, c.named)) {
         // The numbering could not see that name yet.
         qCInfo(lcRun) << "numbering again, the run gave the name meanwhile:" << t.file.target;
+        numberedAgain();
         c.again = c.named;
         return true;
     }
@@ -323,6 +330,7 @@ bool TransferGroups::resolveUnnamed(Commit &c)
         // The file takes the next free number, as after a name of the run's own. Its folder,
         // forgotten above, is listed afresh.
         qCInfo(lcRun) << "numbering again, another program took the name:" << t.file.target;
+        numberedAgain();
         c.again = c.named;
         c.numberedAgain = true;
         return true;

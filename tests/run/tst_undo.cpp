@@ -34,6 +34,8 @@ private slots:
     void undoGivesTheTreeBack();
     void undoLeavesAFileThatChangedAfterTheRun_data();
     void undoLeavesAFileThatChangedAfterTheRun();
+    void undoLeavesTheFileOfAnotherProgramAtANameTheRunChose_data();
+    void undoLeavesTheFileOfAnotherProgramAtANameTheRunChose();
     void undoOfAJournalCutAtAGroupBoundary();
     void journalThatCannotBeWrittenIsToldOnce();
     void journalRecordsEveryFileAsItsLineShowsIt();
@@ -249,6 +251,37 @@ void tst_Undo::undoLeavesAFileThatChangedAfterTheRun()
     if (change == u"oldName"_s)
         QCOMPARE(readBytes(source), QByteArray("another file"));
     QCOMPARE(w.undoLines.lines().constLast(), u"元に戻したファイル: 2、残したファイル: 1"_s);
+}
+
+void tst_Undo::undoLeavesTheFileOfAnotherProgramAtANameTheRunChose_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::newRow("a copy") << int(Job::Copy);
+    QTest::newRow("a rename") << int(Job::Rename);
+}
+
+// Another program takes the name the numbering chose just before the run gives it: the run
+// numbers the file again, and the undo puts back the run's files and leaves that one alone.
+void tst_Undo::undoLeavesTheFileOfAnotherProgramAtANameTheRunChose()
+{
+    QFETCH(int, job);
+    JournaledRun w{Job(job)};
+    w.addPictures(3);
+    const QString taken = w.at(u"240103_01.JPG"_s);
+    w.fs.before(FaultyFileSystem::Op::Rename, 1,
+                [taken] { writeBytes(taken, "another program's file"); });
+    QStringList before = treeOf(w.dir.path());
+    w.listAll();
+    QCOMPARE(w.runJournaled().transferred, 3);
+    QVERIFY(QFile::exists(w.at(u"240103_02.JPG"_s)));
+
+    const UndoSummary undone = w.undo();
+
+    QCOMPARE(undone.restored, 3);
+    QCOMPARE(undone.left, 0);
+    QCOMPARE(readBytes(taken), QByteArray("another program's file"));
+    QVERIFY(QFile::remove(taken));
+    QCOMPARE(treeOf(w.dir.path()), before);
 }
 
 // A kill after the second group was written to the journal and its names given, before the
