@@ -21,6 +21,7 @@ QString FileRecord::line() const
     case RecordOutcome::Done:
     case RecordOutcome::Pending:
     case RecordOutcome::Clash:
+    case RecordOutcome::Identical:
         break;
     }
     return ResultList::transferLine(label, source, shown, sourceLabel);
@@ -83,7 +84,8 @@ constexpr OutcomeWord outcomeWords[] = {{RecordOutcome::Done, u"done"},
                                         {RecordOutcome::Pending, u"pending"},
                                         {RecordOutcome::Clash, u"clash"},
                                         {RecordOutcome::Failed, u"failed"},
-                                        {RecordOutcome::UnreadableDate, u"undated"}};
+                                        {RecordOutcome::UnreadableDate, u"undated"},
+                                        {RecordOutcome::Identical, u"identical"}};
 
 } // namespace
 

@@ -27,6 +27,7 @@ enum class RecordOutcome {
     Clash,          // the target name was taken; nothing was done
     Failed,         // nothing was done (or all of it taken back)
     UnreadableDate, // the date could not be read; nothing was done
+    Identical,      // its bytes are in the target folder already, under the target's name
 };
 
 // What tells that a file is still what the run left: its length and modification time, and for a

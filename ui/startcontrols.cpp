@@ -77,6 +77,9 @@ const ControlRow startRows[] = {
     {"Csub", K::CheckBox, u"下のフォルダも", {7770, 3150, 1485, 225}},
     {"Label12", K::Label, u"時刻補正", {7770, 3570, 1485, 225}},
     {"Tshift", K::TextBox, nullptr, {7770, 3840, 1485, 270}},
+    // Below it, a file whose bytes are in its destination folder already is left where it is
+    // (a card imported again); off unless ticked for the run.
+    {"Cskip", K::CheckBox, u"同一は飛ばす", {7770, 4410, 1485, 225}},
 
     {"Command3", K::Button, u"設\u3000定", {210, 4305, 960, 435}, nullptr, 11.25, true},
     {"Command2", K::Button, u"ファイル名変換開始", {1575, 4305, 4530, 435}, nullptr, 12, true},
@@ -127,6 +130,9 @@ StartControls::StartControls(QWidget *window, FileSystem &fs)
     bind(Csub, window, "Csub");
     Csub->setToolTip(
         u"下のフォルダ（隠しフォルダとフォルダへのシンボリックリンクを除く）のパターンに合うファイルも、フォルダ名の順に続けて変換します。"_s);
+    bind(Cskip, window, "Cskip");
+    Cskip->setToolTip(
+        u"保存先フォルダに同じ内容のファイル（名前は問いません）があるファイルは、コピーも移動もせずに飛ばします（結果は Skip(同一)）。移動でも元のファイルは残します。"_s);
     bind(Command3, window, "Command3");
     bind(Command2, window, "Command2");
     bind(Command1, window, "Command1");

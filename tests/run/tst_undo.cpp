@@ -39,6 +39,7 @@ private slots:
     void undoOfAJournalCutAtAGroupBoundary();
     void journalThatCannotBeWrittenIsToldOnce();
     void journalRecordsEveryFileAsItsLineShowsIt();
+    void undoOfASecondImportLeavesTheFirst();
     void runAndUndoOnTheCorpusGiveTheTreeBack_data();
     void runAndUndoOnTheCorpusGiveTheTreeBack();
 };
@@ -391,6 +392,34 @@ void tst_Undo::journalRecordsEveryFileAsItsLineShowsIt()
     QCOMPARE(done.value(u"mtime"_s).toInteger(), modifiedNs(target));
     QCOMPARE(done.value(u"written"_s).toBool(), true);
     QCOMPARE(done.value(u"ends"_s).toString().size(), 64);
+}
+
+// A card imported twice with --skip-identical into month folders, verified: the second run
+// copies only the new picture, and its undo deletes that one and leaves the first import.
+void tst_Undo::undoOfASecondImportLeavesTheFirst()
+{
+    JournaledRun w{Job::Copy};
+    w.options.naming.folderFormat = w.dir.path() + u"/out/@y4@m2"_s;
+    w.options.skipIdentical = true;
+    w.options.verify = true;
+    w.addPictures(3);
+    w.listAll();
+    QCOMPARE(w.runJournaled().transferred, 3);
+    const QStringList first = treeOf(w.dir.path());
+    w.add(u"IMG_0003.JPG"_s, picture(3, u"2024:01:24 12:00:00"_s));
+    w.listAll();
+    QCOMPARE(w.runJournaled().transferred, 1);
+    QStringList outcomes;
+    for (const QJsonObject &line : w.journalLines().mid(1))
+        outcomes << line.value(u"outcome"_s).toString();
+    QCOMPARE(outcomes.count(u"identical"_s), 3);
+
+    const UndoSummary undone = w.undo();
+
+    QCOMPARE(undone.restored, 1);
+    QCOMPARE(undone.left, 0);
+    QVERIFY(QFile::remove(w.at(u"IMG_0003.JPG"_s)));
+    QCOMPARE(treeOf(w.dir.path()), first);
 }
 
 void tst_Undo::runAndUndoOnTheCorpusGiveTheTreeBack_data()
