@@ -65,7 +65,7 @@ struct FileRecord
 };
 
 // How many bytes of each end endsDigest() reads.
-inline constexpr qint64 digestedEnd = 64 * 1024;
+inline constexpr qint64 digestedEnd = 16 * 1024;
 
 // The hex SHA-256 of the first and the last `digestedEnd` bytes of the file at `path` of the
 // length `size` (the whole file when it is shorter than both).
