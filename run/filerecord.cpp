@@ -33,7 +33,7 @@ Result<QByteArray> endsDigest(FileSystem &fs, const QString &path, qint64 size)
     if (!file)
         return file.failure();
     ReadHandle &handle = *file.value();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     QByteArray block(int(digestedEnd), Qt::Uninitialized);
     // The head, then the tail where it does not overlap the head.
     auto digest = [&](qint64 offset, qint64 length) -> Result<void> {

@@ -39,7 +39,7 @@ struct FileIdentity
     qint64 modified = 0; // nanoseconds since 1970 (UTC); 0: not known
     quint64 device = 0;
     quint64 inode = 0;
-    QByteArray ends; // hex SHA-256 of the first and last bytes (endsDigest); empty for a rename
+    QByteArray ends; // hex BLAKE2b-256 of the first and last bytes (endsDigest); empty for a rename
 };
 
 // One file as the run finished with it. The result line is made from it, and the journal holds it.
@@ -67,8 +67,9 @@ struct FileRecord
 // How many bytes of each end endsDigest() reads.
 inline constexpr qint64 digestedEnd = 16 * 1024;
 
-// The hex SHA-256 of the first and the last `digestedEnd` bytes of the file at `path` of the
-// length `size` (the whole file when it is shorter than both).
+// The hex BLAKE2b-256 (fast in software, and no two files alike by chance) of the first and the
+// last `digestedEnd` bytes of the file at `path` of the length `size` (the whole file when it is
+// shorter than both).
 Result<QByteArray> endsDigest(FileSystem &fs, const QString &path, qint64 size);
 
 // The record's mode as the journal spells it, and back.
