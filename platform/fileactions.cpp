@@ -175,10 +175,25 @@ Failure namingTarget(Failure failure, const QString &temp, const QString &target
 }
 
 // Writes the temporary file beside `target` through `fill`, flushes it when asked, and closes
-// it. On any failure the temporary file is removed.
+// it. On any failure the temporary file is removed. A file to be flushed later is made without a
+// name where the volume can, and stays open until it gets its name.
 template<typename Fill>
 Result<StagedFile> writeTemp(FileSystem &fs, const QString &target, Fill fill, Flush flush)
 {
+    if (flush == Flush::Later) {
+        const QString label = tempPathBeside(target);
+        auto unnamed = fs.createUnnamed(label);
+        if (unnamed) {
+            Result<qint64> filled = fill(*unnamed.value());
+            if (!filled)
+                return namingTarget(filled.failure(), label, target);
+            StagedFile staged{label, target, *filled, std::nullopt, nullptr, nullptr};
+            staged.unnamed = std::move(unnamed.value());
+            return staged;
+        }
+        if (unnamed.failure().kind != FailureKind::Unsupported)
+            return namingTarget(unnamed.failure(), label, target);
+    }
     auto temp = createTemp(fs, target);
     if (!temp)
         return temp.failure();
@@ -196,7 +211,7 @@ Result<StagedFile> writeTemp(FileSystem &fs, const QString &target, Fill fill, F
     }
     if (Result<void> closed = temp->handle->close(); !closed)
         return fail(closed.failure());
-    return StagedFile{temp->path, target, *filled, std::nullopt, temp->writer};
+    return StagedFile{temp->path, target, *filled, std::nullopt, temp->writer, nullptr};
 }
 
 // Writes, flushes and closes the temporary file through `fill`, then puts it in place with
@@ -539,11 +554,35 @@ Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArra
     return writeTemp(fs, to, bytesFill(bytes), Flush::Later);
 }
 
-Result<void> commitStaged(FileSystem &fs, const StagedFile &staged)
+Result<void> flushStaged(FileSystem &fs, const StagedFile &staged)
 {
-    if (Result<void> renamed = renameNoReplace(fs, staged.temp, staged.target); !renamed) {
+    return staged.unnamed ? staged.unnamed->flush() : fs.flushPath(staged.temp);
+}
+
+Result<void> nameStaged(FileSystem &fs, const StagedFile &staged)
+{
+    if (!staged.unnamed)
+        return renameNoReplace(fs, staged.temp, staged.target);
+    if (Result<void> named = staged.unnamed->giveName(staged.target); !named)
+        return named;
+    // The bytes were on the disk before the name was given, so a failing close now loses none.
+    (void)staged.unnamed->close();
+    return Result<void>::success();
+}
+
+void dropStaged(FileSystem &fs, StagedFile &staged)
+{
+    if (staged.unnamed)
+        staged.unnamed.reset(); // the file goes with its last descriptor
+    else
         (void)fs.removeFile(staged.temp);
-        return namingTarget(renamed.failure(), staged.temp, staged.target);
+}
+
+Result<void> commitStaged(FileSystem &fs, StagedFile &staged)
+{
+    if (Result<void> named = nameStaged(fs, staged); !named) {
+        dropStaged(fs, staged);
+        return namingTarget(named.failure(), staged.temp, staged.target);
     }
     return Result<void>::success();
 }

@@ -158,6 +158,13 @@ public:
         Q_UNUSED(length);
         return Failure{FailureKind::Unsupported, {}, {}, {}};
     }
+    // Gives a file made by FileSystem::createUnnamed the name `path` in the folder it was made
+    // in, never replacing: Exists when the name is taken. Its bytes are flushed first, so that
+    // the name never shows a partial file.
+    virtual Result<void> giveName(const QString &path)
+    {
+        return Failure{FailureKind::Unsupported, path, {}, {}};
+    }
 };
 
 // A file held under an exclusive advisory lock for as long as the handle lives. The lock goes with
@@ -194,6 +201,15 @@ public:
     // Creates a new file for writing; fails with Exists when the name is taken (O_EXCL), so no
     // file is ever replaced through here.
     virtual Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) = 0;
+    // Creates a new file for writing in the folder of `path` that has no name yet, and none at
+    // all when the process ends before it gets one (a kill or a power cut leaves nothing of it);
+    // WriteHandle::giveName names it. `path` names it in failures until then; nothing is made
+    // under that name. Unsupported where the volume makes no such files (FAT, exFAT, FUSE) or no
+    // more files can be held open, for the caller to write a temporary file instead.
+    virtual Result<std::unique_ptr<WriteHandle>> createUnnamed(const QString &path)
+    {
+        return Failure{FailureKind::Unsupported, path, {}, {}};
+    }
 
     // Creates the new file `path` as createNew does (Exists when the name is taken) and holds its
     // lock. Where the volume keeps no locks, the file is made all the same, without one.

@@ -164,7 +164,7 @@ QList<std::optional<Failure>> TransferGroups::flushData(const QList<StagedTransf
         }
         if (!fileByFile.contains(t.targetFolder))
             continue;
-        if (Result<void> done = fs.flushPath(t.file.temp); !done) {
+        if (Result<void> done = FileActions::flushStaged(fs, t.file); !done) {
             Failure failure = done.failure();
             failure.path = t.file.target;
             failures[i] = failure;
@@ -180,10 +180,9 @@ void TransferGroups::nameFiles(Commit &c, const QList<std::optional<Failure>> &u
 {
     for (; c.named < c.group.size(); ++c.named) {
         const StagedTransfer &t = c.group[c.named];
-        Result<void> renamed
-            = unflushed[c.named]
-                  ? Result<void>(*unflushed[c.named])
-                  : FileActions::renameNoReplace(m_platform.files, t.file.temp, t.file.target);
+        Result<void> renamed = unflushed[c.named]
+                                   ? Result<void>(*unflushed[c.named])
+                                   : FileActions::nameStaged(m_platform.files, t.file);
         if (renamed)
             continue;
         c.fault = renamed.failure();
@@ -196,14 +195,17 @@ void TransferGroups::nameFiles(Commit &c, const QList<std::optional<Failure>> &u
     }
 }
 
-// No temporary file of the group is left: its writer's lock files go now, not after the flushes
-// and removals to come, so that a kill meanwhile leaves none of them behind.
+// No staged file of the group is left: its writer's lock files go now, not after the flushes and
+// removals to come, so that a kill meanwhile leaves none of them behind, and the files that got
+// their names without one are closed.
 void TransferGroups::dropTemporaries(Commit &c)
 {
     for (qsizetype i = c.named; i < c.group.size(); ++i)
-        (void)m_platform.files.removeFile(c.group[i].file.temp);
-    for (StagedTransfer &t : c.group)
+        FileActions::dropStaged(m_platform.files, c.group[i].file);
+    for (StagedTransfer &t : c.group) {
         t.file.writer.reset();
+        t.file.unnamed.reset();
+    }
 }
 
 // The new names of the first `named` files on the disk, in each folder where a source is to go:

@@ -8,13 +8,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
 #include <memory>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
@@ -459,10 +462,45 @@ public:
         return succeeded(::ftruncate(m_fd.get(), off_t(length)), m_path);
     }
 
+protected:
+    int descriptor() const { return m_fd.get(); }
+    const QString &path() const { return m_path; }
+
 private:
     FileDescriptor m_fd;
     QString m_path;
 };
+
+// A file made without a name, which gets one by a link of the open file: a link never replaces.
+class LinuxUnnamedHandle : public LinuxWriteHandle
+{
+public:
+    LinuxUnnamedHandle(FileDescriptor fd, QString path, int (*nameUnnamed)(int, const char *))
+        : LinuxWriteHandle(std::move(fd), std::move(path))
+        , m_nameUnnamed(nameUnnamed)
+    {}
+
+    Result<void> giveName(const QString &to) override
+    {
+        if (m_nameUnnamed(descriptor(), native(to).constData()) != 0)
+            return nameFailure(errno, path(), to);
+        return Result<void>::success();
+    }
+
+private:
+    int (*m_nameUnnamed)(int, const char *);
+};
+
+// Raises the soft limit of open files to the hard one: a group of copies without names holds
+// each of them open until the group is flushed.
+void raiseOpenFileLimit()
+{
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        (void)::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
 
 // True when the descriptor and the path name one file: a lock taken on a file whose name went
 // meanwhile (its holder removed it, and perhaps made a new one) tells nothing.
@@ -614,6 +652,31 @@ Result<std::unique_ptr<WriteHandle>> LinuxFileSystem::createNew(const QString &p
     return {std::make_unique<LinuxWriteHandle>(std::move(fd), path)};
 }
 
+Result<std::unique_ptr<WriteHandle>> LinuxFileSystem::createUnnamed(const QString &path)
+{
+    static std::once_flag raised;
+    std::call_once(raised, raiseOpenFileLimit);
+    const int made = m_calls.createUnnamed && m_calls.nameUnnamed
+                         ? m_calls.createUnnamed(native(folderOf(path)).constData())
+                         : (errno = EOPNOTSUPP, -1);
+    if (made < 0) {
+        switch (errno) {
+        case EOPNOTSUPP: // the volume has no such files
+        case EISDIR:     // nor the kernel
+        case EINVAL:
+        case EMFILE: // the process holds as many files as it may: the caller writes a named one
+        case ENFILE: {
+            Failure failure = Failure::fromErrno(errno, path);
+            failure.kind = FailureKind::Unsupported;
+            return failure;
+        }
+        default:
+            return nameFailure(errno, path);
+        }
+    }
+    return {std::make_unique<LinuxUnnamedHandle>(FileDescriptor(made), path, m_calls.nameUnnamed)};
+}
+
 LinuxFileSystem::RenameCalls LinuxFileSystem::kernelRenameCalls()
 {
     RenameCalls calls;
@@ -622,6 +685,20 @@ LinuxFileSystem::RenameCalls LinuxFileSystem::kernelRenameCalls()
     };
     calls.link = [](int aDir, const char *a, int bDir, const char *b) {
         return ::linkat(aDir, a, bDir, b, 0);
+    };
+    calls.createUnnamed = [](const char *folder) {
+        return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    };
+    calls.nameUnnamed = [](int fd, const char *to) {
+        // The open file itself where the process may link it so, else through its entry in
+        // /proc, which any process may.
+        if (::linkat(fd, "", AT_FDCWD, to, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM)
+            return -1;
+        char entry[40];
+        std::snprintf(entry, sizeof entry, "/proc/self/fd/%d", fd);
+        return ::linkat(AT_FDCWD, entry, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
     };
     return calls;
 }

@@ -63,11 +63,24 @@ private slots:
     void reservationLeftByAKillIsRemovedByTheNextSweep_data();
     void reservationLeftByAKillIsRemovedByTheNextSweep();
     void sweepKeepsWhatARunningWriterHolds();
+    void stagedFileHasNoNameUntilItIsNamed_data();
+    void stagedFileHasNoNameUntilItIsNamed();
 };
 
 namespace {
 
 LinuxFileSystem disk;
+
+// The disk as a volume that makes no files without a name (as a FUSE volume): a staged file is a
+// temporary file there.
+LinuxFileSystem::RenameCalls namedOnlyCalls()
+{
+    LinuxFileSystem::RenameCalls calls = LinuxFileSystem::kernelRenameCalls();
+    calls.createUnnamed = nullptr;
+    return calls;
+}
+
+LinuxFileSystem namedOnly(namedOnlyCalls());
 
 // The device that holds `path`, to tell whether two folders lie on one volume.
 dev_t deviceOf(const QString &path)
@@ -606,10 +619,12 @@ void tst_FileActions::reservationLeftByAKillIsRemovedByTheNextSweep()
     QCOMPARE(readBytes(from), picture);
 }
 
-// Two writers in one folder: the sweep leaves the temporary files and the lock of a writer that
-// still runs, and of this process, and removes them once that writer is gone.
+// Two writers in one folder of a volume where staged files are temporary files: the sweep leaves
+// the temporary files and the lock of a writer that still runs, and of this process, and removes
+// them once that writer is gone.
 void tst_FileActions::sweepKeepsWhatARunningWriterHolds()
 {
+    LinuxFileSystem &disk = namedOnly;
     QTemporaryDir dir;
     int ready[2], hold[2];
     QVERIFY(::pipe(ready) == 0 && ::pipe(hold) == 0);
@@ -641,6 +656,55 @@ void tst_FileActions::sweepKeepsWhatARunningWriterHolds()
     own = Failure{};
     QCOMPARE(folderNames(dir.path()), QStringList{u"ours.jpg"_s});
     QCOMPARE(readBytes(dir.filePath(u"ours.jpg"_s)), QByteArray("ours"));
+}
+
+void tst_FileActions::stagedFileHasNoNameUntilItIsNamed_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("where the volume makes files without a name, none is seen before its name")
+        << true;
+    QTest::newRow("elsewhere a temporary file is seen, and goes with its rename") << false;
+}
+
+// A staged copy is in its folder only once it is named; a name that is taken meanwhile is never
+// replaced, and the copy that is dropped leaves nothing. A kill before the name leaves nothing of
+// a file without a name, nor of its writer.
+void tst_FileActions::stagedFileHasNoNameUntilItIsNamed()
+{
+    QFETCH(bool, unnamed);
+    FileSystem &fs = unnamed ? static_cast<FileSystem &>(disk) : namedOnly;
+    QTemporaryDir dir;
+    const QString from = dir.filePath(u"a.jpg"_s);
+    const QByteArray bytes = patterned(1024 * 1024 + 3);
+    writeBytes(from, bytes);
+
+    auto staged = FileActions::stageCopy(fs, from, dir.filePath(u"b.jpg"_s));
+    QVERIFY(staged);
+    QCOMPARE(bool(staged->unnamed), unnamed);
+    QCOMPARE(folderNames(dir.path()).size(), unnamed ? 1 : 3); // a temporary file and its lock
+    QVERIFY(FileActions::flushStaged(fs, *staged));
+    QVERIFY(FileActions::nameStaged(fs, *staged));
+    QCOMPARE(readBytes(dir.filePath(u"b.jpg"_s)), bytes);
+
+    auto taken = FileActions::stageCopy(fs, from, dir.filePath(u"c.jpg"_s));
+    QVERIFY(taken);
+    writeBytes(dir.filePath(u"c.jpg"_s), "theirs");
+    const Result<void> refused = FileActions::nameStaged(fs, *taken);
+    QVERIFY(!refused.ok());
+    QCOMPARE(refused.failure().kind, FailureKind::Exists);
+    FileActions::dropStaged(fs, *taken);
+    QCOMPARE(readBytes(dir.filePath(u"c.jpg"_s)), QByteArray("theirs"));
+    staged = Failure{};
+    taken = Failure{};
+    QCOMPARE(folderNames(dir.path()), (QStringList{u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}));
+
+    if (unnamed) {
+        QVERIFY(killedChild([&](FaultyFileSystem &) {
+            if (FileActions::stageCopy(disk, from, dir.filePath(u"d.jpg"_s)))
+                ::kill(::getpid(), SIGKILL);
+        }));
+        QCOMPARE(folderNames(dir.path()), (QStringList{u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FileActions)
