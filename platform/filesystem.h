@@ -270,6 +270,10 @@ public:
     // to reach its device so (a FUSE volume: its daemon gets no fsync from a syncfs), so that the
     // caller flushes each file and folder.
     virtual Result<void> flushVolume(const QString &folder) = 0;
+    // Starts writing what was written to the volume that holds `folder` to its device, in the
+    // background, and returns at once, so that a flushVolume after more writes has less left to
+    // wait for. It promises nothing: only flushVolume tells that the bytes are on the disk.
+    virtual void startFlushVolume(const QString &folder) { Q_UNUSED(folder); }
     // Sets the last-access and last-modification times (no settable creation time here).
     virtual Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
                                       const QDateTime &modified)

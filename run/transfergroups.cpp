@@ -61,6 +61,8 @@ TransferOutcome TransferGroups::transfer(bool intoFolder)
         m_pending.append(m_current);
         if (m_group.staged.size() >= m_limit || m_group.bytes >= m_options.flushGroup.bytes)
             commit(nullptr);
+        else
+            startEarlyFlush();
         return outcome;
     case TransferOutcome::Withdrawn:
         return outcome;
@@ -70,6 +72,21 @@ TransferOutcome TransferGroups::transfer(bool intoFolder)
     }
     m_stopped = m_stopped || m_ms.xferstat == XferStat::stop;
     return outcome;
+}
+
+// At each quarter of a group, by files or by bytes, the volume of the file staged last starts
+// writing to its device in the background while the group fills, so that the group's own flush
+// has less left to wait for.
+void TransferGroups::startEarlyFlush()
+{
+    constexpr int parts = 4;
+    const qsizetype files = m_group.staged.size();
+    const qint64 bytes = m_group.bytes;
+    const qint64 quarter = std::max<qint64>(1, m_options.flushGroup.bytes / parts);
+    const bool byFiles = m_limit >= parts && files % (m_limit / parts) == 0;
+    const bool byBytes = (bytes - m_group.staged.last().file.size) / quarter != bytes / quarter;
+    if (byFiles || byBytes)
+        m_platform.files.startFlushVolume(folderPath(m_group.staged.last().targetFolder));
 }
 
 bool TransferGroups::settle()

@@ -94,6 +94,7 @@ private:
         bool numberedAgain = false; // the file that found its name taken takes the next number
     };
 
+    void startEarlyFlush();
     bool commit(const RunEntry *current);
     QList<std::optional<Failure>> flushData(const QList<StagedTransfer> &group);
     void nameFiles(Commit &c, const QList<std::optional<Failure>> &unflushed);

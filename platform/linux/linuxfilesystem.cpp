@@ -7,6 +7,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -22,6 +23,8 @@
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -906,6 +909,28 @@ Result<void> LinuxFileSystem::flushVolume(const QString &folder)
                        {},
                        QStringLiteral("the volume is not known to flush as a whole")};
     return succeeded(::syncfs(fd.get()), folder);
+}
+
+void LinuxFileSystem::startFlushVolume(const QString &folder)
+{
+    // The thread owns nothing but its descriptor, so it may outlive the file system and even
+    // run on while the process ends.
+    static std::atomic<bool> underWay{false};
+    if (underWay.exchange(true))
+        return;
+    FileDescriptor fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd || !syncfsReachesDevice(fd.get())) {
+        underWay = false;
+        return;
+    }
+    try {
+        std::thread([fd = std::move(fd)] {
+            (void)::syncfs(fd.get());
+            underWay = false;
+        }).detach();
+    } catch (const std::system_error &) {
+        underWay = false; // no thread to be had: the flush later does all of it
+    }
 }
 
 Result<void> LinuxFileSystem::setFileTimes(const QString &path, const QDateTime &accessed,

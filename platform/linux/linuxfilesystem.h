@@ -46,6 +46,8 @@ public:
     Result<void> removeFile(const QString &path) override;
     Result<void> flushPath(const QString &path) override;
     Result<void> flushVolume(const QString &folder) override;
+    // One syncfs on a thread of its own, unless one is under way still.
+    void startFlushVolume(const QString &folder) override;
     Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
                               const QDateTime &modified) override;
     Result<QString> followLinks(const QString &path) override;
