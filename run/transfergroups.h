@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "foldernames.h"
 #include "heldfolders.h"
+#include "identicalfiles.h"
 #include "runoptions.h"
 #include "transfer.h"
 
@@ -26,6 +27,9 @@ struct RunEntry
     QString entry;
     bool exactName = true;
     int numberedAgain = 0; // times its numbered name was taken by another before it got it
+    // The folder of its list, `curdir` while it is worked on: a run over the folders below the
+    // current one takes files from several.
+    QString folder = {};
 };
 
 // What a run did to the files it reached.
@@ -34,6 +38,7 @@ struct RunCounts
     int transferred = 0;
     int skipped = 0;
     int failed = 0;
+    int identical = 0; // left where it was: its bytes are in its target folder already
 };
 
 // The transfers of a run: each file goes through FCOPY or FCOPY2 with the run's index of folder
@@ -97,6 +102,7 @@ private:
     void startEarlyFlush();
     bool commit(const RunEntry *current);
     QList<std::optional<Failure>> flushData(const QList<StagedTransfer> &group);
+    void verifyData(const QList<StagedTransfer> &group, QList<std::optional<Failure>> &failures);
     void nameFiles(Commit &c, const QList<std::optional<Failure>> &unflushed);
     void dropTemporaries(Commit &c);
     QHash<QString, Failure> flushNames(const QList<StagedTransfer> &group, qsizetype named);
@@ -120,6 +126,7 @@ private:
     RunPlatform m_platform;
     FolderNames m_names{m_platform.files};
     HeldFolders m_held{m_platform.files};
+    IdenticalFiles m_identical{m_platform.files};
     TransferGroup m_group;
     TransferContext m_context;
     QList<RunEntry> m_pending;        // the entries of the staged files, in the same order

@@ -71,10 +71,15 @@ const ControlRow startRows[] = {
     {"ChTime", K::CheckBox, u"ﾀｲﾑｽﾀﾝﾌﾟ変更", {4725, 3885, 1485, 225}},
     {"Cpmp", K::CheckBox, u"PMPカット", {6510, 3885, 1065, 225}},
 
-    // The clock shift, added to every date read, in a column of its own beside the options of
-    // the run, so that every control of the original layout keeps its place.
+    // The files of the folders below too (a whole card), and the clock shift, added to every
+    // date read, in a column of their own beside the options of the run, so that every control
+    // of the original layout keeps its place.
+    {"Csub", K::CheckBox, u"下のフォルダも", {7770, 3150, 1485, 225}},
     {"Label12", K::Label, u"時刻補正", {7770, 3570, 1485, 225}},
     {"Tshift", K::TextBox, nullptr, {7770, 3840, 1485, 270}},
+    // Below it, a file whose bytes are in its destination folder already is left where it is
+    // (a card imported again); off unless ticked for the run.
+    {"Cskip", K::CheckBox, u"同一は飛ばす", {7770, 4410, 1485, 225}},
 
     {"Command3", K::Button, u"設\u3000定", {210, 4305, 960, 435}, nullptr, 11.25, true},
     {"Command2", K::Button, u"ファイル名変換開始", {1575, 4305, 4530, 435}, nullptr, 12, true},
@@ -122,6 +127,12 @@ StartControls::StartControls(QWidget *window, FileSystem &fs)
     Tshift->setPlaceholderText(u"+00:00"_s);
     Tshift->setToolTip(
         u"読んだ日時に足す時刻補正: ±時:分[:秒] または ±日:時:分:秒（例 +01:00）。タイムスタンプの日時には足しません。"_s);
+    bind(Csub, window, "Csub");
+    Csub->setToolTip(
+        u"下のフォルダ（隠しフォルダとフォルダへのシンボリックリンクを除く）のパターンに合うファイルも、フォルダ名の順に続けて変換します。"_s);
+    bind(Cskip, window, "Cskip");
+    Cskip->setToolTip(
+        u"保存先フォルダに同じ内容のファイル（名前は問いません）があるファイルは、コピーも移動もせずに飛ばします（結果は Skip(同一)）。移動でも元のファイルは残します。"_s);
     bind(Command3, window, "Command3");
     bind(Command2, window, "Command2");
     bind(Command1, window, "Command1");

@@ -15,8 +15,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace pilo;
 using namespace pilo::test;
@@ -40,6 +42,9 @@ private slots:
     void optionsReachTheRun();
     void exitCodes_data();
     void exitCodes();
+    void aSecondImportWithSkipIdenticalCopiesNothing_data();
+    void aSecondImportWithSkipIdenticalCopiesNothing();
+    void aCorpusImportedTwiceCopiesNothingTheSecondTime();
     void clashWithStopEndsTheRun();
     void boxesAreAnsweredByTheirKindWhateverTheirText_data();
     void boxesAreAnsweredByTheirKindWhateverTheirText();
@@ -50,6 +55,10 @@ private slots:
     void aReportIsWrittenWhereItsPathLeads();
     void aFilesOwnBytesNeverChooseWhereItGoes_data();
     void aFilesOwnBytesNeverChooseWhereItGoes();
+    void recursiveTakesTheFilesOfTheFoldersBelow_data();
+    void recursiveTakesTheFilesOfTheFoldersBelow();
+    void recursiveTellsAFolderBelowThatCannotBeRead();
+    void aWholeCardImportedTwiceCopiesNothingTheSecondTime();
 };
 
 namespace {
@@ -402,6 +411,61 @@ void tst_RunCommand::exitCodes()
         QCOMPARE(w.files(), (QStringList{u"A.JPG"_s, u"B.JPG"_s, u"notes.txt"_s}));
 }
 
+void tst_RunCommand::aSecondImportWithSkipIdenticalCopiesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("--skip-identical") << QStringList{u"--skip-identical"_s};
+    QTest::newRow("--skip-identical with --verify")
+        << QStringList{u"--skip-identical"_s, u"--verify"_s};
+    QTest::newRow("--skip-identical with --move leaves the sources")
+        << QStringList{u"--skip-identical"_s, u"--move"_s};
+}
+
+void tst_RunCommand::aSecondImportWithSkipIdenticalCopiesNothing()
+{
+    QFETCH(QStringList, arguments);
+    CliWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"B.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+    const QString out = w.dir.path() + u"/out"_s;
+    const QStringList common{u"--format"_s, u"@Y2@M2@D2_@N2"_s, u"--folder-format"_s, out};
+
+    const CliRun first = w.run(common + QStringList{u"--verify"_s});
+    QCOMPARE(first.exitCode, 0);
+    const QString firstLines = QString::fromUtf8(first.out);
+    QCOMPARE(firstLines, copyLabel + w.src(u"A.JPG"_s) + arrow + out + u"/991225_01.JPG(Exif)\n"_s
+                             + copyLabel + w.src(u"B.JPG"_s) + arrow + out
+                             + u"/991225_02.JPG(Exif)\n"_s);
+
+    const CliRun second = w.run(common + arguments);
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(second.out), QString(firstLines).replace(copyLabel, identicalLabel));
+    QCOMPARE(PictureFolder::files(out), (QStringList{u"991225_01.JPG"_s, u"991225_02.JPG"_s}));
+    QCOMPARE(w.files(), (QStringList{u"A.JPG"_s, u"B.JPG"_s}));
+}
+
+void tst_RunCommand::aCorpusImportedTwiceCopiesNothingTheSecondTime()
+{
+    PILO_REQUIRE_CORPUS();
+    CliWorld w;
+    for (const QFileInfo &file : QDir(corpusDir()).entryInfoList(QDir::Files))
+        QVERIFY(QFile::copy(file.filePath(), w.src(file.fileName())));
+    const QString out = w.dir.path() + u"/out"_s;
+    const QStringList arguments{
+        u"--pattern"_s,  u"*.jpg"_s,           u"--format"_s,       u"@Y4@M2@D2_@N3"_s,
+        u"--fallback"_s, u"--folder-format"_s, out + u"/@y4/@m2"_s, u"--skip-identical"_s,
+        u"--verify"_s};
+    const CliRun first = w.run(arguments);
+    QCOMPARE(first.exitCode, 0);
+    QVERIFY(first.lines().filter(copyLabel).size() > 50);
+    const QStringList imported = PictureFolder::tree(out);
+
+    const CliRun second = w.run(arguments);
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(second.lines(), first.lines().replaceInStrings(copyLabel, identicalLabel));
+    QCOMPARE(PictureFolder::tree(out), imported);
+}
+
 void tst_RunCommand::clashWithStopEndsTheRun()
 {
     CliWorld w;
@@ -692,6 +756,131 @@ void tst_RunCommand::aFilesOwnBytesNeverChooseWhereItGoes()
     QCOMPARE(readBytes(w.dir.filePath(files.constFirst())), bytes);
     QCOMPARE(run.lines(), QStringList{line.arg(w.src())});
     QCOMPARE(run.exitCode, line.startsWith(u"Move"_s) ? 0 : 1);
+}
+
+void tst_RunCommand::recursiveTakesTheFilesOfTheFoldersBelow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Every file under "src" afterwards, and the hour of the picture it holds.
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("a copy into one folder numbers on from folder to folder")
+        << QStringList{u"--folder-format"_s, u"out"_s}
+        << QStringList{u"100CANON/IMG_0001.JPG 11"_s, u"101CANON/IMG_0001.JPG 10"_s,
+                       u"101CANON/IMG_0002.JPG 09"_s, u"IMG_0001.JPG 10"_s,
+                       u"out/09_01.JPG 09"_s,         u"out/10_01.JPG 10"_s,
+                       u"out/10_02.JPG 10"_s,         u"out/11_01.JPG 11"_s};
+    QTest::newRow("a move without a folder format renames each file in its own folder")
+        << QStringList{u"--move"_s}
+        << QStringList{u"100CANON/11_01.JPG 11"_s, u"101CANON/09_01.JPG 09"_s,
+                       u"101CANON/10_01.JPG 10"_s, u"10_01.JPG 10"_s};
+}
+
+// A card with one name in each of its folders: every file is dated from its own bytes (the dates
+// are read ahead folder by folder), each folder in its own Exif order, and the lines name each
+// source by its whole path, the top folder's file first.
+void tst_RunCommand::recursiveTakesTheFilesOfTheFoldersBelow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, files);
+
+    CliWorld w;
+    QVERIFY(QDir(w.src()).mkpath(u"100CANON"_s));
+    QVERIFY(QDir(w.src()).mkpath(u"101CANON"_s));
+    const auto at = [](const char *hour) {
+        return jpegOf((QByteArray("1999:12:25 ") + hour + ":00:00").constData());
+    };
+    w.add(u"IMG_0001.JPG"_s, at("10"));
+    w.add(u"100CANON/IMG_0001.JPG"_s, at("11"));
+    w.add(u"101CANON/IMG_0001.JPG"_s, at("10"));
+    w.add(u"101CANON/IMG_0002.JPG"_s, at("09"));
+
+    const CliRun run
+        = w.run(QStringList{u"--recursive"_s, u"--order"_s, u"exif"_s, u"--format"_s, u"@H2_@N2"_s}
+                + arguments);
+
+    QCOMPARE(run.exitCode, 0);
+    QStringList sources;
+    for (const QString &line : run.lines())
+        sources << line.section(arrow, 0, 0).section(w.src() + u'/', 1);
+    QCOMPARE(sources, (QStringList{u"IMG_0001.JPG"_s, u"100CANON/IMG_0001.JPG"_s,
+                                   u"101CANON/IMG_0002.JPG"_s, u"101CANON/IMG_0001.JPG"_s}));
+    QStringList found;
+    for (const QString &file : w.files()) {
+        const QByteArray bytes = readBytes(w.src(file));
+        for (const char *hour : {"09", "10", "11"}) {
+            if (bytes == at(hour))
+                found << file + u' ' + QString::fromLatin1(hour);
+        }
+    }
+    QCOMPARE(found, files);
+}
+
+// A folder below that cannot be read (here, one whose path is longer than the system takes,
+// which the superuser cannot read either) is told, the files of the other folders are listed and
+// converted all the same, and the exit code says that not everything was.
+void tst_RunCommand::recursiveTellsAFolderBelowThatCannotBeRead()
+{
+    CliWorld w;
+    w.add(u"IMG_0001.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    // Folders of 250 letters down to just under the longest path, and one more below, made
+    // relative to its parent.
+    const QString part(250, u'd');
+    QString deepest = w.src();
+    while (deepest.size() + 1 + part.size() + 20 < 4096) {
+        deepest += u'/' + part;
+        QVERIFY(QDir().mkdir(deepest));
+    }
+    writeBytes(deepest + u"/IMG_0002.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+    const int parent = ::open(QFile::encodeName(deepest).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(parent >= 0);
+    const QByteArray tooDeep = QFile::encodeName(part.left(200));
+    QCOMPARE(::mkdirat(parent, tooDeep.constData(), 0755), 0);
+    const QString unreadable = deepest + u'/' + part.left(200);
+    const QString told = u"フォルダを読めません: "_s + unreadable + u" (名前が長すぎます"_s;
+
+    const CliRun list = runCli({u"list"_s, u"--recursive"_s, w.src(), u"*.JPG"_s, u"name"_s});
+    const CliRun run = w.run({u"--recursive"_s, u"--format"_s, u"@H2_@N2"_s, u"--move"_s});
+
+    // Removed by its parent, which the temporary folder cannot do by the whole path.
+    QCOMPARE(::unlinkat(parent, tooDeep.constData(), AT_REMOVEDIR), 0);
+    ::close(parent);
+    QCOMPARE(list.exitCode, 1);
+    QVERIFY2(list.err.startsWith(told), qPrintable(list.err));
+    QCOMPARE(list.lines().size(), 2);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(told), qPrintable(run.err));
+    QCOMPARE(run.lines().size(), 2);
+    QVERIFY(QFile::exists(w.src(u"10_01.JPG"_s)));
+    QVERIFY(QFile::exists(deepest + u"/11_01.JPG"_s));
+}
+
+// A card's folders, imported as one batch: a picture that is in two of its folders goes once, and
+// a second import copies nothing.
+void tst_RunCommand::aWholeCardImportedTwiceCopiesNothingTheSecondTime()
+{
+    CliWorld w;
+    QVERIFY(QDir(w.src()).mkpath(u"100CANON"_s));
+    QVERIFY(QDir(w.src()).mkpath(u"101CANON"_s));
+    w.add(u"100CANON/IMG_0001.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"100CANON/IMG_0002.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+    w.add(u"101CANON/IMG_0001.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    const QString out = w.dir.path() + u"/out"_s;
+    const QStringList arguments{u"--recursive"_s,     u"--format"_s, u"@H2_@N2"_s,
+                                u"--folder-format"_s, out,           u"--skip-identical"_s};
+
+    const CliRun first = w.run(arguments);
+    QCOMPARE(first.exitCode, 0);
+    const QString card = w.src();
+    QCOMPARE(first.lines(), (QStringList{copyLabel + card + u"/100CANON/IMG_0001.JPG"_s + arrow
+                                             + out + u"/10_01.JPG(Exif)"_s,
+                                         copyLabel + card + u"/100CANON/IMG_0002.JPG"_s + arrow
+                                             + out + u"/11_01.JPG(Exif)"_s,
+                                         identicalLabel + card + u"/101CANON/IMG_0001.JPG"_s + arrow
+                                             + out + u"/10_01.JPG(Exif)"_s}));
+    const CliRun second = w.run(arguments);
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(second.lines(), first.lines().replaceInStrings(copyLabel, identicalLabel));
+    QCOMPARE(PictureFolder::files(out), (QStringList{u"10_01.JPG"_s, u"11_01.JPG"_s}));
 }
 
 QTEST_GUILESS_MAIN(tst_RunCommand)

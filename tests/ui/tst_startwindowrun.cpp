@@ -82,6 +82,9 @@ private slots:
     void corpusFilesGetTheNamesOfTheCommandLine();
     void theClockShiftBoxShiftsThePreviewAndTheRun();
     void aClockShiftThatIsNoShiftStopsTheRun();
+    void theBoxOfTheFoldersBelowTakesTheirFilesToo_data();
+    void theBoxOfTheFoldersBelowTakesTheirFilesToo();
+    void theSkipBoxLeavesPicturesThatAreThereAlready();
 
 private:
     // The traced example's folder and window: DSC00123.JPG of 1999:12:25 14:05:09, the format
@@ -462,6 +465,84 @@ void tst_StartWindowRun::aClockShiftThatIsNoShiftStopsTheRun()
     // Emptied, the box shifts nothing.
     typeInto(find<QLineEdit>(w, "Tshift"), QString());
     QCOMPARE(find<QLineEdit>(w, "Text2")->text(), u"Exif情報 = 1999:12:25 14:05:09 "_s);
+}
+
+void tst_StartWindowRun::theBoxOfTheFoldersBelowTakesTheirFilesToo_data()
+{
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("told how many files they add, OK runs over them into the folder's own folders")
+        << MessageAnswer::Ok
+        << QStringList{u".thumbnails/DSC00001.JPG"_s, u"100CANON/DSC00123.JPG"_s,
+                       u"199912/991225_01.JPG"_s, u"199912/991225_02.JPG"_s, u"DSC00123.JPG"_s};
+    QTest::newRow("Cancel runs nothing")
+        << MessageAnswer::Cancel
+        << QStringList{u".thumbnails/DSC00001.JPG"_s, u"100CANON/DSC00123.JPG"_s,
+                       u"DSC00123.JPG"_s};
+}
+
+// "下のフォルダも": the selected entries of the list, then every matching file of the folders
+// below (hidden ones left out), numbered on as one run; the list shows the folder's own files
+// again afterwards.
+void tst_StartWindowRun::theBoxOfTheFoldersBelowTakesTheirFilesToo()
+{
+    QFETCH(MessageAnswer, answer);
+    QFETCH(QStringList, files);
+
+    StartFixture f;
+    QVERIFY(QDir(f.pictures.path()).mkpath(u"100CANON"_s));
+    QVERIFY(QDir(f.pictures.path()).mkpath(u".thumbnails"_s));
+    writeBytes(f.photo(u"100CANON/DSC00123.JPG"_s), exifJpeg("1999:12:25 15:00:00"));
+    writeBytes(f.photo(u".thumbnails/DSC00001.JPG"_s), exifJpeg("1999:12:25 16:00:00"));
+    StartWindow &w = tracedExample(f);
+    QListWidget *lfile = find<QListWidget>(w, "Lfile");
+    QCOMPARE(entries(lfile), QStringList{u"DSC00123.JPG"_s});
+    find<QCheckBox>(w, "Csub")->setChecked(true);
+    f.dialogs.answers.enqueue(answer);
+    press(w, "Czen");
+    press(w, "Command2");
+
+    QCOMPARE(filesUnder(f.pictures.path()), files);
+    QCOMPARE(boxTexts(f.dialogs).value(0), u"下のフォルダ 1 個のファイル 1 個も変換します"_s);
+    if (answer == MessageAnswer::Cancel) {
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        return;
+    }
+    QCOMPARE(boxTexts(f.dialogs).value(1), u"変換終了しました"_s);
+    QCOMPARE(readBytes(f.photo(u"199912/991225_02.JPG"_s)), exifJpeg("1999:12:25 15:00:00"));
+    QCOMPARE(entries(find<QListWidget>(w, "pic2List1")),
+             (QStringList{copyLabel + f.photo(u"DSC00123.JPG"_s) + arrow
+                              + f.photo(u"199912/991225_01.JPG"_s) + u"(Exif)"_s,
+                          copyLabel + f.photo(u"100CANON/DSC00123.JPG"_s) + arrow
+                              + f.photo(u"199912/991225_02.JPG"_s) + u"(Exif)"_s}));
+    QCOMPARE(entries(lfile), QStringList{u"DSC00123.JPG"_s});
+    // The file worked on last was the one of the folder below: the preview shows none of the
+    // folder's own files under its name.
+    QCOMPARE(find<QLineEdit>(w, "Text1")->text(), u"filename"_s);
+}
+
+// The box 同一は飛ばす, off at the start so that a run copies as it always did, leaves a picture
+// whose bytes are in its destination folder already where it is, as pilo-cli run
+// --skip-identical does.
+void tst_StartWindowRun::theSkipBoxLeavesPicturesThatAreThereAlready()
+{
+    StartFixture f;
+    StartWindow &w = tracedExample(f);
+    QCheckBox *skip = find<QCheckBox>(w, "Cskip");
+    QVERIFY(!skip->isChecked());
+    press(w, "Czen");
+    press(w, "Command2");
+    const QString target = f.photo(u"199912/991225_01.JPG"_s);
+    QVERIFY(QFile::exists(target));
+
+    QTest::mouseClick(skip, Qt::LeftButton, {}, QPoint(4, skip->height() / 2));
+    QVERIFY(skip->isChecked());
+    press(w, "Czen");
+    press(w, "Command2");
+    QCOMPARE(
+        entries(find<QListWidget>(w, "pic2List1")),
+        QStringList{identicalLabel + f.photo(u"DSC00123.JPG"_s) + arrow + target + u"(Exif)"_s});
+    QCOMPARE(filesUnder(f.photo(u"199912"_s)), QStringList{u"991225_01.JPG"_s});
 }
 
 QTEST_MAIN(tst_StartWindowRun)
