@@ -161,7 +161,9 @@ Result<TempFile> createTemp(FileSystem &fs, const QString &target)
     return last;
 }
 
-enum class Flush { Now, Later };
+// When a new file is flushed: now, or later with others (as a file without a name where the
+// volume makes one, or by its temporary name in any case).
+enum class Flush { Now, Later, LaterByName };
 
 // The temporary file's failure is the action's own business: the failure names the target.
 Failure namingTarget(Failure failure, const QString &temp, const QString &target)
@@ -544,14 +546,24 @@ Result<void> removeCopiedSource(FileSystem &fs, const QString &source,
     return removed;
 }
 
-Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to)
+namespace {
+
+Flush laterAs(StagedAs as)
 {
-    return copyToTemp(fs, from, to, Flush::Later);
+    return as == StagedAs::AnyFile ? Flush::Later : Flush::LaterByName;
 }
 
-Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes)
+} // namespace
+
+Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to, StagedAs as)
 {
-    return writeTemp(fs, to, bytesFill(bytes), Flush::Later);
+    return copyToTemp(fs, from, to, laterAs(as));
+}
+
+Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes,
+                              StagedAs as)
+{
+    return writeTemp(fs, to, bytesFill(bytes), laterAs(as));
 }
 
 Result<void> flushStaged(FileSystem &fs, const StagedFile &staged)

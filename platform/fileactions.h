@@ -89,11 +89,18 @@ struct StagedFile
     std::shared_ptr<WriteHandle> unnamed;
 };
 
+// What a staged file is: one without a name where the volume makes such files, else a temporary
+// file; or a temporary file in any case, which can be opened again by its path (to be read back
+// before it gets its name).
+enum class StagedAs { AnyFile, TemporaryFile };
+
 // The first half of copyNoReplace(): the copy in its staged file, its length checked against
 // the source's. A failure leaves no temporary file.
-Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to);
+Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to,
+                             StagedAs as = StagedAs::AnyFile);
 // The first half of writeNoReplace() for `bytes`.
-Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes);
+Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes,
+                              StagedAs as = StagedAs::AnyFile);
 // The bytes of one staged file on the disk, where its volume is not flushed as a whole
 // (FileSystem::flushVolume).
 Result<void> flushStaged(FileSystem &fs, const StagedFile &staged);
