@@ -84,6 +84,20 @@ LinuxFileSystem::RenameCalls namedOnlyCalls()
 
 LinuxFileSystem namedOnly(namedOnlyCalls());
 
+// The disk for a process that holds as many open files as it may: no file without a name can be
+// made then.
+LinuxFileSystem::RenameCalls noMoreFilesCalls()
+{
+    LinuxFileSystem::RenameCalls calls = LinuxFileSystem::kernelRenameCalls();
+    calls.createUnnamed = [](const char *) {
+        errno = EMFILE;
+        return -1;
+    };
+    return calls;
+}
+
+LinuxFileSystem noMoreFiles(noMoreFilesCalls());
+
 // The device that holds `path`, to tell whether two folders lie on one volume.
 dev_t deviceOf(const QString &path)
 {
@@ -710,10 +724,10 @@ void tst_FileActions::sweepKeepsWhatARunningWriterHolds()
 
 void tst_FileActions::stagedFileHasNoNameUntilItIsNamed_data()
 {
-    QTest::addColumn<bool>("unnamed");
-    QTest::newRow("where the volume makes files without a name, none is seen before its name")
-        << true;
-    QTest::newRow("elsewhere a temporary file is seen, and goes with its rename") << false;
+    QTest::addColumn<int>("volume");
+    QTest::newRow("where the volume makes files without a name, none is seen before its name") << 0;
+    QTest::newRow("elsewhere a temporary file is seen, and goes with its rename") << 1;
+    QTest::newRow("a process that may open no more files writes a temporary file") << 2;
 }
 
 // A staged copy is in its folder only once it is named; a name that is taken meanwhile is never
@@ -721,8 +735,10 @@ void tst_FileActions::stagedFileHasNoNameUntilItIsNamed_data()
 // a file without a name, nor of its writer.
 void tst_FileActions::stagedFileHasNoNameUntilItIsNamed()
 {
-    QFETCH(bool, unnamed);
-    FileSystem &fs = unnamed ? static_cast<FileSystem &>(disk) : namedOnly;
+    QFETCH(int, volume);
+    FileSystem *volumes[] = {&disk, &namedOnly, &noMoreFiles};
+    FileSystem &fs = *volumes[volume];
+    const bool unnamed = volume == 0;
     QTemporaryDir dir;
     const QString from = dir.filePath(u"a.jpg"_s);
     const QByteArray bytes = patterned(1024 * 1024 + 3);
