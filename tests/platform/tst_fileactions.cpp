@@ -688,13 +688,12 @@ void tst_FileActions::reservationLeftByAKillIsRemovedByTheNextSweep()
 // them once that writer is gone.
 void tst_FileActions::sweepKeepsWhatARunningWriterHolds()
 {
-    LinuxFileSystem &disk = namedOnly;
     QTemporaryDir dir;
     int ready[2], hold[2];
     QVERIFY(::pipe(ready) == 0 && ::pipe(hold) == 0);
     const pid_t other = ::fork();
     if (other == 0) {
-        auto staged = FileActions::stageBytes(disk, dir.filePath(u"theirs.jpg"_s), "theirs");
+        auto staged = FileActions::stageBytes(namedOnly, dir.filePath(u"theirs.jpg"_s), "theirs");
         char c = staged ? 'y' : 'n';
         (void)!::write(ready[1], &c, 1);
         (void)!::read(hold[0], &c, 1); // until the test ends it
@@ -703,20 +702,20 @@ void tst_FileActions::sweepKeepsWhatARunningWriterHolds()
     QVERIFY(other > 0);
     char c = 0;
     QVERIFY(::read(ready[0], &c, 1) == 1 && c == 'y');
-    auto own = FileActions::stageBytes(disk, dir.filePath(u"ours.jpg"_s), "ours");
+    auto own = FileActions::stageBytes(namedOnly, dir.filePath(u"ours.jpg"_s), "ours");
     QVERIFY(own);
     const QStringList both = folderNames(dir.path());
     QCOMPARE(both.size(), 4); // a temporary file and a lock file of each
 
-    QCOMPARE(FileActions::removeStale(disk, dir.path(), both), QStringList());
+    QCOMPARE(FileActions::removeStale(namedOnly, dir.path(), both), QStringList());
     QCOMPARE(folderNames(dir.path()), both);
 
     ::kill(other, SIGKILL);
     ::waitpid(other, nullptr, 0);
-    const QStringList removed = FileActions::removeStale(disk, dir.path(), both);
+    const QStringList removed = FileActions::removeStale(namedOnly, dir.path(), both);
     QCOMPARE(removed.size(), 2);
     QCOMPARE(folderNames(dir.path()).size(), 2);
-    QVERIFY(FileActions::commitStaged(disk, *own));
+    QVERIFY(FileActions::commitStaged(namedOnly, *own));
     own = Failure{};
     QCOMPARE(folderNames(dir.path()), QStringList{u"ours.jpg"_s});
     QCOMPARE(readBytes(dir.filePath(u"ours.jpg"_s)), QByteArray("ours"));
