@@ -15,7 +15,6 @@
 #include <linux/fs.h>
 #include <linux/magic.h>
 #include <memory>
-#include <mutex>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -489,7 +488,15 @@ public:
     LinuxUnnamedHandle(FileDescriptor fd, QString path, int (*nameUnnamed)(int, const char *))
         : LinuxWriteHandle(std::move(fd), std::move(path))
         , m_nameUnnamed(nameUnnamed)
-    {}
+    {
+        ++held;
+    }
+    ~LinuxUnnamedHandle() override { --held; }
+    LinuxUnnamedHandle(const LinuxUnnamedHandle &) = delete;
+    LinuxUnnamedHandle &operator=(const LinuxUnnamedHandle &) = delete;
+
+    // How many such files the process holds open now.
+    static inline std::atomic<qint64> held{0};
 
     Result<void> giveName(const QString &to) override
     {
@@ -502,15 +509,24 @@ private:
     int (*m_nameUnnamed)(int, const char *);
 };
 
-// Raises the soft limit of open files to the hard one: a group of copies without names holds
-// each of them open until the group is flushed.
-void raiseOpenFileLimit()
+// Raises the soft limit of open files to the hard one, since a group of copies without names
+// holds each of them open until the group is flushed: how many of them may be open at once. Half
+// of the limit, less a margin, so that the sources, the folders and the readers always find
+// files to open; more copies wait under temporary names instead.
+qint64 unnamedFilesAllowed()
 {
     struct rlimit limit;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    if (limit.rlim_cur < limit.rlim_max) {
+        const rlim_t before = limit.rlim_cur;
         limit.rlim_cur = limit.rlim_max;
-        (void)::setrlimit(RLIMIT_NOFILE, &limit);
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            limit.rlim_cur = before;
     }
+    constexpr qint64 margin = 256;
+    const qint64 soft = limit.rlim_cur == RLIM_INFINITY ? qint64(1) << 30 : qint64(limit.rlim_cur);
+    return std::max<qint64>(0, (soft - margin) / 2);
 }
 
 // True when the descriptor and the path name one file: a lock taken on a file whose name went
@@ -665,11 +681,11 @@ Result<std::unique_ptr<WriteHandle>> LinuxFileSystem::createNew(const QString &p
 
 Result<std::unique_ptr<WriteHandle>> LinuxFileSystem::createUnnamed(const QString &path)
 {
-    static std::once_flag raised;
-    std::call_once(raised, raiseOpenFileLimit);
-    const int made = m_calls.createUnnamed && m_calls.nameUnnamed
-                         ? m_calls.createUnnamed(native(folderOf(path)).constData())
-                         : (errno = EOPNOTSUPP, -1);
+    static const qint64 allowed = unnamedFilesAllowed();
+    const int made = !m_calls.createUnnamed || !m_calls.nameUnnamed ? (errno = EOPNOTSUPP, -1)
+                     : LinuxUnnamedHandle::held >= allowed
+                         ? (errno = EMFILE, -1)
+                         : m_calls.createUnnamed(native(folderOf(path)).constData());
     if (made < 0) {
         switch (errno) {
         case EOPNOTSUPP: // the volume has no such files
