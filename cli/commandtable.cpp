@@ -172,8 +172,16 @@ const QList<Command> &commands()
                textsOf(answerWords)},
               {u"--report"_s, u"ファイル"_s,
                u"結果の行をファイルにも書きます（結果パネルの出力と同じ）"_s},
+              {u"--journal"_s, u"ファイル"_s,
+               u"元に戻すための変換の記録をこのファイルに書きます（既定はデータフォルダの Pilo/runs/）"_s},
           }},
          runRun,
+         Application::Needed},
+        {{u"undo"_s,
+          u"変換の記録のとおりに、その変換のファイルを元に戻します（名前変更・移動は元の場所へ、コピーは削除）。変換の後に変わったファイルには触れずに、そう表示します。記録を指定しないときは最後の変換です。"_s,
+          {{u"記録ファイル"_s, Count::Optional}},
+          {}},
+         runUndo,
          Application::Needed},
     };
     return table;

@@ -9,6 +9,8 @@
 #include "mainstate.h"
 #include "platformterms.h"
 #include "resultpanel.h"
+#include "runjournal.h"
+#include "runmessages.h"
 #include "settingsfile.h"
 #include "startup.h"
 
@@ -61,6 +63,7 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
     const QString pattern = arguments.value(u"--pattern"_s, u"*.JPG;*.pmp"_s);
     const SortOrder order = arguments.meaning(u"--order"_s, sortOrderWords, SortOrder::Name);
     const QString reportArgument = arguments.value(u"--report"_s);
+    const QString journalArgument = arguments.value(u"--journal"_s);
     // From here on a signal ends the program only once the run has ended as runs end.
     const StopSignals caught;
     const QString folder = absolutePath(platform.system.currentFolder(), folderArgument);
@@ -110,13 +113,56 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
         }
     }
 
+    // The journal, before any file is touched: a run that could not be undone does not start.
+    std::unique_ptr<RunJournal> journal;
+    if (journalArgument.isEmpty()) {
+        const QString runs = platform.system.dataFolder().isEmpty()
+                                 ? QString()
+                                 : platform.system.dataFolder() + u"/runs"_s;
+        Result<std::unique_ptr<RunJournal>> made
+            = runs.isEmpty() ? Result<std::unique_ptr<RunJournal>>(
+                  Failure{FailureKind::NotFound, {}, {}, u"データフォルダがわかりません"_s})
+                             : RunJournal::createIn(fs, runs, platform.system.now());
+        if (!made) {
+            printError(u"%1: %2 (%3)"_s.arg(RunMessages::journalRefused, made.failure().path,
+                                            failureReason(made.failure())));
+            return 2;
+        }
+        journal = std::move(*made);
+    } else {
+        const QString path = absolutePath(platform.system.currentFolder(), journalArgument);
+        std::optional<Failure> refused = panel.results().refusesReportAt(fs, path);
+        if (!refused
+            && (path == report
+                || (folderOf(path) == folderWithoutSeparator(folder)
+                    && list.lfile().entries.contains(nameOf(path)))))
+            refused = Failure{FailureKind::Exists,
+                              path,
+                              {},
+                              u"変換で読み書きするファイルなので、記録で上書きしません"_s};
+        if (refused) {
+            printError(u"記録ファイルにできません: %1 (%2)"_s.arg(path, failureReason(*refused)));
+            return 2;
+        }
+        Result<std::unique_ptr<RunJournal>> made = RunJournal::createAt(fs, path);
+        if (!made) {
+            printError(u"%1: %2 (%3)"_s.arg(RunMessages::journalRefused, path,
+                                            failureReason(made.failure())));
+            return 2;
+        }
+        journal = std::move(*made);
+    }
+    panel.results().noteRunFile(journal->path());
+
     RunOptions options = runOptionsOf(arguments);
+    options.journal = journal.get();
     options.naming.shift = *shift;
     options.order = order;
     // The folders a relative folder format names lie in the folder asked for, whichever folder
     // below it a file comes from.
     options.naming.folderBase = folderWithoutSeparator(folder);
     options.rebuildList = false;
+    journal->header(options, folderWithoutSeparator(folder), platform.system.now());
     options.feedback.timeStampFailed = [](const QString &path, const QString &status) {
         printError(u"警告: タイムスタンプを変更できませんでした: %1 (%2)"_s.arg(path, status));
     };
