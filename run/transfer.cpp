@@ -136,12 +136,13 @@ Staging doneWith(Result<void> done)
     return result;
 }
 
-// A file to be read again before it gets its name (back after its flush, or to compare the next
-// files with it) waits under a temporary name, by which it can be opened.
+// A file to be read again before it gets its name (back after its flush, to compare the next
+// files with it, or for the digest of its ends that the journal keeps) waits under a temporary
+// name, by which it can be opened.
 FileActions::StagedAs stagingKind(const TransferContext &c)
 {
-    return c.options.verify || c.options.skipIdentical ? FileActions::StagedAs::TemporaryFile
-                                                       : FileActions::StagedAs::AnyFile;
+    const bool readAgain = c.options.verify || c.options.skipIdentical || c.options.journal;
+    return readAgain ? FileActions::StagedAs::TemporaryFile : FileActions::StagedAs::AnyFile;
 }
 
 // A file written to its temporary file, or why it could not be; `removeSource` for a move.
