@@ -99,7 +99,7 @@ int runDate(CliPlatform &platform, const Arguments &given)
                  [](const DateReadAhead::File &f) { return !f.name.isEmpty(); });
     // The shell hands over the files of a folder together: each is read through its folder held
     // open, by its name alone, and ahead of its line where the files are many.
-    DateReadAhead dates(platform.files, std::move(toRead));
+    DateReadAhead dates(platform.files, toRead);
     QString line;
     int status = 0;
     for (qsizetype i = 0; i < arguments.size(); ++i) {

@@ -167,6 +167,8 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
         printError(u"警告: タイムスタンプを変更できませんでした: %1 (%2)"_s.arg(path, status));
     };
     panel.results().setListener([](const QString &line) { printLine(line); });
+    // Printed as they come; kept only for the report.
+    panel.results().setKept(!report.isEmpty());
     CliDialogs dialogs(arguments.meaning(u"--on-clash"_s, answerWords, CliDialogs::Answer::Skip),
                        arguments.meaning(u"--on-error"_s, answerWords, CliDialogs::Answer::Skip));
     RunStop stop;

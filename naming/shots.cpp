@@ -84,6 +84,27 @@ ShotIndex::ShotIndex(const QStringList &entries, const QStringList &unlisted)
         if (!stem.isEmpty() && isSidecarName(name) && m_byStem.contains(stem))
             m_sidecars[stem].append(name);
     }
+    // Most files of a camera folder are shots of one file: their stems are not kept, which would
+    // cost a text and a list for every file of the run; stemOf() gives them from the name.
+    for (qsizetype i = 0; i < m_stems.size(); ++i) {
+        const QString &stem = m_stems[i];
+        if (stem.isEmpty() || m_sidecars.contains(stem))
+            continue;
+        if (const auto found = m_byStem.constFind(stem); found->size() == 1) {
+            m_byStem.erase(found);
+            m_stems[i] = QString();
+        }
+    }
+    m_byStem.squeeze();
+}
+
+QString ShotIndex::stemOf(qsizetype index) const
+{
+    const QString stem = m_stems.value(index);
+    if (!stem.isEmpty() || index < 0 || index >= m_entries.size())
+        return stem;
+    // A shot of one file: its own stem, as a picture's or a sidecar's without its picture is.
+    return shotStem(m_entries[index]).toString();
 }
 
 Shot ShotIndex::of(qsizetype index, const std::function<bool(qsizetype)> &member) const

@@ -51,11 +51,11 @@ public:
     // itself always), in list order, and the unlisted sidecars of its stem.
     Shot of(qsizetype index, const std::function<bool(qsizetype)> &member) const;
     // The stem the entry `index` shares with its shot; "" when it shares none.
-    QString stemOf(qsizetype index) const { return m_stems.value(index); }
+    QString stemOf(qsizetype index) const;
 
 private:
     QStringList m_entries;
-    QStringList m_stems; // of each entry, as its shot knows it
+    QStringList m_stems; // of each entry, as its shot knows it; "" for a shot of one file
     QHash<QString, QList<qsizetype>> m_byStem;
     QHash<QString, QStringList> m_sidecars;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -48,13 +49,15 @@ int threadsFor(const FileSystem &fs, qsizetype files, int asked)
 // The threads take the files in order, a few at a time, each batch the next files not taken, and
 // leave each date in the window's slot of its file; the caller takes the slots in order. A caller
 // that finds its slot not yet read reads the next file not taken itself, and waits only when
-// every file in the window is being read.
+// every file in the window is being read. Whoever waits sleeps on a condition and is woken by the
+// one that changes what it waits for: nobody spins, so a caller slower than the threads (a run
+// that renames or copies each file) leaves them asleep rather than yielding in a loop.
 class DateReadAhead::Workers
 {
 public:
     Workers(const DateReadAhead &owner, int count)
         : m_owner(owner)
-        , m_total(owner.m_files.size())
+        , m_total(owner.m_names.size())
         , m_slots(size_t(window))
     {
         for (int i = 0; i < count; ++i) {
@@ -74,9 +77,7 @@ public:
             const std::lock_guard lock(m_mutex);
             m_stop = true;
         }
-        // Wakes the threads waiting for room; they find the stop.
-        m_taken.store(m_total + window, std::memory_order_release);
-        m_taken.notify_all();
+        m_room.notify_all();
         for (std::thread &thread : m_threads)
             thread.join();
     }
@@ -87,27 +88,35 @@ public:
     {
         const qsizetype index = m_taken.load(std::memory_order_relaxed);
         Slot &slot = m_slots[size_t(index % window)];
-        while (slot.ready.load(std::memory_order_acquire) == 0) {
+        while (!slot.ready.load(std::memory_order_acquire)) {
             if (Batch batch = claim(1); batch.count > 0) {
                 readBatch(batch);
                 continue;
             }
             // Every file up to this one is being read: a thread has this one.
-            slot.ready.wait(0, std::memory_order_acquire);
+            std::unique_lock lock(m_mutex);
+            m_callerWaits.store(true);
+            m_read.wait(lock, [&slot] { return slot.ready.load(); });
+            m_callerWaits.store(false, std::memory_order_relaxed);
         }
         FileDate date = std::move(slot.date);
-        slot.ready.store(0, std::memory_order_relaxed);
+        slot.ready.store(false, std::memory_order_relaxed);
         // Publishes the emptied slot to the thread that takes the file `window` places on.
-        m_taken.store(index + 1, std::memory_order_release);
-        if ((index + 1) % wakeRoom == 0)
-            m_taken.notify_all();
+        m_taken.store(index + 1);
+        if ((index + 1) % wakeRoom == 0 && m_threadsWaiting.load() > 0) {
+            // Taken under the lock, so that a thread between its test of the room and its wait
+            // is not passed by.
+            const std::lock_guard lock(m_mutex);
+            m_room.notify_all();
+        }
         return date;
     }
 
 private:
     struct Slot
     {
-        std::atomic<int> ready{0}; // 1 from the moment the date below is read until it is taken
+        // True from the moment the date below is read until it is taken.
+        std::atomic<bool> ready{false};
         // Handed over, not shared: each date belongs to one thread at a time.
         FileDate date;
     };
@@ -125,6 +134,11 @@ private:
     Batch claim(qsizetype most)
     {
         const std::lock_guard lock(m_mutex);
+        return claimLocked(most);
+    }
+
+    Batch claimLocked(qsizetype most)
+    {
         Batch batch;
         if (m_stop || m_claimed >= m_total) {
             batch.finished = true;
@@ -137,7 +151,7 @@ private:
         // The files are taken in order, so the folder of a new run replaces the one before; a
         // thread still reading through the old one keeps it open until it is done.
         if (m_owner.startsRun(m_claimed))
-            m_folder = openFolder(m_owner.m_files.at(m_claimed).folder);
+            m_folder = openFolder(m_owner.folderOf(m_claimed));
         batch.first = m_claimed;
         batch.count = 1;
         while (batch.count < count && !m_owner.startsRun(m_claimed + batch.count))
@@ -152,8 +166,13 @@ private:
         for (qsizetype index = batch.first; index < batch.first + batch.count; ++index) {
             Slot &slot = m_slots[size_t(index % window)];
             slot.date = m_owner.read(batch.folder.get(), index);
-            slot.ready.store(1, std::memory_order_release);
-            slot.ready.notify_one();
+            slot.ready.store(true);
+            // The caller tells that it waits before it looks at its slot a last time, and the
+            // slot is marked before this looks whether it waits: one of the two sees the other.
+            if (m_callerWaits.load()) {
+                const std::lock_guard lock(m_mutex);
+                m_read.notify_one();
+            }
         }
         batch.folder.reset();
     }
@@ -161,27 +180,26 @@ private:
     void work()
     {
         for (;;) {
-            Batch batch = claim(batchSize);
+            Batch batch;
+            {
+                std::unique_lock lock(m_mutex);
+                batch = claimLocked(batchSize);
+                if (!batch.finished && batch.count == 0) {
+                    // The window is full: back when the caller has taken a part of it.
+                    m_threadsWaiting.fetch_add(1);
+                    m_room.wait(lock, [this] { return m_stop || enoughRoom(); });
+                    m_threadsWaiting.fetch_sub(1, std::memory_order_relaxed);
+                    continue;
+                }
+            }
             if (batch.finished)
                 return;
-            if (batch.count > 0) {
-                readBatch(batch);
-                continue;
-            }
-            // The window is full: back when the caller has taken a part of it.
-            qsizetype taken = m_taken.load(std::memory_order_acquire);
-            while (!enoughRoom(taken)) {
-                m_taken.wait(taken, std::memory_order_acquire);
-                taken = m_taken.load(std::memory_order_acquire);
-            }
+            readBatch(batch);
         }
     }
 
-    bool enoughRoom(qsizetype taken)
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_stop || m_claimed + wakeRoom <= taken + window;
-    }
+    // With the lock held.
+    bool enoughRoom() const { return m_claimed + wakeRoom <= m_taken.load() + window; }
 
     std::shared_ptr<FolderHandle> openFolder(const QString &folder)
     {
@@ -196,43 +214,49 @@ private:
     const DateReadAhead &m_owner;
     const qsizetype m_total;
     std::vector<Slot> m_slots;
-    // The next file the caller takes; the threads wait on it for room in the window.
+    // The next file the caller takes.
     std::atomic<qsizetype> m_taken{0};
     std::mutex m_mutex;
+    std::condition_variable m_read; // a date was read while the caller waits for it
+    std::condition_variable m_room; // the caller took a part of the window
+    std::atomic<bool> m_callerWaits{false};
+    std::atomic<int> m_threadsWaiting{0};
     qsizetype m_claimed = 0;                // the next file to take for reading
     std::shared_ptr<FolderHandle> m_folder; // the folder of the file taken last
     bool m_stop = false;
     std::vector<std::thread> m_threads; // last: started when all else is ready
 };
 
-DateReadAhead::DateReadAhead(FileSystem &fs, QList<File> files, int threads)
+DateReadAhead::DateReadAhead(FileSystem &fs, const QList<File> &files, int threads)
     : m_fs(fs)
-    , m_files(std::move(files))
 {
-    if (const int count = threadsFor(fs, m_files.size(), threads); count > 0) {
+    m_names.reserve(files.size());
+    for (const File &file : files) {
+        if (m_runs.isEmpty() || file.folder != m_runs.constLast().folder)
+            m_runs.append({m_names.size(), file.folder});
+        m_names.append(file.name);
+    }
+    startThreads(threads);
+}
+
+DateReadAhead::DateReadAhead(FileSystem &fs, const QString &folder, const QStringList &names,
+                             int threads)
+    : m_fs(fs)
+    , m_names(names)
+{
+    if (!names.isEmpty())
+        m_runs.append({0, folder});
+    startThreads(threads);
+}
+
+void DateReadAhead::startThreads(int threads)
+{
+    if (const int count = threadsFor(m_fs, m_names.size(), threads); count > 0) {
         m_workers = std::make_unique<Workers>(std::as_const(*this), count);
         if (m_workers->count() == 0)
             m_workers.reset();
     }
 }
-
-namespace {
-
-QList<DateReadAhead::File> filesOf(const QString &folder, const QStringList &names)
-{
-    QList<DateReadAhead::File> files;
-    files.reserve(names.size());
-    for (const QString &name : names)
-        files.append({folder, name});
-    return files;
-}
-
-} // namespace
-
-DateReadAhead::DateReadAhead(FileSystem &fs, const QString &folder, const QStringList &names,
-                             int threads)
-    : DateReadAhead(fs, filesOf(folder, names), threads)
-{}
 
 DateReadAhead::~DateReadAhead() = default;
 
@@ -248,7 +272,7 @@ FileDate DateReadAhead::next()
         return m_workers->take();
     if (startsRun(index)) {
         m_folder.reset();
-        const QString &folder = m_files.at(index).folder;
+        const QString &folder = folderOf(index);
         if (!folder.isEmpty()) {
             if (Result<std::unique_ptr<FolderHandle>> held = m_fs.openFolder(folder))
                 m_folder = std::move(*held);
@@ -259,15 +283,32 @@ FileDate DateReadAhead::next()
 
 FileDate DateReadAhead::read(FolderHandle *folder, qsizetype index) const
 {
-    const File &file = m_files.at(index);
+    const QString &name = m_names.at(index);
     if (folder)
-        return readFileDate(*folder, file.name);
-    return readFileDate(m_fs, file.folder.isEmpty() ? file.name : joinPath(file.folder, file.name));
+        return readFileDate(*folder, name);
+    const QString &path = folderOf(index);
+    return readFileDate(m_fs, path.isEmpty() ? name : joinPath(path, name));
+}
+
+const DateReadAhead::FolderRun &DateReadAhead::runOf(qsizetype index) const
+{
+    // Mostly one run, the files of one folder.
+    if (m_runs.size() == 1)
+        return m_runs.constFirst();
+    const auto after
+        = std::upper_bound(m_runs.cbegin(), m_runs.cend(), index,
+                           [](qsizetype i, const FolderRun &run) { return i < run.first; });
+    return *(after - 1);
+}
+
+const QString &DateReadAhead::folderOf(qsizetype index) const
+{
+    return runOf(index).folder;
 }
 
 bool DateReadAhead::startsRun(qsizetype index) const
 {
-    return index == 0 || m_files.at(index).folder != m_files.at(index - 1).folder;
+    return runOf(index).first == index;
 }
 
 } // namespace pilo

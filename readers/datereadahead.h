@@ -37,7 +37,7 @@ public:
     // on the caller's thread.
     static constexpr int automatic = -1;
 
-    DateReadAhead(FileSystem &fs, QList<File> files, int threads = automatic);
+    DateReadAhead(FileSystem &fs, const QList<File> &files, int threads = automatic);
     // The files `names` of the folder `folder`.
     DateReadAhead(FileSystem &fs, const QString &folder, const QStringList &names,
                   int threads = automatic);
@@ -46,9 +46,9 @@ public:
     DateReadAhead(const DateReadAhead &) = delete;
     DateReadAhead &operator=(const DateReadAhead &) = delete;
 
-    qsizetype size() const { return m_files.size(); }
+    qsizetype size() const { return m_names.size(); }
     // True when every file's date has been handed out.
-    bool atEnd() const { return m_next >= m_files.size(); }
+    bool atEnd() const { return m_next >= m_names.size(); }
     // How many threads read ahead; 0 when the files are read on the caller's thread.
     int threadCount() const;
 
@@ -59,13 +59,26 @@ public:
 private:
     class Workers;
 
+    // The files from `first` on, up to the next run, lie in `folder`.
+    struct FolderRun
+    {
+        qsizetype first = 0;
+        QString folder;
+    };
+
+    void startThreads(int threads);
+
     // Reads the file `index` through `folder`, or by its whole path when null.
     FileDate read(FolderHandle *folder, qsizetype index) const;
+    const FolderRun &runOf(qsizetype index) const;
+    const QString &folderOf(qsizetype index) const;
     // True when the file `index` lies in another folder than the one before it.
     bool startsRun(qsizetype index) const;
 
     FileSystem &m_fs;
-    QList<File> m_files;
+    // Each name once, and each folder once for the run of files that lie in it, in order.
+    QStringList m_names;
+    QList<FolderRun> m_runs;
     qsizetype m_next = 0;
     // On the caller's thread: the folder of the files being read.
     std::unique_ptr<FolderHandle> m_folder;

@@ -22,6 +22,7 @@
 #include "transfer.h"
 #include "transfergroups.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -101,9 +102,9 @@ public:
         if (m_followers.isEmpty())
             return std::nullopt;
         RunEntry next = m_followers.takeFirst();
-        const QString path = joinPath(next.folder, next.entry);
-        first = !m_reached.contains(path);
-        m_reached.insert(path);
+        QSet<QString> &reached = m_reached[next.folder];
+        first = !reached.contains(next.entry);
+        reached.insert(next.entry);
         return next;
     }
     bool hasFollowers() const { return !m_followers.isEmpty(); }
@@ -118,7 +119,7 @@ public:
     int formShot(const QString &folder, qsizetype index)
     {
         const ListContent &lfile = m_list->lfile();
-        m_reached.insert(joinPath(folder, lfile.entries[index]));
+        m_reached[folder].insert(lfile.entries[index]);
         if (m_options.separate || !m_list->file1().isExactName(lfile.entries[index]))
             return 0;
         Shot shot = m_shotIndex.of(index, [&](qsizetype i) {
@@ -498,7 +499,9 @@ private:
     QList<ShotRun> m_shots;
     QHash<QString, qsizetype> m_shotOf;
     QList<RunEntry> m_followers;
-    QSet<QString> m_reached; // the paths of the entries and sidecars reached once
+    // The entries and sidecars reached once, by folder: the names as the lists hold them, with
+    // no path made for each file of a run.
+    QHash<QString, QSet<QString>> m_reached;
     QSet<QString> m_cleaned;
     QSet<QString> m_folders;
     // The dates of the files of the list the run is in (`m_datesFolder`), read ahead of the run

@@ -34,11 +34,12 @@ QString ResultList::failedSourceLine(const QString &source)
 
 void ResultList::add(const QString &line)
 {
+    // The control characters (category Cc): U+0000 to U+001F and U+007F to U+009F.
     const auto control = [](QChar c) {
-        return c.category() == QChar::Other_Control;
+        return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
     };
+    QString shown = line;
     if (std::any_of(line.cbegin(), line.cend(), control)) {
-        QString shown = line;
         for (QChar &c : shown) {
             if (!control(c))
                 continue;
@@ -46,12 +47,11 @@ void ResultList::add(const QString &line)
                 : c.unicode() == 0x7F ? QChar(char16_t(0x2421))
                                       : QChar(QChar::ReplacementCharacter);
         }
-        m_lines.append(shown);
-    } else {
-        m_lines.append(line);
     }
     if (m_listener)
-        m_listener(m_lines.constLast());
+        m_listener(shown);
+    if (m_kept)
+        m_lines.append(std::move(shown));
 }
 
 Result<QByteArray> ResultList::reportBytes() const

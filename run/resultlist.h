@@ -49,11 +49,21 @@ public:
         m_runFiles.clear();
     }
     // Notes a file that a run read or wrote (a source, a target), which no report may replace.
-    void noteRunFile(const QString &path) { m_runFiles.insert(path); }
+    void noteRunFile(const QString &path)
+    {
+        if (m_kept)
+            m_runFiles.insert(path);
+    }
     // Adds a line; a control character in it (of a source name, say) is shown by its picture
     // (U+2400 to U+2421, U+FFFD for the rest), so that one line stays one line of the report.
     void add(const QString &line);
     const QStringList &lines() const { return m_lines; }
+    // Whether the lines and the run's files are kept (the default): a window shows the lines and
+    // may write them as a report. Where only the listener takes the lines and no report is
+    // written (the command line without a report), they are handed to it and not kept, so that
+    // a run of a hundred thousand files holds no line of them: lines() and the report are then
+    // empty.
+    void setKept(bool kept) { m_kept = kept; }
     // Called with every line as it is added, so that the command line can print it at once.
     void setListener(std::function<void(const QString &line)> listener)
     {
@@ -74,6 +84,7 @@ private:
     QStringList m_lines;
     QSet<QString> m_runFiles;
     std::function<void(const QString &line)> m_listener;
+    bool m_kept = true;
 };
 
 } // namespace pilo

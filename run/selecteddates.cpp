@@ -12,18 +12,31 @@ SelectedDates::SelectedDates(FileSystem &fs, const QString &folder, const ListCo
 {
     if (!fs.allowsConcurrentReads())
         return;
+    // The list holds each name once (a folder holds no two files of one name).
+    m_entries.reserve(lfile.entries.size());
     for (qsizetype i = 0; i < lfile.entries.size(); ++i) {
-        if (lfile.selected.value(i) && !m_places.contains(lfile.entries[i])) {
-            m_places.insert(lfile.entries[i], m_entries.size());
+        if (lfile.selected.value(i))
             m_entries << lfile.entries[i];
-        }
     }
+}
+
+qsizetype SelectedDates::placeOf(const QString &entry)
+{
+    // The run asks for the entries in list order: mostly the one after the last asked for.
+    if (const qsizetype following = m_asked + 1;
+        following < m_entries.size() && m_entries[following] == entry)
+        return following;
+    if (m_places.isEmpty()) {
+        m_places.reserve(m_entries.size());
+        for (qsizetype i = m_entries.size() - 1; i >= 0; --i)
+            m_places.insert(m_entries[i], i); // the first place of a name stays
+    }
+    return m_places.value(entry, -1);
 }
 
 DateMemo SelectedDates::memo(const QString &entry)
 {
-    const auto place = m_places.constFind(entry);
-    m_asked = place == m_places.cend() ? -1 : *place;
+    m_asked = placeOf(entry);
     if (!m_dates || m_asked < m_next)
         return {};
     // The dates of entries unselected since are passed over.

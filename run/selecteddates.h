@@ -31,12 +31,16 @@ public:
     void named(const DateMemo &memo);
 
 private:
+    // The place of `entry` in m_entries; -1 when it is not there.
+    qsizetype placeOf(const QString &entry);
+
     FileSystem &m_fs;
     QString m_folder;
-    QStringList m_entries;              // in list order
-    QHash<QString, qsizetype> m_places; // each entry's place in m_entries
-    qsizetype m_asked = -1;             // the place of the entry asked for last; -1 none
-    qsizetype m_next = 0;               // the place of the next date read ahead
+    QStringList m_entries; // in list order
+    // Each entry's place in m_entries, made when an entry is asked for out of order.
+    QHash<QString, qsizetype> m_places;
+    qsizetype m_asked = -1; // the place of the entry asked for last; -1 none
+    qsizetype m_next = 0;   // the place of the next date read ahead
     bool m_decided = false;
     std::optional<DateReadAhead> m_dates;
 };

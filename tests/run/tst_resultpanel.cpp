@@ -24,6 +24,7 @@ private slots:
     void reportHoldsEveryLineInTheCodePage();
     void reportTwiceHoldsOneCopy();
     void emptyListGivesAnEmptyReport();
+    void linesNotKeptGoToTheListenerAlone();
     void unwritableReportIsShown_data();
     void unwritableReportIsShown();
     void aReportNeverReplacesAPicture_data();
@@ -126,6 +127,24 @@ void tst_ResultPanel::emptyListGivesAnEmptyReport()
     QVERIFY(QFileInfo(f.path(u"kekka.txt"_s)).isFile());
     QCOMPARE(readBytes(f.path(u"kekka.txt"_s)), QByteArray());
     QCOMPARE(f.dialogs.shown[0].text, u"出力しました"_s);
+}
+
+void tst_ResultPanel::linesNotKeptGoToTheListenerAlone()
+{
+    ResultPanel panel;
+    QStringList heard;
+    panel.results().setListener([&heard](const QString &line) { heard << line; });
+    panel.results().setKept(false);
+    panel.results().add(sampleLine);
+    panel.results().add(u"a\tb\u0085c\x7F"_s);
+
+    QCOMPARE(heard, (QStringList{sampleLine, u"a\u2409b\uFFFDc\u2421"_s}));
+    QVERIFY(panel.results().lines().isEmpty());
+
+    panel.results().setKept(true);
+    panel.results().add(u"a\tb"_s);
+    QCOMPARE(panel.results().lines(), QStringList{u"a\u2409b"_s});
+    QCOMPARE(heard.last(), u"a\u2409b"_s);
 }
 
 void tst_ResultPanel::unwritableReportIsShown_data()
