@@ -137,6 +137,8 @@ const QList<Command> &commands()
                textsOf(answerWords)},
               {u"--report"_s, u"ファイル"_s,
                u"結果の行をファイルにも書きます（結果パネルの出力と同じ）"_s},
+              {u"--dry-run"_s, {},
+               u"何も変更せずに、変換したときと同じ結果の行を出します（--report の結果ファイルだけは書きます）"_s},
           }},
          runRun,
          Application::Needed},

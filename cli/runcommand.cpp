@@ -4,6 +4,7 @@
 #include "stopsignals.h"
 
 #include "conversionrun.h"
+#include "dryrunfilesystem.h"
 #include "failuretext.h"
 #include "filelist.h"
 #include "mainstate.h"
@@ -35,6 +36,15 @@ RunOptions runOptionsOf(const Arguments &arguments)
     naming.form.pmpCut = arguments.isSet(u"--pmp-cut"_s);
     naming.boxes = sequenceBoxes(arguments);
     return options;
+}
+
+// The last line of a dry run, on standard error after the boxes: what the run would do.
+QString dryRunSummary(const RunSummary &summary)
+{
+    return u"試行のみ: ファイルもフォルダも変更していません（変換 %1、スキップ %2、失敗 %3）"_s.arg(
+        summary.transferred)
+        .arg(summary.skipped)
+        .arg(summary.failed);
 }
 
 } // namespace
@@ -114,10 +124,17 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
                        arguments.meaning(u"--on-error"_s, answerWords, CliDialogs::Answer::Skip));
     RunStop stop;
     StoppableSystem system(platform.system, stop);
+    // A dry run is the run itself over a file system that keeps every change in memory: its
+    // lines, numbers and boxes are those of the run, and it cannot write.
+    const bool dryRun = arguments.isSet(u"--dry-run"_s);
+    DryRunFileSystem overlay(fs, [&platform] { return platform.system.now(); });
+    FileSystem &runFiles = dryRun ? static_cast<FileSystem &>(overlay) : fs;
     // A signal while the folder was read: no file is touched, and the empty report is written.
     RunSummary summary;
     if (StopSignals::received() == 0)
-        summary = henjikou(ms, list, panel, options, {fs, dialogs, system}, stop);
+        summary = henjikou(ms, list, panel, options, {runFiles, dialogs, system}, stop);
+    if (dryRun)
+        printError(dryRunSummary(summary));
 
     bool reportWritten = true;
     if (!report.isEmpty()) {
