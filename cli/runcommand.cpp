@@ -41,8 +41,8 @@ RunOptions runOptionsOf(const Arguments &arguments)
 // The last line of a dry run, on standard error after the boxes: what the run would do.
 QString dryRunSummary(const RunSummary &summary)
 {
-    return u"試行のみ: ファイルもフォルダも変更していません（変換 %1、スキップ %2、失敗 %3）"_s.arg(
-        summary.transferred)
+    return u"試行のみ: ファイルもフォルダも変更していません（変換 %1、スキップ %2、失敗 %3）"_s
+        .arg(summary.transferred)
         .arg(summary.skipped)
         .arg(summary.failed);
 }

@@ -63,7 +63,7 @@ Result<void> readDisk(FileSystem &fs, const QString &path, qint64 offset, qint64
     Result<qint64> first = in.readAt(offset, out, length);
     if (first) {
         done = *first;
-        while (done < length && *first > 0) {
+        while (done<length && * first> 0) {
             first = in.readAt(offset + done, out + done, length - done);
             if (!first)
                 return first.failure();

@@ -108,10 +108,10 @@ private:
 
     FileSystem &m_real;
     std::function<QDateTime()> m_now;
-    QHash<QString, std::shared_ptr<Node>> m_nodes; // by key
-    QSet<QString> m_gone;                          // keys of entries of the disk that went
-    QHash<QString, QSet<QString>> m_children;      // folder path: keys of its nodes
-    QHash<QString, bool> m_exact;                  // folder path: compares names exactly
+    QHash<QString, std::shared_ptr<Node>> m_nodes;        // by key
+    QSet<QString> m_gone;                                 // keys of entries of the disk that went
+    QHash<QString, QSet<QString>> m_children;             // folder path: keys of its nodes
+    QHash<QString, bool> m_exact;                         // folder path: compares names exactly
     QHash<QString, std::optional<Failure>> m_writeFaults; // folder of the disk: why no file goes in
     QStringList m_changes;
     Served m_served;

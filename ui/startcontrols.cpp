@@ -79,6 +79,9 @@ const ControlRow startRows[] = {
     {"Command3", K::Button, u"設\u3000定", {210, 4305, 960, 435}, nullptr, 11.25, true},
     {"Command2", K::Button, u"ファイル名変換開始", {1575, 4305, 4530, 435}, nullptr, 12, true},
     {"Command1", K::Button, u"終 了", {6405, 4305, 960, 435}, nullptr, 11.25, true},
+    // The dry run of the selected files, in the column of the clock shift beside the run's own
+    // buttons: every control of the original layout keeps its place.
+    {"Command4", K::Button, u"変換の確認", {7770, 4305, 1485, 435}, nullptr, 11.25, true},
 
     {"Line1", K::Line, nullptr, {0, 0, 9345, 15}},
 
@@ -125,6 +128,9 @@ StartControls::StartControls(QWidget *window, FileSystem &fs)
     bind(Command3, window, "Command3");
     bind(Command2, window, "Command2");
     bind(Command1, window, "Command1");
+    bind(Command4, window, "Command4");
+    Command4->setToolTip(
+        u"選んだファイルを変換したときの結果の行を、何も変更せずに一覧で示します（同名と日付なしに印を付けます）"_s);
     bind(Pic2, window, "Pic2");
     bind(Pftu, window, "Pftu");
 

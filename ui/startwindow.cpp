@@ -2,13 +2,16 @@
 
 #include "controltable.h"
 #include "drivelist.h"
+#include "dryrunwindow.h"
 #include "folderlist.h"
 #include "quickaddpanelwidget.h"
 #include "resultpanelwidget.h"
 
+#include "dryrun.h"
 #include "failuretext.h"
 #include "filenaming.h"
 #include "platformterms.h"
+#include "runmessages.h"
 #include "settingsfile.h"
 #include "startup.h"
 #include "textcodec.h"
@@ -394,6 +397,7 @@ void StartWindow::connectListAndRun()
     connect(m_c.Combocf, &QComboBox::currentIndexChanged, this, &StartWindow::combocfClick);
 
     connect(m_c.Command2, &QPushButton::clicked, this, &StartWindow::command2Click);
+    connect(m_c.Command4, &QPushButton::clicked, this, &StartWindow::command4Click);
     connect(m_c.Pic2->pic2Text1, &QLineEdit::textEdited, this,
             [this](const QString &path) { m_panel.setReportPath(path); });
     connect(m_c.Pic2->pic2Command4, &QPushButton::clicked, this, &StartWindow::pic2Command4Click);
@@ -690,6 +694,26 @@ void StartWindow::command2Click()
         m_closeAfterRun = false;
         close();
     }
+}
+
+void StartWindow::command4Click()
+{
+    // No list while a run goes: the run's own state is not to be read half way.
+    if (m_state.runphase == RunPhase::running)
+        return;
+    if (!clockShift()) {
+        m_platform.dialogs.message(ClockShift::invalidMessage(m_c.Tshift->text()), u"Pilo"_s);
+        m_c.Tshift->setFocus();
+        return;
+    }
+    const DryRun run = dryRun(m_state, m_list, runOptions(), m_platform.files, m_platform.system);
+    if (run.summary.end == RunSummary::End::NothingSelected) {
+        m_platform.dialogs.message(RunMessages::nothingSelected, RunMessages::confirmTitle);
+        return;
+    }
+    if (!m_dryRun)
+        m_dryRun = new DryRunWindow(this);
+    m_dryRun->showRun(run);
 }
 
 RunOptions StartWindow::runOptions()

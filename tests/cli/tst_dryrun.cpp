@@ -125,8 +125,8 @@ void tst_DryRun::aDryRunPrintsTheRunsLinesAndChangesNothing_data()
     QTest::newRow("an undated file dated by its time stamp with the fallback")
         << QStringList{u"--format"_s, numbered, u"--fallback"_s} << u"out/@Y4@M2@D2"_s;
     QTest::newRow("time stamps set, PMP cut and lower case")
-        << QStringList{u"--format"_s, numbered, u"--set-time"_s, u"--pmp-cut"_s, u"--case"_s,
-                       u"lower"_s}
+        << QStringList{u"--format"_s,  numbered,    u"--set-time"_s,
+                       u"--pmp-cut"_s, u"--case"_s, u"lower"_s}
         << u"out/@Y4"_s;
     QTest::newRow("a shifted clock numbering across midnight")
         << QStringList{u"--format"_s, numbered, u"--shift"_s, u"+00:30"_s, u"--move"_s}

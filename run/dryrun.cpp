@@ -1,0 +1,103 @@
+#include "dryrun.h"
+
+#include "dialogs.h"
+#include "dryrunfilesystem.h"
+#include "filelist.h"
+#include "mainstate.h"
+#include "resultlist.h"
+#include "resultpanel.h"
+#include "system.h"
+
+namespace pilo {
+
+namespace {
+
+// Answers every box OK without showing it: the move's confirmation, and each file's "NG!" box,
+// so that the list goes on to the last file as a run let go on would.
+class GoOnDialogs : public Dialogs
+{
+public:
+    MessageAnswer message(const QString &text, const QString &title,
+                          MessageButtons buttons) override
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(title);
+        return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    }
+    RepeatedAnswer repeated(RepeatedBox kind, const QString &text, const QString &title) override
+    {
+        Q_UNUSED(kind);
+        Q_UNUSED(text);
+        Q_UNUSED(title);
+        return {MessageAnswer::Ok, false};
+    }
+};
+
+// The system without its yield: the window handles no input while the list is made, so that no
+// run and no second list can start inside it.
+class UnyieldingSystem : public System
+{
+public:
+    explicit UnyieldingSystem(System &system)
+        : m_system(system)
+    {}
+
+    void yield() override {}
+    void repaint() override {}
+    QDateTime now() const override { return m_system.now(); }
+    Result<void> startDetached(const QString &program, const QStringList &arguments) override
+    {
+        Q_UNUSED(program);
+        Q_UNUSED(arguments);
+        return Failure{FailureKind::Unsupported, {}, {}, {}};
+    }
+    QString programFolder() const override { return m_system.programFolder(); }
+    QString homeFolder() const override { return m_system.homeFolder(); }
+    QString picturesFolder() const override { return m_system.picturesFolder(); }
+    QString currentFolder() const override { return m_system.currentFolder(); }
+    QString configFolder() const override { return m_system.configFolder(); }
+    Version version() const override { return m_system.version(); }
+    QRect availableScreen() const override { return m_system.availableScreen(); }
+    qreal logicalDpi() const override { return m_system.logicalDpi(); }
+
+private:
+    System &m_system;
+};
+
+} // namespace
+
+DryRunLine::Kind dryRunKind(const QString &line)
+{
+    if (line.startsWith(ResultLabels::clash))
+        return DryRunLine::Kind::Clash;
+    if (line.startsWith(ResultLabels::unreadableDate))
+        return DryRunLine::Kind::Undated;
+    if (line.startsWith(ResultLabels::failed))
+        return DryRunLine::Kind::Failed;
+    return DryRunLine::Kind::Transfer;
+}
+
+DryRun dryRun(const MainState &ms, const FileList &list, const RunOptions &options,
+              FileSystem &files, System &system)
+{
+    MainState state = ms;
+    // The lines are collected whatever the setting: they are what the list shows.
+    state.showdetail = ShowDetail::on;
+    state.runphase = RunPhase::idle;
+    FileList copy = list;
+    ResultPanel panel;
+    RunOptions quiet = options;
+    quiet.feedback = {};
+    quiet.rebuildList = false;
+    DryRunFileSystem overlay(files, [&system] { return system.now(); });
+    GoOnDialogs dialogs;
+    UnyieldingSystem still(system);
+    const RunStop stop;
+    DryRun result;
+    result.summary = henjikou(state, copy, panel, quiet, {overlay, dialogs, still}, stop);
+    for (const QString &line : panel.results().lines())
+        result.lines.append({line, dryRunKind(line)});
+    return result;
+}
+
+} // namespace pilo

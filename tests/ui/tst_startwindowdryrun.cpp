@@ -1,0 +1,150 @@
+#include "uifixture.h"
+
+#include "clirun.h"
+#include "dryrun.h"
+#include "dryrunwindow.h"
+#include "readerfixtures.h"
+#include "runtexts.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace pilo;
+using namespace pilo::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray exifJpeg(const QByteArray &date)
+{
+    return jpegFile({exifSegment(cameraTiff(Order::Intel, date))});
+}
+
+void press(const QWidget &window, const char *button)
+{
+    QTest::mouseClick(find<QPushButton>(window, button), Qt::LeftButton);
+}
+
+// Three pictures of one day, two of the next, one without a date, and a name of the first day
+// taken already, in `folder`.
+void writeCard(const QString &folder)
+{
+    const QDir dir(folder);
+    writeBytes(dir.filePath(u"IMG_0001.JPG"_s), exifJpeg("2024:09:14 10:00:00"));
+    writeBytes(dir.filePath(u"IMG_0002.JPG"_s), exifJpeg("2024:09:14 10:30:00"));
+    writeBytes(dir.filePath(u"IMG_0003.JPG"_s), exifJpeg("2024:09:14 23:59:59"));
+    writeBytes(dir.filePath(u"IMG_0004.JPG"_s), exifJpeg("2024:09:15 00:00:01"));
+    writeBytes(dir.filePath(u"IMG_0005.JPG"_s), jpegFile({jfifSegment()}));
+    writeBytes(dir.filePath(u"IMG_0006.JPG"_s), exifJpeg("2024:09:15 08:00:00"));
+    QVERIFY(dir.mkpath(u"202409"_s));
+    writeBytes(dir.filePath(u"202409/240915.JPG"_s), "a picture of another day"_ba);
+}
+
+// Every entry under `folder` with its length and modification time, and the bytes of each file.
+QStringList snapshot(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        entries << QDir(folder).relativeFilePath(info.filePath()) + u' '
+                       + QString::number(info.size()) + u' '
+                       + QString::number(info.lastModified().toMSecsSinceEpoch()) + u' '
+                       + QString::fromLatin1(readBytes(info.filePath()).toHex());
+    }
+    entries.sort();
+    return entries;
+}
+
+QList<int> kindsOf(const QListWidget *list)
+{
+    QList<int> kinds;
+    for (int i = 0; i < list->count(); ++i)
+        kinds << list->item(i)->data(DryRunWindow::kindRole).toInt();
+    return kinds;
+}
+
+} // namespace
+
+// "変換の確認": the lines the run would give the selected files, before the run and without it.
+class tst_StartWindowDryRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theListIsTheCommandLinesDryRunAndChangesNothing();
+    void theListIsOfTheSelectedFilesOnly();
+};
+
+void tst_StartWindowDryRun::theListIsTheCommandLinesDryRunAndChangesNothing()
+{
+    StartFixture f;
+    writeCard(f.pictures.path());
+    QTemporaryDir cli;
+    QVERIFY(QDir(cli.path()).mkdir(u"src"_s));
+    writeCard(cli.filePath(u"src"_s));
+    // A move into month folders, the names without a number: the second file of a day clashes.
+    f.settings({u"J*.JPG"_s, u"C2"_s, u"S1"_s, u"H1"_s, u"T2"_s, u"F@Y2@M2@D2"_s, u"M@y4@m2"_s,
+                u"E@y4@m2"_s});
+    StartWindow &w = f.start();
+    QVERIFY(find<QRadioButton>(w, "Op2")->isChecked());
+    press(w, "Czen");
+    const QStringList before = snapshot(f.pictures.path());
+
+    press(w, "Command4");
+
+    QCOMPARE(snapshot(f.pictures.path()), before);
+    QVERIFY(f.dialogs.shown.isEmpty()); // neither the confirmation nor a box of a file
+    QCOMPARE(find<QListWidget>(w, "Lfile")->count(), 6);
+    auto *list = find<QListWidget>(w, "dryRunList");
+    QVERIFY(find<QWidget>(w, "DryRunWindow")->isVisible());
+    const CliRun dry = runCli({u"run"_s, u"--dir"_s, u"src"_s, u"--format"_s, u"@Y2@M2@D2"_s,
+                               u"--folder-format"_s, u"@y4@m2"_s, u"--move"_s, u"--dry-run"_s},
+                              cli.path());
+    QStringList cliLines = dry.lines();
+    cliLines.replaceInStrings(cli.filePath(u"src"_s), f.pictures.path());
+    QCOMPARE(entries(list), cliLines);
+    using Kind = DryRunLine::Kind;
+    QCOMPARE(kindsOf(list), (QList<int>{int(Kind::Transfer), int(Kind::Clash), int(Kind::Clash),
+                                        int(Kind::Clash), int(Kind::Undated), int(Kind::Clash)}));
+    QCOMPARE(entries(list).at(4), unreadableDateLabel + f.photo(u"IMG_0005.JPG"_s));
+    QVERIFY(find<QLabel>(w, "dryRunSummary")->text().startsWith(u"変換 1、スキップ 5、失敗 0"_s));
+
+    // The run itself gives the same lines.
+    press(w, "Command2");
+    QCOMPARE(entries(find<QListWidget>(w, "pic2List1")), entries(list));
+    QVERIFY(snapshot(f.pictures.path()) != before);
+}
+
+void tst_StartWindowDryRun::theListIsOfTheSelectedFilesOnly()
+{
+    StartFixture f;
+    writeCard(f.pictures.path());
+    f.settings({u"J*.JPG"_s, u"C1"_s, u"S1"_s, u"H1"_s, u"T2"_s, u"F@Y2@M2@D2_@N2"_s});
+    StartWindow &w = f.start();
+    auto *lfile = find<QListWidget>(w, "Lfile");
+
+    // Nothing selected: the run's own box, and no list.
+    press(w, "Command4");
+    QCOMPARE(f.dialogs.shown.size(), 1);
+    QCOMPARE(f.dialogs.shown[0].text, u"ファイルが選択されていません"_s);
+    QVERIFY(!w.findChild<QWidget *>(u"DryRunWindow"_s));
+
+    // The second and third files of the first day: numbered from the first free number, each
+    // name counted as taken for the next.
+    clickEntry(lfile, 1);
+    clickEntry(lfile, 2, Qt::ControlModifier);
+    press(w, "Command4");
+    QCOMPARE(
+        entries(find<QListWidget>(w, "dryRunList")),
+        (QStringList{copyLabel + f.photo(u"IMG_0002.JPG"_s) + arrow + u"240914_01.JPG(Exif)"_s,
+                     copyLabel + f.photo(u"IMG_0003.JPG"_s) + arrow + u"240914_02.JPG(Exif)"_s}));
+    QCOMPARE(selection(lfile), (QList<bool>{false, true, true, false, false, false}));
+    QVERIFY(!QFileInfo::exists(f.photo(u"240914_01.JPG"_s)));
+}
+
+QTEST_MAIN(tst_StartWindowDryRun)
+#include "tst_startwindowdryrun.moc"
