@@ -427,6 +427,16 @@ DryRunFileSystem::DryRunFileSystem(FileSystem &real, std::function<QDateTime()> 
 
 DryRunFileSystem::~DryRunFileSystem() = default;
 
+qint64 DryRunFileSystem::bytesHeld() const
+{
+    qint64 held = 0;
+    for (const std::shared_ptr<Node> &node : m_nodes) {
+        for (const Node::Piece &piece : node->pieces)
+            held += piece.bytes.size();
+    }
+    return held;
+}
+
 qint64 DryRunFileSystem::nowNs() const
 {
     return m_now ? nsOf(m_now()) : 0;

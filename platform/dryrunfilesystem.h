@@ -33,6 +33,8 @@ public:
 
     // What the changes were, in order, one a line: the operation and its path(s).
     const QStringList &changes() const { return m_changes; }
+    // How many bytes of files the overlay holds in memory (not those it reads from the disk).
+    qint64 bytesHeld() const;
 
     Result<std::unique_ptr<ReadHandle>> openRead(const QString &path) override;
     Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) override;

@@ -1,4 +1,5 @@
 #include "clirun.h"
+#include "corpus.h"
 #include "readerfixtures.h"
 #include "runworld.h"
 #include "testfiles.h"
@@ -25,6 +26,8 @@ private slots:
     void aDryRunPrintsTheRunsLinesAndChangesNothing_data();
     void aDryRunPrintsTheRunsLinesAndChangesNothing();
     void aDryRunWithAReportWritesTheReportTheRunWould();
+    void onACopyOfTheCorpusTheDryRunAndTheRunPrintTheSameLines_data();
+    void onACopyOfTheCorpusTheDryRunAndTheRunPrintTheSameLines();
 };
 
 namespace {
@@ -187,6 +190,39 @@ void tst_DryRun::aDryRunWithAReportWritesTheReportTheRunWould()
     const CliRun real = card.run(arguments + QStringList{u"--report"_s, realReport});
     QVERIFY(!readBytes(realReport).isEmpty());
     QCOMPARE(readBytes(dryReport), readBytes(realReport));
+}
+
+void tst_DryRun::onACopyOfTheCorpusTheDryRunAndTheRunPrintTheSameLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("a copy into year and month folders")
+        << QStringList{u"--format"_s, u"@Y2@M2@D2_@N3"_s, u"--folder-format"_s, u"@y4/@m2"_s};
+    QTest::newRow("a rename in place, the files without a date by their time stamp")
+        << QStringList{u"--format"_s, u"@Y4@M2@D2_@N3"_s, u"--move"_s, u"--fallback"_s};
+    QTest::newRow("a move into day folders, names without a number clashing") << QStringList{
+        u"--format"_s, u"@Y4@M2@D2"_s, u"--folder-format"_s, u"@y4@m2@d2"_s, u"--move"_s};
+}
+
+void tst_DryRun::onACopyOfTheCorpusTheDryRunAndTheRunPrintTheSameLines()
+{
+    PILO_REQUIRE_CORPUS();
+    QFETCH(QStringList, arguments);
+    PictureFolder card(u"src"_s);
+    for (const QFileInfo &file : QDir(corpusDir()).entryInfoList(QDir::Files)) {
+        QVERIFY(QFile::copy(file.filePath(), card.at(file.fileName())));
+        QFile(card.at(file.fileName())).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    arguments << u"--pattern"_s << u"*"_s;
+    const QStringList before = snapshot(card.dir.path());
+    const QStringList command{u"run"_s, u"--dir"_s, u"src"_s};
+
+    const CliRun dry = runCli(command + arguments + QStringList{u"--dry-run"_s}, card.dir.path());
+
+    QCOMPARE(snapshot(card.dir.path()), before);
+    const CliRun real = runCli(command + arguments, card.dir.path());
+    QVERIFY(real.lines().size() > 50);
+    QCOMPARE(dry.lines(), real.lines());
+    QCOMPARE(dry.exitCode, real.exitCode);
 }
 
 QTEST_GUILESS_MAIN(tst_DryRun)
