@@ -131,6 +131,12 @@ void tst_DryRun::aDryRunPrintsTheRunsLinesAndChangesNothing_data()
         << QStringList{u"--format"_s,  numbered,    u"--set-time"_s,
                        u"--pmp-cut"_s, u"--case"_s, u"lower"_s}
         << u"out/@Y4"_s;
+    QTest::newRow("a rename in place with time stamps set")
+        << QStringList{u"--format"_s, numbered, u"--move"_s, u"--set-time"_s} << QString();
+    QTest::newRow("a move with the PMP cut, which writes the JPEG and removes the PMP file")
+        << QStringList{u"--format"_s,  numbered,    u"--move"_s,
+                       u"--pmp-cut"_s, u"--case"_s, u"upper"_s}
+        << u"out/@Y4@M2"_s;
     QTest::newRow("a shifted clock numbering across midnight")
         << QStringList{u"--format"_s, numbered, u"--shift"_s, u"+00:30"_s, u"--move"_s}
         << QString();
