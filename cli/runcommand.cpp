@@ -39,9 +39,10 @@ RunOptions runOptionsOf(const Arguments &arguments)
 }
 
 // The last line of a dry run, on standard error after the boxes: what the run would do.
+// The report, when asked for, is the one file it writes.
 QString dryRunSummary(const RunSummary &summary)
 {
-    return u"試行のみ: ファイルもフォルダも変更していません（変換 %1、スキップ %2、失敗 %3）"_s
+    return u"試行のみ: 画像もフォルダも変更していません（変換 %1、スキップ %2、失敗 %3）"_s
         .arg(summary.transferred)
         .arg(summary.skipped)
         .arg(summary.failed);
@@ -133,8 +134,6 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
     RunSummary summary;
     if (StopSignals::received() == 0)
         summary = henjikou(ms, list, panel, options, {runFiles, dialogs, system}, stop);
-    if (dryRun)
-        printError(dryRunSummary(summary));
 
     bool reportWritten = true;
     if (!report.isEmpty()) {
@@ -144,6 +143,8 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
             reportWritten = false;
         }
     }
+    if (dryRun)
+        printError(dryRunSummary(summary));
     if (const int signal = StopSignals::received(); signal != 0) {
         printError(u"シグナル %1 を受けたので、処理中のファイルを終えて止めました"_s.arg(signal));
         return StopSignals::exitCode();

@@ -174,7 +174,7 @@ void tst_DryRun::aDryRunPrintsTheRunsLinesAndChangesNothing()
     // The same boxes, and one line more that says nothing was changed.
     QStringList dryErrors = errorLines(dry);
     QVERIFY(!dryErrors.isEmpty());
-    QVERIFY2(dryErrors.takeLast().startsWith(u"試行のみ: ファイルもフォルダも変更していません"_s),
+    QVERIFY2(dryErrors.takeLast().startsWith(u"試行のみ: 画像もフォルダも変更していません"_s),
              qPrintable(dry.err));
     QCOMPARE(dryErrors, errorLines(real));
 }
