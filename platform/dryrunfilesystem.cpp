@@ -2,6 +2,8 @@
 
 #include "platformterms.h"
 
+#include <QThread>
+
 #include <cerrno>
 #include <cstring>
 
@@ -168,13 +170,22 @@ public:
     {}
     Result<QByteArray> read(qint64 maxBytes) override
     {
+        const QMutexLocker guard(&m_fs.m_lock);
         auto block = readNode(m_fs.m_real, *m_node, m_pos, maxBytes);
         if (block)
             m_pos += block->size();
         return block;
     }
-    Result<qint64> size() override { return m_node->size; }
-    Result<FileStatus> status() override { return m_fs.statusOf(*m_node); }
+    Result<qint64> size() override
+    {
+        const QMutexLocker guard(&m_fs.m_lock);
+        return m_node->size;
+    }
+    Result<FileStatus> status() override
+    {
+        const QMutexLocker guard(&m_fs.m_lock);
+        return m_fs.statusOf(*m_node);
+    }
     Result<void> seek(qint64 offset) override
     {
         m_pos = offset;
@@ -182,6 +193,7 @@ public:
     }
     Result<qint64> readAt(qint64 offset, char *buffer, qint64 maxBytes) override
     {
+        const QMutexLocker guard(&m_fs.m_lock);
         auto block = readNode(m_fs.m_real, *m_node, offset, maxBytes);
         if (!block)
             return block.failure();
@@ -209,6 +221,7 @@ public:
     {
         if (bytes.isEmpty())
             return Result<void>::success();
+        const QMutexLocker guard(&m_fs.m_lock);
         Node &node = *m_node;
         if (node.disk || m_pos < node.size) {
             if (Result<void> flat = flatten(m_fs.m_real, node); !flat)
@@ -224,7 +237,7 @@ public:
             std::memcpy(all.data() + m_pos, bytes.constData(), size_t(length));
             node.pieces.first().length = all.size();
         } else {
-            const Served &served = m_fs.m_served;
+            const Served served = m_fs.m_served.value(QThread::currentThreadId());
             const bool asRead = served.block.constData() == bytes.constData()
                                 && served.block.size() == bytes.size();
             Node::Piece *last = node.pieces.isEmpty() ? nullptr : &node.pieces.last();
@@ -247,17 +260,20 @@ public:
     }
     Result<void> flush() override
     {
+        const QMutexLocker guard(&m_fs.m_lock);
         m_fs.note(u"flush "_s + m_path);
         return Result<void>::success();
     }
     Result<void> close() override { return Result<void>::success(); }
     Result<void> setPermissions(quint32 permissions) override
     {
+        const QMutexLocker guard(&m_fs.m_lock);
         m_node->permissions = permissions;
         return Result<void>::success();
     }
     Result<void> setTimes(qint64 accessed, qint64 modified) override
     {
+        const QMutexLocker guard(&m_fs.m_lock);
         m_node->accessed = accessed;
         m_node->modified = modified;
         m_node->timesSet = true;
@@ -270,6 +286,7 @@ public:
     }
     Result<void> resize(qint64 length) override
     {
+        const QMutexLocker guard(&m_fs.m_lock);
         if (m_node->disk) {
             if (Result<void> flat = flatten(m_fs.m_real, *m_node); !flat)
                 return flat;
@@ -298,7 +315,8 @@ public:
     {
         auto block = m_inner->read(maxBytes);
         if (block) {
-            m_fs.m_served = {*block, m_path, m_pos};
+            const QMutexLocker guard(&m_fs.m_lock);
+            m_fs.m_served.insert(QThread::currentThreadId(), {*block, m_path, m_pos});
             m_pos += block->size();
         }
         return block;
@@ -343,12 +361,17 @@ public:
     {
         m_node->locked = true;
     }
-    ~NodeLock() override { m_node->locked = false; }
+    ~NodeLock() override
+    {
+        const QMutexLocker guard(&m_fs.m_lock);
+        m_node->locked = false;
+    }
     NodeLock(const NodeLock &) = delete;
     NodeLock &operator=(const NodeLock &) = delete;
 
     Result<void> append(const QByteArray &bytes) override
     {
+        const QMutexLocker guard(&m_fs.m_lock);
         NodeWriter writer(m_fs, m_node, m_path);
         if (Result<void> at = writer.seek(m_node->size); !at)
             return at;
@@ -356,10 +379,12 @@ public:
     }
     Result<QByteArray> readAll(qint64 maxBytes) override
     {
+        const QMutexLocker guard(&m_fs.m_lock);
         return readNode(m_fs.m_real, *m_node, 0, maxBytes);
     }
     Result<void> remove() override
     {
+        const QMutexLocker guard(&m_fs.m_lock);
         const Found found = m_fs.find(m_path);
         if (found.node != m_node)
             return errnoFailure(ENOENT, m_path);
@@ -427,8 +452,15 @@ DryRunFileSystem::DryRunFileSystem(FileSystem &real, std::function<QDateTime()> 
 
 DryRunFileSystem::~DryRunFileSystem() = default;
 
+QStringList DryRunFileSystem::changes() const
+{
+    const QMutexLocker guard(&m_lock);
+    return m_changes;
+}
+
 qint64 DryRunFileSystem::bytesHeld() const
 {
+    const QMutexLocker guard(&m_lock);
     qint64 held = 0;
     for (const std::shared_ptr<Node> &node : m_nodes) {
         for (const Node::Piece &piece : node->pieces)
@@ -504,12 +536,31 @@ std::optional<Failure> DryRunFileSystem::writeFault(const QString &folder, const
 // Succeeds when `folder` is a folder, here or on the disk.
 Result<void> DryRunFileSystem::needFolder(const QString &folder)
 {
-    auto info = entryInfo(folder);
+    const QString f = folderWithoutSeparator(folder);
+    // A folder of the disk is looked up once: the run names many files in each.
+    if (m_diskFolders.contains(f))
+        return Result<void>::success();
+    const Found found = find(f);
+    auto info = entryInfo(f);
     if (!info)
         return info.failure();
     if (info->type != EntryInfo::Type::Folder)
-        return errnoFailure(ENOTDIR, folder);
+        return errnoFailure(ENOTDIR, f);
+    if (found.where == Where::Disk)
+        m_diskFolders.insert(f);
     return Result<void>::success();
+}
+
+// The device of the folder of the disk `folder`, once for each; none where it cannot be told.
+std::optional<quint64> DryRunFileSystem::deviceOf(const QString &folder)
+{
+    auto it = m_devices.constFind(folder);
+    if (it == m_devices.cend()) {
+        const Result<FileStatus> status = m_real.status(folder);
+        it = m_devices.insert(folder,
+                              status ? std::optional<quint64>(status->device) : std::nullopt);
+    }
+    return *it;
 }
 
 // Succeeds when nothing holds the name `path` and a new file can be made there.
@@ -533,8 +584,7 @@ std::shared_ptr<Node> DryRunFileSystem::newNode(const QString &path, EntryInfo::
     node->name = nameOf(path);
     node->permissions = type == EntryInfo::Type::Folder ? 0755 : 0644;
     node->accessed = node->modified = node->changed = nowNs();
-    const Result<FileStatus> folder = m_real.status(diskAncestor(folderOf(path)));
-    node->device = folder ? folder->device : 0;
+    node->device = deviceOf(diskAncestor(folderOf(path))).value_or(0);
     node->inode = m_nextInode++;
     return node;
 }
@@ -619,6 +669,7 @@ Result<std::unique_ptr<ReadHandle>> DryRunFileSystem::tracked(const QString &pat
 
 Result<std::unique_ptr<ReadHandle>> DryRunFileSystem::openRead(const QString &path)
 {
+    QMutexLocker guard(&m_lock);
     const Found found = find(path);
     switch (found.where) {
     case Where::Gone:
@@ -626,19 +677,25 @@ Result<std::unique_ptr<ReadHandle>> DryRunFileSystem::openRead(const QString &pa
     case Where::Node: {
         if (found.node->type == EntryInfo::Type::Folder)
             return errnoFailure(EISDIR, path);
-        if (found.node->disk)
-            return tracked(*found.node->disk);
+        if (found.node->disk) {
+            const QString disk = *found.node->disk;
+            guard.unlock();
+            return tracked(disk);
+        }
         std::unique_ptr<ReadHandle> handle = std::make_unique<NodeReader>(*this, found.node);
         return handle;
     }
     case Where::Disk:
         break;
     }
+    // Read outside the lock: the file system below takes reads from several threads.
+    guard.unlock();
     return tracked(path);
 }
 
 Result<std::unique_ptr<FolderHandle>> DryRunFileSystem::openFolder(const QString &path)
 {
+    const QMutexLocker guard(&m_lock);
     if (Result<void> folder = needFolder(path); !folder)
         return folder.failure();
     std::unique_ptr<FolderHandle> handle
@@ -648,6 +705,7 @@ Result<std::unique_ptr<FolderHandle>> DryRunFileSystem::openFolder(const QString
 
 Result<std::unique_ptr<WriteHandle>> DryRunFileSystem::createNew(const QString &path)
 {
+    const QMutexLocker guard(&m_lock);
     if (Result<void> free = needFree(path); !free)
         return free.failure();
     auto node = newNode(path, EntryInfo::Type::File);
@@ -659,6 +717,7 @@ Result<std::unique_ptr<WriteHandle>> DryRunFileSystem::createNew(const QString &
 
 Result<std::unique_ptr<LockedFile>> DryRunFileSystem::createLocked(const QString &path)
 {
+    const QMutexLocker guard(&m_lock);
     if (Result<void> free = needFree(path); !free)
         return free.failure();
     auto node = newNode(path, EntryInfo::Type::File);
@@ -670,6 +729,7 @@ Result<std::unique_ptr<LockedFile>> DryRunFileSystem::createLocked(const QString
 
 Result<std::unique_ptr<LockedFile>> DryRunFileSystem::lockExisting(const QString &path)
 {
+    const QMutexLocker guard(&m_lock);
     const Found found = find(path);
     switch (found.where) {
     case Where::Gone:
@@ -695,6 +755,7 @@ Result<std::unique_ptr<LockedFile>> DryRunFileSystem::lockExisting(const QString
 
 Result<EntryInfo> DryRunFileSystem::entryInfo(const QString &path)
 {
+    const QMutexLocker guard(&m_lock);
     const Found found = find(path);
     switch (found.where) {
     case Where::Gone:
@@ -709,6 +770,7 @@ Result<EntryInfo> DryRunFileSystem::entryInfo(const QString &path)
 
 Result<QList<EntryInfo>> DryRunFileSystem::listFolder(const QString &folder, ListDetail detail)
 {
+    const QMutexLocker guard(&m_lock);
     const QString f = folderWithoutSeparator(folder);
     if (Result<void> isFolder = needFolder(f); !isFolder)
         return isFolder.failure();
@@ -730,6 +792,7 @@ Result<QList<EntryInfo>> DryRunFileSystem::listFolder(const QString &folder, Lis
 
 bool DryRunFileSystem::comparesNamesExactly(const QString &folder)
 {
+    const QMutexLocker guard(&m_lock);
     const QString f = folderWithoutSeparator(folder);
     if (const auto it = m_exact.constFind(f); it != m_exact.cend())
         return *it;
@@ -748,11 +811,13 @@ bool DryRunFileSystem::comparesNamesExactly(const QString &folder)
 
 bool DryRunFileSystem::isWritableFolder(const QString &folder)
 {
+    const QMutexLocker guard(&m_lock);
     return m_real.isWritableFolder(diskAncestor(folder));
 }
 
 Result<FileStatus> DryRunFileSystem::status(const QString &path)
 {
+    const QMutexLocker guard(&m_lock);
     const Found found = find(path);
     switch (found.where) {
     case Where::Gone:
@@ -767,6 +832,7 @@ Result<FileStatus> DryRunFileSystem::status(const QString &path)
 
 Result<void> DryRunFileSystem::checkRemovable(const QString &path)
 {
+    const QMutexLocker guard(&m_lock);
     const Found found = find(path);
     if (found.where == Where::Disk)
         return m_real.checkRemovable(path);
@@ -777,6 +843,7 @@ Result<void> DryRunFileSystem::checkRemovable(const QString &path)
 
 Result<void> DryRunFileSystem::makeFolder(const QString &path)
 {
+    const QMutexLocker guard(&m_lock);
     const QString p = folderWithoutSeparator(path);
     if (Result<void> free = needFree(p); !free)
         return free;
@@ -805,10 +872,9 @@ Result<void> DryRunFileSystem::moveEntry(const QString &from, const QString &to,
     // A rename between volumes fails as the kernel's does, for the caller to copy.
     const QString fromDisk = diskAncestor(folderOf(from));
     const QString toDisk = diskAncestor(folderOf(to));
-    const Result<FileStatus> a = m_real.status(fromDisk);
-    const Result<FileStatus> b = m_real.status(toDisk);
-    const bool apart = a && b ? a->device != b->device
-                              : m_real.volumeRoot(fromDisk) != m_real.volumeRoot(toDisk);
+    const std::optional<quint64> a = deviceOf(fromDisk);
+    const std::optional<quint64> b = deviceOf(toDisk);
+    const bool apart = a && b ? *a != *b : m_real.volumeRoot(fromDisk) != m_real.volumeRoot(toDisk);
     if (apart)
         return errnoFailure(EXDEV, from, to);
     for (const QString &folder : {folderOf(from), folderOf(to)}) {
@@ -835,6 +901,7 @@ Result<void> DryRunFileSystem::moveEntry(const QString &from, const QString &to,
 
 Result<void> DryRunFileSystem::renameNoReplace(const QString &from, const QString &to)
 {
+    const QMutexLocker guard(&m_lock);
     Result<void> moved = moveEntry(from, to, false);
     if (moved)
         note(u"rename "_s + from + u' ' + to);
@@ -843,6 +910,7 @@ Result<void> DryRunFileSystem::renameNoReplace(const QString &from, const QStrin
 
 Result<void> DryRunFileSystem::replace(const QString &from, const QString &to)
 {
+    const QMutexLocker guard(&m_lock);
     Result<void> moved = moveEntry(from, to, true);
     if (moved)
         note(u"replace "_s + from + u' ' + to);
@@ -851,6 +919,7 @@ Result<void> DryRunFileSystem::replace(const QString &from, const QString &to)
 
 Result<void> DryRunFileSystem::removeFile(const QString &path)
 {
+    const QMutexLocker guard(&m_lock);
     const Found found = find(path);
     switch (found.where) {
     case Where::Gone:
@@ -879,6 +948,7 @@ Result<void> DryRunFileSystem::removeFile(const QString &path)
 
 Result<void> DryRunFileSystem::flushPath(const QString &path)
 {
+    const QMutexLocker guard(&m_lock);
     if (auto info = entryInfo(path); !info)
         return info.failure();
     note(u"flush "_s + folderWithoutSeparator(path));
@@ -887,6 +957,7 @@ Result<void> DryRunFileSystem::flushPath(const QString &path)
 
 Result<void> DryRunFileSystem::flushVolume(const QString &folder)
 {
+    const QMutexLocker guard(&m_lock);
     if (Result<void> isFolder = needFolder(folder); !isFolder)
         return isFolder;
     note(u"flush volume "_s + folderWithoutSeparator(folder));
@@ -896,6 +967,7 @@ Result<void> DryRunFileSystem::flushVolume(const QString &folder)
 Result<void> DryRunFileSystem::setFileTimes(const QString &path, const QDateTime &accessed,
                                             const QDateTime &modified)
 {
+    const QMutexLocker guard(&m_lock);
     Found found = find(path);
     if (found.where == Where::Gone)
         return errnoFailure(ENOENT, path);
@@ -915,6 +987,7 @@ Result<void> DryRunFileSystem::setFileTimes(const QString &path, const QDateTime
 
 Result<QString> DryRunFileSystem::followLinks(const QString &path)
 {
+    const QMutexLocker guard(&m_lock);
     if (find(path).where != Where::Disk)
         return path;
     return m_real.followLinks(path);
@@ -922,6 +995,7 @@ Result<QString> DryRunFileSystem::followLinks(const QString &path)
 
 Result<std::unique_ptr<WriteHandle>> DryRunFileSystem::openExisting(const QString &path)
 {
+    const QMutexLocker guard(&m_lock);
     Found found = find(path);
     if (found.where == Where::Gone)
         return errnoFailure(ENOENT, path);
@@ -944,6 +1018,7 @@ Result<std::unique_ptr<WriteHandle>> DryRunFileSystem::openExisting(const QStrin
 
 Result<void> DryRunFileSystem::takeOwnerAndMode(const QString &to, const QString &of)
 {
+    const QMutexLocker guard(&m_lock);
     auto source = status(of);
     if (!source)
         return source.failure();
@@ -956,6 +1031,7 @@ Result<void> DryRunFileSystem::takeOwnerAndMode(const QString &to, const QString
 
 Result<bool> DryRunFileSystem::sameFile(const QString &a, const QString &b)
 {
+    const QMutexLocker guard(&m_lock);
     if (find(a).where == Where::Disk && find(b).where == Where::Disk)
         return m_real.sameFile(a, b);
     auto first = status(a);
@@ -972,6 +1048,7 @@ QStringList DryRunFileSystem::mountedVolumes()
 
 QString DryRunFileSystem::volumeRoot(const QString &path)
 {
+    const QMutexLocker guard(&m_lock);
     return m_real.volumeRoot(diskAncestor(folderOf(path)));
 }
 

@@ -3,6 +3,7 @@
 #include "filesystem.h"
 
 #include <QHash>
+#include <QRecursiveMutex>
 #include <QSet>
 #include <QStringList>
 
@@ -20,7 +21,8 @@ namespace pilo {
 // as it was: nothing is ever written through it.
 //
 // The bytes of a file copied from the disk are kept as where they were read, not as a second copy
-// in memory, as long as each block is written as it was read; others are kept in memory.
+// in memory, as long as each block is written as it was read; others are kept in memory. Files
+// may be read from several threads at once where the file system below allows it.
 //
 // A folder that may ignore letter case (comparesNamesExactly false) takes names made in it as the
 // same when they differ in case only, as such a volume would.
@@ -32,7 +34,7 @@ public:
     ~DryRunFileSystem() override;
 
     // What the changes were, in order, one a line: the operation and its path(s).
-    const QStringList &changes() const { return m_changes; }
+    QStringList changes() const;
     // How many bytes of files the overlay holds in memory (not those it reads from the disk).
     qint64 bytesHeld() const;
 
@@ -62,6 +64,9 @@ public:
     Result<bool> sameFile(const QString &a, const QString &b) override;
     QStringList mountedVolumes() override;
     QString volumeRoot(const QString &path) override;
+    // As the file system below: the overlay keeps its state under one lock, and reads the files
+    // of the disk outside it.
+    bool allowsConcurrentReads() const override { return m_real.allowsConcurrentReads(); }
 
     struct Node;
     // The block a file of the disk gave last, and where it lies: a write of that very block
@@ -97,6 +102,7 @@ private:
     std::optional<Failure> writeFault(const QString &folder, const QString &path);
     Result<void> needFolder(const QString &folder);
     Result<void> needFree(const QString &path);
+    std::optional<quint64> deviceOf(const QString &folder);
     Result<void> moveEntry(const QString &from, const QString &to, bool replacing);
     std::shared_ptr<Node> newNode(const QString &path, EntryInfo::Type type);
     Result<std::shared_ptr<Node>> diskNode(const QString &path);
@@ -114,9 +120,12 @@ private:
     QSet<QString> m_gone;                                 // keys of entries of the disk that went
     QHash<QString, QSet<QString>> m_children;             // folder path: keys of its nodes
     QHash<QString, bool> m_exact;                         // folder path: compares names exactly
+    QSet<QString> m_diskFolders;                          // folders of the disk looked up
+    QHash<QString, std::optional<quint64>> m_devices;     // folder of the disk: its device
     QHash<QString, std::optional<Failure>> m_writeFaults; // folder of the disk: why no file goes in
     QStringList m_changes;
-    Served m_served;
+    QHash<Qt::HANDLE, Served> m_served; // by thread
+    mutable QRecursiveMutex m_lock;
     quint64 m_nextInode = quint64(1) << 62;
 };
 
