@@ -34,7 +34,6 @@ struct DryRunFileSystem::Node
     qint64 accessed = 0;
     qint64 modified = 0;
     qint64 changed = 0;
-    bool timesSet = false;
     quint64 device = 0;
     quint64 inode = 0;
     bool locked = false;
@@ -62,14 +61,13 @@ Result<void> readDisk(FileSystem &fs, const QString &path, qint64 offset, qint64
         return file.failure();
     ReadHandle &in = *file.value();
     qint64 done = 0;
-    Result<qint64> first = in.readAt(offset, out, length);
-    if (first) {
-        done = *first;
-        while (done<length && * first> 0) {
-            first = in.readAt(offset + done, out + done, length - done);
-            if (!first)
-                return first.failure();
-            done += *first;
+    Result<qint64> read = in.readAt(offset, out, length);
+    if (read) {
+        // A read at an offset may give fewer bytes than asked before the end.
+        for (done = *read; done<length && * read> 0; done += *read) {
+            read = in.readAt(offset + done, out + done, length - done);
+            if (!read)
+                return read.failure();
         }
         return Result<void>::success();
     }
@@ -276,7 +274,6 @@ public:
         const QMutexLocker guard(&m_fs.m_lock);
         m_node->accessed = accessed;
         m_node->modified = modified;
-        m_node->timesSet = true;
         return Result<void>::success();
     }
     Result<void> seek(qint64 offset) override
@@ -980,7 +977,6 @@ Result<void> DryRunFileSystem::setFileTimes(const QString &path, const QDateTime
     }
     found.node->accessed = nsOf(accessed);
     found.node->modified = nsOf(modified);
-    found.node->timesSet = true;
     note(u"times "_s + path);
     return Result<void>::success();
 }
