@@ -64,7 +64,7 @@ Result<void> readDisk(FileSystem &fs, const QString &path, qint64 offset, qint64
     Result<qint64> read = in.readAt(offset, out, length);
     if (read) {
         // A read at an offset may give fewer bytes than asked before the end.
-        for (done = *read; done<length && * read> 0; done += *read) {
+        for (done = read.value(); done < length && read.value() > 0; done += read.value()) {
             read = in.readAt(offset + done, out + done, length - done);
             if (!read)
                 return read.failure();
