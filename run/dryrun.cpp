@@ -4,6 +4,7 @@
 #include "dryrunfilesystem.h"
 #include "filelist.h"
 #include "mainstate.h"
+#include "nameformat.h"
 #include "resultlist.h"
 #include "resultpanel.h"
 #include "system.h"
@@ -66,7 +67,7 @@ private:
 
 } // namespace
 
-DryRunLine::Kind dryRunKind(const QString &line)
+DryRunLine::Kind dryRunKind(const QString &line, const QString &format)
 {
     if (line.startsWith(ResultLabels::clash))
         return DryRunLine::Kind::Clash;
@@ -74,6 +75,9 @@ DryRunLine::Kind dryRunKind(const QString &line)
         return DryRunLine::Kind::Undated;
     if (line.startsWith(ResultLabels::failed))
         return DryRunLine::Kind::Failed;
+    // A time stamp the format does not ask for stands in for a date the file does not hold.
+    if (line.endsWith(u"(Time)") && !holdsTimeStampToken(format))
+        return DryRunLine::Kind::TimeStamp;
     return DryRunLine::Kind::Transfer;
 }
 
@@ -96,7 +100,7 @@ DryRun dryRun(const MainState &ms, const FileList &list, const RunOptions &optio
     DryRun result;
     result.summary = henjikou(state, copy, panel, quiet, {overlay, dialogs, still}, stop);
     for (const QString &line : panel.results().lines())
-        result.lines.append({line, dryRunKind(line)});
+        result.lines.append({line, dryRunKind(line, options.naming.format)});
     return result;
 }
 

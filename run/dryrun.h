@@ -17,10 +17,11 @@ struct MainState;
 struct DryRunLine
 {
     enum class Kind {
-        Transfer, // the file would be copied, renamed or moved
-        Clash,    // its new name is taken
-        Undated,  // no date could be read from it
-        Failed,   // it could not be transferred
+        Transfer,  // the file would be copied, renamed or moved
+        TimeStamp, // the same, named by its time stamp since no date could be read from it
+        Clash,     // its new name is taken
+        Undated,   // no date could be read from it, and it would not be transferred
+        Failed,    // it could not be transferred
     };
 
     QString text;
@@ -34,8 +35,9 @@ struct DryRun
     RunSummary summary;
 };
 
-// The kind of a result line, from its label.
-DryRunLine::Kind dryRunKind(const QString &line);
+// The kind of a result line, from its labels; `format` is the file-name format, which may name
+// every file by its time stamp.
+DryRunLine::Kind dryRunKind(const QString &line, const QString &format);
 
 // The run over the selected entries of `list` as the run button would start it now, carried out
 // over a file system that keeps every change in memory (DryRunFileSystem over `files`): the lines

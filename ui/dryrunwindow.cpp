@@ -26,6 +26,9 @@ std::optional<Mark> markOf(DryRunLine::Kind kind)
     switch (kind) {
     case DryRunLine::Kind::Transfer:
         return std::nullopt;
+    case DryRunLine::Kind::TimeStamp:
+        return Mark{QColor(0x80, 0x60, 0x00),
+                    u"日付を読めないので、タイムスタンプの日時で名付けます"_s};
     case DryRunLine::Kind::Clash:
         return Mark{QColor(0xC0, 0x00, 0x00), u"同名のファイルがあるので変換されません"_s};
     case DryRunLine::Kind::Undated:

@@ -11,7 +11,8 @@ class QPushButton;
 namespace pilo {
 
 // The list of a dry run ("変換の確認"): the result lines the run would give the selected files,
-// in its order, a clash, an undated file and a failure each marked, and under them how many files
+// in its order, a clash, an undated file (also one named by its time stamp) and a failure each
+// marked, and under them how many files
 // would be transferred, skipped and failed. It changes nothing and closes with "閉じる".
 class DryRunWindow : public QDialog
 {

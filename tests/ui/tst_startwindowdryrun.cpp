@@ -77,6 +77,7 @@ class tst_StartWindowDryRun : public QObject
 private slots:
     void theListIsTheCommandLinesDryRunAndChangesNothing();
     void theListIsOfTheSelectedFilesOnly();
+    void aFileNamedByItsTimeStampIsMarked();
 };
 
 void tst_StartWindowDryRun::theListIsTheCommandLinesDryRunAndChangesNothing()
@@ -144,6 +145,32 @@ void tst_StartWindowDryRun::theListIsOfTheSelectedFilesOnly()
                      copyLabel + f.photo(u"IMG_0003.JPG"_s) + arrow + u"240914_02.JPG(Exif)"_s}));
     QCOMPARE(selection(lfile), (QList<bool>{false, true, true, false, false, false}));
     QVERIFY(!QFileInfo::exists(f.photo(u"240914_01.JPG"_s)));
+}
+
+// With the fallback on, a file without a date is named by its time stamp: marked, since the user
+// may not expect it; a format that names every file by its time stamp marks none.
+void tst_StartWindowDryRun::aFileNamedByItsTimeStampIsMarked()
+{
+    StartFixture f;
+    writeCard(f.pictures.path());
+    f.settings({u"J*.JPG"_s, u"C1"_s, u"S1"_s, u"H1"_s, u"T1"_s, u"F@Y2@M2@D2_@N2"_s,
+                u"F＠T＠年２＠月２＠日２_＠通２"_s});
+    StartWindow &w = f.start();
+    press(w, "Czen");
+    press(w, "Command4");
+    auto *list = find<QListWidget>(w, "dryRunList");
+    using Kind = DryRunLine::Kind;
+    const int transfer = int(Kind::Transfer);
+    QCOMPARE(kindsOf(list),
+             (QList<int>{transfer, transfer, transfer, transfer, int(Kind::TimeStamp), transfer}));
+    QVERIFY(entries(list).at(4).startsWith(copyLabel + f.photo(u"IMG_0005.JPG"_s) + arrow));
+    QVERIFY(entries(list).at(4).endsWith(u"(Time)"_s));
+    QVERIFY(!list->item(4)->toolTip().isEmpty());
+
+    find<QComboBox>(w, "list1")->setCurrentIndex(1);
+    press(w, "Command4");
+    QCOMPARE(list->count(), 6);
+    QCOMPARE(kindsOf(list), QList<int>(6, transfer));
 }
 
 QTEST_MAIN(tst_StartWindowDryRun)
