@@ -34,17 +34,17 @@ public:
     }
 };
 
-// The system without its yield: the window handles no input while the list is made, so that no
-// run and no second list can start inside it.
-class UnyieldingSystem : public System
+// The system whose yields only repaint: the window shows the progress but takes no input while the
+// list is made, so that no run and no second list can start inside it.
+class RepaintingSystem : public System
 {
 public:
-    explicit UnyieldingSystem(System &system)
+    explicit RepaintingSystem(System &system)
         : m_system(system)
     {}
 
-    void yield() override {}
-    void repaint() override {}
+    void yield() override { m_system.repaint(); }
+    void repaint() override { m_system.repaint(); }
     QDateTime now() const override { return m_system.now(); }
     Result<void> startDetached(const QString &program, const QStringList &arguments) override
     {
@@ -91,11 +91,13 @@ DryRun dryRun(const MainState &ms, const FileList &list, const RunOptions &optio
     FileList copy = list;
     ResultPanel panel;
     RunOptions quiet = options;
+    // Only the progress is shown: the texts of the window stay as the user left them.
     quiet.feedback = {};
+    quiet.feedback.progress = options.feedback.progress;
     quiet.rebuildList = false;
     DryRunFileSystem overlay(files, [&system] { return system.now(); });
     GoOnDialogs dialogs;
-    UnyieldingSystem still(system);
+    RepaintingSystem still(system);
     const RunStop stop;
     DryRun result;
     result.summary = henjikou(state, copy, panel, quiet, {overlay, dialogs, still}, stop);

@@ -42,8 +42,9 @@ DryRunLine::Kind dryRunKind(const QString &line, const QString &format);
 // The run over the selected entries of `list` as the run button would start it now, carried out
 // over a file system that keeps every change in memory (DryRunFileSystem over `files`): the lines
 // are those the run would give, numbers included, and nothing on the disk changes. The window's
-// state, its list and its result panel stay as they are. Every box is answered OK, as a user who
-// lets the run go on would answer it, and none is shown.
+// state, its list and its result panel stay as they are; of the feedback only the progress is
+// given, and the system is asked only to repaint. Every box is answered OK, as a user who lets
+// the run go on would answer it, and none is shown.
 DryRun dryRun(const MainState &ms, const FileList &list, const RunOptions &options,
               FileSystem &files, System &system);
 

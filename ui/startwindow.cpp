@@ -707,6 +707,7 @@ void StartWindow::command4Click()
         return;
     }
     const DryRun run = dryRun(m_state, m_list, runOptions(), m_platform.files, m_platform.system);
+    m_progress->hide();
     if (run.summary.end == RunSummary::End::NothingSelected) {
         m_platform.dialogs.message(RunMessages::nothingSelected, RunMessages::confirmTitle);
         return;

@@ -8,6 +8,7 @@
 
 #include <QDirIterator>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -99,6 +100,7 @@ void tst_StartWindowDryRun::theListIsTheCommandLinesDryRunAndChangesNothing()
 
     QCOMPARE(snapshot(f.pictures.path()), before);
     QVERIFY(f.dialogs.shown.isEmpty()); // neither the confirmation nor a box of a file
+    QVERIFY(!find<QProgressBar>(w, "runProgress")->isVisible());
     QCOMPARE(find<QListWidget>(w, "Lfile")->count(), 6);
     auto *list = find<QListWidget>(w, "dryRunList");
     QVERIFY(find<QWidget>(w, "DryRunWindow")->isVisible());
