@@ -6,6 +6,7 @@
 
 #include "filelist.h"
 #include "filesystem.h"
+#include "foldertree.h"
 #include "sequence.h"
 #include "system.h"
 #include "writtenform.h"
@@ -69,5 +70,12 @@ SequenceBoxes sequenceBoxes(const Arguments &arguments);
 // the command refuses with clockShiftFault().
 std::optional<ClockShift> clockShift(const Arguments &arguments);
 QString clockShiftFault(const Arguments &arguments);
+
+// Whether --recursive asks for the files of the folders below too.
+bool recursiveAsked(const Arguments &arguments);
+
+// Prints that each folder of `unread`, below the folder asked for, could not be read; true when
+// there was any.
+bool printUnread(const QList<FolderTree::Unread> &unread);
 
 } // namespace pilo::cli

@@ -2,6 +2,9 @@
 // and the help are written.
 
 #include "commands.h"
+#include "output.h"
+
+#include "failuretext.h"
 
 namespace pilo::cli {
 
@@ -19,6 +22,7 @@ namespace {
 const QString start = u"--start"_s;
 const QString step = u"--step"_s;
 const QString shift = u"--shift"_s;
+const QString recursive = u"--recursive"_s;
 
 // The options that expand, preview and run share.
 const Option fallback{
@@ -28,6 +32,10 @@ const Option stepOption{step, u"増分"_s, u"通し番号の増分（既定は 0
 const Option shiftOption{
     shift, u"±時:分[:秒]"_s,
     u"読んだ日時に足す時刻補正（±時:分[:秒] または ±日:時:分:秒。タイムスタンプの日時には足しません）"_s};
+const Option recursiveOption{
+    recursive,
+    {},
+    u"下のフォルダのファイルも続けて扱います（フォルダ自身のファイルが先、下のフォルダは名前順。隠しフォルダとフォルダへのシンボリックリンクには入りません）"_s};
 
 } // namespace
 
@@ -49,6 +57,19 @@ std::optional<ClockShift> clockShift(const Arguments &arguments)
 QString clockShiftFault(const Arguments &arguments)
 {
     return ClockShift::invalidMessage(arguments.value(shift));
+}
+
+bool recursiveAsked(const Arguments &arguments)
+{
+    return arguments.isSet(recursive);
+}
+
+bool printUnread(const QList<FolderTree::Unread> &unread)
+{
+    for (const FolderTree::Unread &folder : unread)
+        printError(
+            u"フォルダを読めません: %1 (%2)"_s.arg(folder.folder, failureReason(folder.failure)));
+    return !unread.isEmpty();
 }
 
 const QList<Command> &commands()
@@ -89,7 +110,7 @@ const QList<Command> &commands()
         {{u"list"_s,
           u"フォルダのうちパターンに合うファイルを、メイン画面と同じ順に 1 行に 1 つ表示します（名前、タブ、並べ替えのキー。日付のないファイルは ZZZ）。"_s,
           {{u"フォルダ"_s}, {u"パターン"_s}, {textsOf(sortOrderWords).join(u'|')}},
-          {}},
+          {recursiveOption}},
          runList,
          Application::NotNeeded},
         {{u"preview"_s,
@@ -98,7 +119,7 @@ const QList<Command> &commands()
            {u"ファイル名"_s},
            {u"名前フォーマット"_s},
            {u"フォルダ名フォーマット"_s, Count::Optional}},
-          {fallback, startOption, stepOption, shiftOption}},
+          {fallback, startOption, stepOption, shiftOption, recursiveOption}},
          runPreview,
          Application::Needed},
         {{u"run"_s,
@@ -109,6 +130,7 @@ const QList<Command> &commands()
               {u"--pattern"_s, u"パターン"_s,
                u"ファイルパターン（既定は *.JPG;*.pmp、複数は ; で区切ります）"_s},
               {u"--order"_s, {}, u"変換する順（一覧の並べ方）"_s, textsOf(sortOrderWords)},
+              recursiveOption,
               {u"--format"_s,
                u"名前フォーマット"_s,
                u"ファイル名変換フォーマット（必須）"_s,

@@ -32,7 +32,8 @@ int runList(CliPlatform &platform, const Arguments &given)
     // the first fault told.
     FileSystem &fs = platform.files;
     MainState ms;
-    FileList list;
+    FolderTree tree;
+    FileList &list = tree.top();
     const Result<void> taken = list.filepaChange(ms, fs, arguments[1], folder, sortOrder);
     if (Result<void> read = list.dir1Change(ms, fs, folder, sortOrder); !read) {
         printError(u"フォルダを読めません: %1 (%2)"_s.arg(folder, failureReason(read.failure())));
@@ -43,15 +44,22 @@ int runList(CliPlatform &platform, const Arguments &given)
                                                               failureReason(taken.failure())));
         return 2;
     }
-    const ListContent &lfile = list.lfile();
-    // One text reused for every line.
+    if (recursiveAsked(given))
+        tree.readBelow(ms, fs, sortOrder);
+    const bool unread = printUnread(tree.unread());
+    // One text reused for every line; a file of a folder below is named by its path from the
+    // folder asked for.
     QString line;
-    for (qsizetype i = 0; i < lfile.entries.size(); ++i) {
-        line.resize(0);
-        line.append(lfile.entries[i]).append(u'\t').append(lfile.keys[i]);
-        printLine(line);
+    for (const FileList &folderList : tree.lists()) {
+        const QString below = tree.below(folderList);
+        const ListContent &lfile = folderList.lfile();
+        for (qsizetype i = 0; i < lfile.entries.size(); ++i) {
+            line.resize(0);
+            line.append(below).append(lfile.entries[i]).append(u'\t').append(lfile.keys[i]);
+            printLine(line);
+        }
     }
-    return 0;
+    return unread ? 1 : 0;
 }
 
 } // namespace pilo::cli

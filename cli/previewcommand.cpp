@@ -15,10 +15,19 @@ int runPreview(CliPlatform &platform, const Arguments &arguments)
     if (operands.size() < 3 || operands.size() > 4)
         return arguments.refuse(u"フォルダ、ファイル名と名前フォーマットを指定してください"_s);
     const QString folder = absolutePath(platform.system.currentFolder(), operands[0]);
-    const QString &entry = operands[1];
-    if (entry.isEmpty() || entry.contains(pathSeparator))
+    const bool recursive = recursiveAsked(arguments);
+    // With --recursive, a file of a folder below, by its path from the folder (as `list
+    // --recursive` names it).
+    QStringList parts = operands[1].split(pathSeparator);
+    const QString entry = parts.takeLast();
+    if (entry.isEmpty() || (!recursive && !parts.isEmpty()))
         return arguments.refuse(
-            u"ファイル名はフォルダを含まない名前で指定してください: %1"_s.arg(entry));
+            u"ファイル名はフォルダを含まない名前で指定してください: %1"_s.arg(operands[1]));
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == u"."_s || part == u".."_s)
+            return arguments.refuse(
+                u"ファイル名はフォルダからの相対パスで指定してください: %1"_s.arg(operands[1]));
+    }
     NamingControls controls;
     controls.format = operands[2];
     if (operands.size() == 4)
@@ -34,10 +43,27 @@ int runPreview(CliPlatform &platform, const Arguments &arguments)
         printError(u"フォルダがありません: %1"_s.arg(folder));
         return 2;
     }
+    // A file of a folder below is previewed as the run over the folders below names it: in its
+    // own folder, which the run enters only when it is no link and not hidden.
+    QString fileFolder = folderWithoutSeparator(folder);
+    for (const QString &part : parts) {
+        fileFolder = joinPath(fileFolder, part);
+        const Result<EntryInfo> info = fs.entryInfo(fileFolder);
+        if (!info || info->type != EntryInfo::Type::Folder) {
+            printError(u"フォルダがありません: %1"_s.arg(fileFolder));
+            return 1;
+        }
+        if (info->isLink || info->hidden) {
+            printError(
+                u"--recursive はこのフォルダに入りません（隠しフォルダかフォルダへのシンボリックリンクです）: %1"_s
+                    .arg(fileFolder));
+            return 1;
+        }
+    }
     // The window previews only what its list shows: a file that is not there has no preview.
-    if (const Result<EntryInfo> file = fs.entryInfo(joinPath(folder, entry));
+    if (const Result<EntryInfo> file = fs.entryInfo(joinPath(fileFolder, entry));
         !file && file.failure().kind == FailureKind::NotFound) {
-        printError(u"ファイルがありません: %1"_s.arg(joinPath(folder, entry)));
+        printError(u"ファイルがありません: %1"_s.arg(joinPath(fileFolder, entry)));
         return 1;
     }
 
@@ -46,7 +72,9 @@ int runPreview(CliPlatform &platform, const Arguments &arguments)
     ms.dtyear = u"1999"_s;
     ms.dtmonth = ms.dtday = ms.dthour = ms.dtmin = ms.dtsec = u"01"_s;
     ms.exiffallback = arguments.isSet(u"--fallback"_s) ? 1 : 0;
-    ms.curdir = folderWithoutSeparator(folder);
+    ms.curdir = fileFolder;
+    // As the run: a relative folder format names a folder in the folder asked for.
+    controls.folderBase = folderWithoutSeparator(folder);
     PreviewTexts texts;
     flclick(ms, fs, entry, controls, texts);
     printLine(texts.text1);

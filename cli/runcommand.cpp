@@ -88,7 +88,8 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
     MainState ms = Startup::activatedState(settings);
     ms.destdir = folderWithSeparator(folderWithoutSeparator(folder));
     // The pattern first, so that the folder is read once (see the list command).
-    FileList list;
+    FolderTree tree;
+    FileList &list = tree.top();
     const Result<void> taken = list.filepaChange(ms, fs, pattern, folder, order);
     if (Result<void> read = list.dir1Change(ms, fs, folder, order); !read) {
         printError(u"フォルダを読めません: %1 (%2)"_s.arg(folder, failureReason(read.failure())));
@@ -99,7 +100,10 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
             u"このパターンは使えません: %1 (%2)"_s.arg(pattern, failureReason(taken.failure())));
         return 2;
     }
-    list.zensen();
+    if (recursiveAsked(arguments))
+        tree.readBelow(ms, fs, order);
+    const bool unread = printUnread(tree.unread());
+    tree.zensen();
 
     // A report that would replace a picture is refused before any file is touched.
     const QString report = reportArgument.isEmpty()
@@ -116,6 +120,9 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
     RunOptions options = runOptionsOf(arguments);
     options.naming.shift = *shift;
     options.order = order;
+    // The folders a relative folder format names lie in the folder asked for, whichever folder
+    // below it a file comes from.
+    options.naming.folderBase = folderWithoutSeparator(folder);
     options.rebuildList = false;
     options.feedback.timeStampFailed = [](const QString &path, const QString &status) {
         printError(u"警告: タイムスタンプを変更できませんでした: %1 (%2)"_s.arg(path, status));
@@ -133,7 +140,7 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
     // A signal while the folder was read: no file is touched, and the empty report is written.
     RunSummary summary;
     if (StopSignals::received() == 0)
-        summary = henjikou(ms, list, panel, options, {runFiles, dialogs, system}, stop);
+        summary = henjikou(ms, tree, panel, options, {runFiles, dialogs, system}, stop);
 
     bool reportWritten = true;
     if (!report.isEmpty()) {
@@ -149,7 +156,7 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
         printError(u"シグナル %1 を受けたので、処理中のファイルを終えて止めました"_s.arg(signal));
         return StopSignals::exitCode();
     }
-    return summary.everyFileHandled() && reportWritten ? 0 : 1;
+    return summary.everyFileHandled() && reportWritten && !unread ? 0 : 1;
 }
 
 } // namespace pilo::cli

@@ -99,8 +99,15 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
         const EntryInfo *entry;
     };
     std::vector<Keyed> keyed;
+    std::vector<Keyed> folders;
     QSet<QString> inexact;
     for (const EntryInfo &entry : *entries) {
+        if (entry.type == EntryInfo::Type::Folder && !entry.isLink && !entry.hidden) {
+            const std::optional<quint64> prefix = asciiPrefix(entry.name);
+            folders.push_back({prefix.value_or(0), prefix.has_value(), entry.name, &entry});
+            if (!entry.exactName)
+                inexact.insert(entry.name);
+        }
         if (entry.type == EntryInfo::Type::File && !entry.hidden
             && !FileActions::isTempName(entry.name)
             && FilePatternList::matches(pattern, entry.name)) {
@@ -114,7 +121,7 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
     }
     // Names that differ only in letter case, which a volume may hold side by side, stand in
     // code order, so the list is the same however the folder was read.
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+    const auto byName = [](const Keyed &a, const Keyed &b) {
         const bool ascii = a.ascii && b.ascii;
         if (ascii && a.prefix != b.prefix)
             return a.prefix < b.prefix;
@@ -122,7 +129,13 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
         const QString &y = b.name;
         const int folded = ascii ? asciiFoldedCompare(x, y) : x.compare(y, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : x.compare(y, Qt::CaseSensitive) < 0;
-    });
+    };
+    std::sort(keyed.begin(), keyed.end(), byName);
+    std::sort(folders.begin(), folders.end(), byName);
+    QStringList subfolders;
+    subfolders.reserve(qsizetype(folders.size()));
+    for (Keyed &k : folders)
+        subfolders << std::move(k.name);
     QStringList names;
     QList<EntryInfo> infos;
     names.reserve(qsizetype(keyed.size()));
@@ -136,6 +149,7 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
     m_folder = folder;
     m_pattern = pattern;
     m_names = std::move(names);
+    m_subfolders = std::move(subfolders);
     m_inexactNames = std::move(inexact);
     m_entries = std::move(infos);
     return Result<void>::success();

@@ -28,8 +28,13 @@ public:
     // Whether a reading keeps each file's size and time (it costs a lookup per entry).
     void keepTimes(bool keep) { m_withTimes = keep; }
     qsizetype count() const { return m_names.size(); }
-    // False for a listed name that does not spell the file's stored name: its bytes are not
-    // valid in the file-name encoding, so the name shown cannot reach the file again.
+    // The folders in it that a walk over the folders below enters, in the order of names():
+    // no symbolic link to a folder (it may lead back up, or out onto another volume) and no
+    // hidden one, where systems and cameras keep files of their own (.Trashes, .thumbnails).
+    const QStringList &subfolders() const { return m_subfolders; }
+    // False for a listed name (of a file or of one of subfolders()) that does not spell its
+    // stored name: its bytes are not valid in the file-name encoding, so the name shown cannot
+    // reach it again.
     bool isExactName(const QString &name) const { return !m_inexactNames.contains(name); }
 
     Result<void> setFolder(FileSystem &fs, const QString &folder);
@@ -45,6 +50,7 @@ private:
     QString m_folder;
     QString m_pattern = QStringLiteral("*.*");
     QStringList m_names;
+    QStringList m_subfolders;
     QSet<QString> m_inexactNames;
     QList<EntryInfo> m_entries;
     bool m_withTimes = false;

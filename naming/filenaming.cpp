@@ -156,7 +156,7 @@ std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingCon
     QString folder = ms.newname;
     const std::optional<QString> bad = badFolderParts(folder);
     if (!folder.startsWith(pathSeparator))
-        folder = joinPath(ms.curdir, folder);
+        folder = joinPath(controls.folderBase.isEmpty() ? ms.curdir : controls.folderBase, folder);
     ms.destdir = folder.endsWith(pathSeparator) ? folder : folder + pathSeparator;
     ms.newname = kept;
     ms.dirmode = 0;

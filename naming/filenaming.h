@@ -27,6 +27,10 @@ struct NamingControls
     // Added to every date read from a file's contents; a time stamp is the computer's clock, not
     // the camera's, and is never shifted.
     ClockShift shift;
+    // The folder inside which a relative folder format names its folder; "" for the file's own
+    // (`curdir`). A run over the folders below the current one gathers their files into the
+    // folders the format names inside the current one.
+    QString folderBase = {};
 };
 
 // The texts the preview leaves in `Text1` (old name), `Text2` (date source) and `Text3` (new
@@ -66,7 +70,8 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
               NamingDepth depth = NamingDepth::Name);
 
 // Sets `destdir`: the current folder, or the folder the folder format names, with a trailing
-// separator. A relative folder format names a folder inside the current folder. Nothing is made.
+// separator. A relative folder format names a folder inside `folderBase`, else inside the
+// current folder. Nothing is made.
 // Returns why the folder the format made must not be used (badFolderParts()); none when it may.
 std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls,
                                   FolderNames *names = nullptr);

@@ -4,6 +4,7 @@
 #include "fileactions.h"
 #include "filelist.h"
 #include "foldernames.h"
+#include "foldertree.h"
 #include "heldfolders.h"
 #include "mainstate.h"
 #include "nameformat.h"
@@ -31,18 +32,27 @@ namespace {
 class Run
 {
 public:
-    Run(MainState &ms, ResultPanel &panel, const RunOptions &options, RunPlatform platform,
-        const ListContent &lfile)
+    Run(MainState &ms, ResultPanel &panel, const RunOptions &options, RunPlatform platform)
         : m_ms(ms)
         , m_panel(panel)
         , m_options(options)
         , m_platform(platform)
         , m_transfers(ms, options, panel.results(), platform)
-        , m_dates(platform.files, ms.curdir, lfile)
     {}
 
-    // Works on the entry `e`, already shown in `Text1`. A copy may only be staged: it is counted
-    // when its group is put in place.
+    // The run comes to the list `lfile` of the files of `folder`: their dates are read ahead.
+    void enter(const QString &folder, const ListContent &lfile)
+    {
+        m_dates.emplace(m_platform.files, folder, lfile);
+        m_datesFolder = folder;
+    }
+
+    // The run comes to the entry `e`: its folder is `curdir` from here on, before it is shown, so
+    // that each file is read, named and checked in its own folder.
+    void reach(const RunEntry &e) { m_ms.curdir = e.folder; }
+
+    // Works on the entry `e`, reached and already shown in `Text1`. A copy may only be staged:
+    // it is counted when its group is put in place.
     void handle(const RunEntry &e)
     {
         m_transfers.begin(e);
@@ -50,7 +60,7 @@ public:
             refuseBadName(e.entry);
             return;
         }
-        const std::optional<Failure> folderFault = name(e.entry);
+        const std::optional<Failure> folderFault = name(e);
         if (m_ms.datesrc == DateSrc::noDate) {
             skipUndated();
             return;
@@ -87,17 +97,21 @@ private:
     // numbered in the folder the previous file went to, and the second naming, which numbers the
     // name free in the folder thus found, replaces it in every case. The date is read once for
     // both. Returns why the destination folder cannot be used.
-    std::optional<Failure> name(const QString &entry)
+    std::optional<Failure> name(const RunEntry &e)
     {
         MainState &ms = m_ms;
         const NamingControls &naming = m_options.naming;
         FileSystem &fs = m_platform.files;
         FolderNames &names = m_transfers.names();
+        const QString &entry = e.entry;
         QString text2;
-        DateMemo memo = m_dates.memo(entry);
+        // An entry named again after a later folder was entered reads its date itself.
+        const bool readAhead = m_dates && e.folder == m_datesFolder;
+        DateMemo memo = readAhead ? m_dates->memo(entry) : DateMemo{};
         memo.folder = m_transfers.held().folder(ms.curdir);
         fileinfo(ms, fs, entry, naming, text2, &memo, &names, NamingDepth::DateOnly);
-        m_dates.named(memo);
+        if (readAhead)
+            m_dates->named(memo);
         const std::optional<Failure> folderFault = destination();
         // Before the numbering, so that what a killed run left counts for no name.
         if (!folderFault)
@@ -259,7 +273,10 @@ private:
     TransferGroups m_transfers;
     QSet<QString> m_cleaned;
     QSet<QString> m_folders;
-    SelectedDates m_dates; // read ahead of the run where the file system allows it
+    // The dates of the files of the list the run is in (`m_datesFolder`), read ahead of the run
+    // where the file system allows it.
+    std::optional<SelectedDates> m_dates;
+    QString m_datesFolder;
 };
 
 } // namespace
@@ -280,22 +297,47 @@ bool confirmed(const RunOptions &options, Dialogs &dialogs)
     return false;
 }
 
-// The next entry to work on: one to be named again, else the next selected entry of the list
-// from `i` on (`reached`); none when the list is done and nothing waits in the group.
-std::optional<RunEntry> nextEntry(Run &run, const FileList &list, qsizetype &i, bool &reached)
+// A list the run works through, and the folder of its files.
+struct RunList
+{
+    FileList *list;
+    QString folder;
+};
+
+// Where the run is in its lists: the list, and the entry of it to look at next. Before the
+// first list, none.
+struct ListPlace
+{
+    qsizetype list = -1;
+    qsizetype i = 0;
+};
+
+// The next entry to work on: one to be named again, else the next selected entry of the lists
+// from `at` on (`reached`); none when the lists are done and nothing waits in the group.
+std::optional<RunEntry> nextEntry(Run &run, const QList<RunList> &lists, ListPlace &at,
+                                  bool &reached)
 {
     for (;;) {
         if (std::optional<RunEntry> again = run.takeAgain()) {
             reached = false;
             return again;
         }
-        const ListContent &lfile = list.lfile();
-        while (i < lfile.entries.size() && !lfile.selected.value(i))
-            ++i;
-        if (i < lfile.entries.size()) {
-            reached = true;
-            const QString &entry = lfile.entries[i++];
-            return RunEntry{entry, list.file1().isExactName(entry)};
+        while (at.list < lists.size()) {
+            if (at.list >= 0) {
+                const RunList &here = lists[at.list];
+                const ListContent &lfile = here.list->lfile();
+                while (at.i < lfile.entries.size() && !lfile.selected.value(at.i))
+                    ++at.i;
+                if (at.i < lfile.entries.size()) {
+                    reached = true;
+                    const QString &entry = lfile.entries[at.i++];
+                    return RunEntry{entry, here.list->file1().isExactName(entry), 0, here.folder};
+                }
+            }
+            ++at.list;
+            at.i = 0;
+            if (at.list < lists.size())
+                run.enter(lists[at.list].folder, lists[at.list].list->lfile());
         }
         // The last files go in place; one that fails there may send others back.
         if (!run.hasStaged())
@@ -307,15 +349,16 @@ std::optional<RunEntry> nextEntry(Run &run, const FileList &list, qsizetype &i, 
 // The loop over the selected entries, in list order. The list is read entry by entry as the run
 // reaches it: a change of the selection while the run yields counts for the entries not yet
 // reached. A stop request ends it once the file at work is done and the group is in place.
-void runOver(Run &run, FileList &list, const RunOptions &options, RunPlatform platform,
+void runOver(Run &run, const QList<RunList> &lists, const RunOptions &options, RunPlatform platform,
              const RunStop &stop, RunSummary &summary)
 {
     int done = 0;
     if (options.feedback.progress)
         options.feedback.progress(done, summary.selected);
-    qsizetype i = 0;
+    ListPlace at;
     bool reached = false;
-    while (std::optional<RunEntry> next = nextEntry(run, list, i, reached)) {
+    while (std::optional<RunEntry> next = nextEntry(run, lists, at, reached)) {
+        run.reach(*next);
         if (options.feedback.showText1)
             options.feedback.showText1(next->entry);
         platform.system.yield();
@@ -339,10 +382,9 @@ void runOver(Run &run, FileList &list, const RunOptions &options, RunPlatform pl
         summary.end = RunSummary::End::Stopped;
 }
 
-} // namespace
-
-RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const RunOptions &options,
-                    RunPlatform platform, const RunStop &stop)
+// The run over the selected entries of `lists`, one after the other, as one batch.
+RunSummary runLists(MainState &ms, const QList<RunList> &lists, ResultPanel &panel,
+                    const RunOptions &options, RunPlatform platform, const RunStop &stop)
 {
     RunSummary summary;
     if (ms.runphase == RunPhase::running) {
@@ -351,8 +393,10 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
     }
     ms.runphase = RunPhase::running;
 
-    const ListContent &lfile = list.lfile();
-    summary.selected = int(std::count(lfile.selected.begin(), lfile.selected.end(), true));
+    for (const RunList &l : lists) {
+        const ListContent &lfile = l.list->lfile();
+        summary.selected += int(std::count(lfile.selected.begin(), lfile.selected.end(), true));
+    }
     if (summary.selected == 0) {
         platform.dialogs.message(RunMessages::nothingSelected, RunMessages::confirmTitle);
         // Back to idle, or no later run could start.
@@ -366,14 +410,19 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
         // The run's boxes remember an answer given for the rest of the run's boxes of its kind.
         RunDialogs boxes(platform.dialogs);
         const RunPlatform runPlatform{platform.files, boxes, platform.system};
-        Run run(ms, panel, options, runPlatform, list.lfile());
-        runOver(run, list, options, runPlatform, stop, summary);
+        Run run(ms, panel, options, runPlatform);
+        runOver(run, lists, options, runPlatform, stop, summary);
         qCDebug(lcRun) << "run over:" << summary.transferred << "transferred," << summary.skipped
                        << "skipped," << summary.failed << "failed";
-        // A folder that cannot be read again leaves the lists as they were.
-        if (options.rebuildList)
+        // The current folder is the first list's again, as it was before the run.
+        ms.curdir = lists.front().folder;
+        // The list the window shows, the first. A folder that cannot be read again leaves the
+        // lists as they were.
+        if (options.rebuildList) {
+            FileList &shown = *lists.front().list;
             static_cast<void>(
-                list.refresh(ms, platform.files, list.file1().folder(), options.order));
+                shown.refresh(ms, platform.files, shown.file1().folder(), options.order));
+        }
     } else {
         summary.end = RunSummary::End::Cancelled;
     }
@@ -384,6 +433,23 @@ RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const Run
         options.feedback.ended();
     platform.dialogs.message(RunMessages::finished, RunMessages::confirmTitle);
     return summary;
+}
+
+} // namespace
+
+RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const RunOptions &options,
+                    RunPlatform platform, const RunStop &stop)
+{
+    return runLists(ms, {{&list, ms.curdir}}, panel, options, platform, stop);
+}
+
+RunSummary henjikou(MainState &ms, FolderTree &tree, ResultPanel &panel, const RunOptions &options,
+                    RunPlatform platform, const RunStop &stop)
+{
+    QList<RunList> lists;
+    for (FileList &list : tree.lists())
+        lists.append({&list, list.file1().folder()});
+    return runLists(ms, lists, panel, options, platform, stop);
 }
 
 } // namespace pilo

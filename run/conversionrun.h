@@ -5,6 +5,7 @@
 namespace pilo {
 
 class FileList;
+class FolderTree;
 class ResultPanel;
 struct MainState;
 
@@ -41,6 +42,13 @@ struct RunSummary
 // (when the options ask for it) and the result panel shown (`showdetail` -1), and
 // "変換終了しました" ends every run over a selection. Refused while a run is going (`runphase` 2).
 RunSummary henjikou(MainState &ms, FileList &list, ResultPanel &panel, const RunOptions &options,
+                    RunPlatform platform, const RunStop &stop);
+// The same run over the selected entries of every list of `tree`, one folder after the other, as
+// one batch: the numbering goes on from folder to folder where their files go into one folder.
+// Each file is read, named and checked in its own folder (`curdir` while it is worked on), which
+// is its destination when no folder format is chosen; `curdir` is the top folder's afterwards,
+// and the top folder's list is the one rebuilt.
+RunSummary henjikou(MainState &ms, FolderTree &tree, ResultPanel &panel, const RunOptions &options,
                     RunPlatform platform, const RunStop &stop);
 
 } // namespace pilo

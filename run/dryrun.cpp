@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "dryrunfilesystem.h"
 #include "filelist.h"
+#include "foldertree.h"
 #include "mainstate.h"
 #include "nameformat.h"
 #include "resultlist.h"
@@ -81,14 +82,19 @@ DryRunLine::Kind dryRunKind(const QString &line, const QString &format)
     return DryRunLine::Kind::Transfer;
 }
 
-DryRun dryRun(const MainState &ms, const FileList &list, const RunOptions &options,
-              FileSystem &files, System &system)
+namespace {
+
+// The run over a copy of `lists` (a file list, or the lists of a folder tree) over the in-memory
+// file system, its lines and how it ended.
+template<typename Lists>
+DryRun dryRunOver(const MainState &ms, const Lists &lists, const RunOptions &options,
+                  FileSystem &files, System &system)
 {
     MainState state = ms;
     // The lines are collected whatever the setting: they are what the list shows.
     state.showdetail = ShowDetail::on;
     state.runphase = RunPhase::idle;
-    FileList copy = list;
+    Lists copy = lists;
     ResultPanel panel;
     RunOptions quiet = options;
     // Only the progress is shown: the texts of the window stay as the user left them.
@@ -104,6 +110,20 @@ DryRun dryRun(const MainState &ms, const FileList &list, const RunOptions &optio
     for (const QString &line : panel.results().lines())
         result.lines.append({line, dryRunKind(line, options.naming.format)});
     return result;
+}
+
+} // namespace
+
+DryRun dryRun(const MainState &ms, const FileList &list, const RunOptions &options,
+              FileSystem &files, System &system)
+{
+    return dryRunOver(ms, list, options, files, system);
+}
+
+DryRun dryRun(const MainState &ms, const FolderTree &tree, const RunOptions &options,
+              FileSystem &files, System &system)
+{
+    return dryRunOver(ms, tree, options, files, system);
 }
 
 } // namespace pilo

@@ -9,6 +9,7 @@
 namespace pilo {
 
 class FileList;
+class FolderTree;
 class FileSystem;
 class System;
 struct MainState;
@@ -46,6 +47,9 @@ DryRunLine::Kind dryRunKind(const QString &line, const QString &format);
 // given, and the system is asked only to repaint. Every box is answered OK, as a user who lets
 // the run go on would answer it, and none is shown.
 DryRun dryRun(const MainState &ms, const FileList &list, const RunOptions &options,
+              FileSystem &files, System &system);
+// The same over the selected entries of every list of `tree`, as one batch.
+DryRun dryRun(const MainState &ms, const FolderTree &tree, const RunOptions &options,
               FileSystem &files, System &system);
 
 } // namespace pilo

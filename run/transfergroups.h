@@ -26,6 +26,9 @@ struct RunEntry
     QString entry;
     bool exactName = true;
     int numberedAgain = 0; // times its numbered name was taken by another before it got it
+    // The folder of its list, `curdir` while it is worked on: a run over the folders below the
+    // current one takes files from several.
+    QString folder = {};
 };
 
 // What a run did to the files it reached.

@@ -71,8 +71,10 @@ const ControlRow startRows[] = {
     {"ChTime", K::CheckBox, u"ﾀｲﾑｽﾀﾝﾌﾟ変更", {4725, 3885, 1485, 225}},
     {"Cpmp", K::CheckBox, u"PMPカット", {6510, 3885, 1065, 225}},
 
-    // The clock shift, added to every date read, in a column of its own beside the options of
-    // the run, so that every control of the original layout keeps its place.
+    // The files of the folders below too (a whole card), and the clock shift, added to every
+    // date read, in a column of their own beside the options of the run, so that every control
+    // of the original layout keeps its place.
+    {"Csub", K::CheckBox, u"下のフォルダも", {7770, 3150, 1485, 225}},
     {"Label12", K::Label, u"時刻補正", {7770, 3570, 1485, 225}},
     {"Tshift", K::TextBox, nullptr, {7770, 3840, 1485, 270}},
 
@@ -125,6 +127,9 @@ StartControls::StartControls(QWidget *window, FileSystem &fs)
     Tshift->setPlaceholderText(u"+00:00"_s);
     Tshift->setToolTip(
         u"読んだ日時に足す時刻補正: ±時:分[:秒] または ±日:時:分:秒（例 +01:00）。タイムスタンプの日時には足しません。"_s);
+    bind(Csub, window, "Csub");
+    Csub->setToolTip(
+        u"下のフォルダ（隠しフォルダとフォルダへのシンボリックリンクを除く）のパターンに合うファイルも、フォルダ名の順に続けて変換します。"_s);
     bind(Command3, window, "Command3");
     bind(Command2, window, "Command2");
     bind(Command1, window, "Command1");

@@ -58,6 +58,7 @@ struct StartControls
     QCheckBox *ChTime = nullptr;
     QCheckBox *Cpmp = nullptr;
     QLineEdit *Tshift = nullptr;
+    QCheckBox *Csub = nullptr;
     QPushButton *Command3 = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command1 = nullptr;

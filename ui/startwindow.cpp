@@ -10,6 +10,7 @@
 #include "dryrun.h"
 #include "failuretext.h"
 #include "filenaming.h"
+#include "foldertree.h"
 #include "platformterms.h"
 #include "runmessages.h"
 #include "settingsfile.h"
@@ -683,9 +684,28 @@ void StartWindow::command2Click()
         m_c.Tshift->setFocus();
         return;
     }
-    const RunSummary summary
-        = henjikou(m_state, m_list, m_panel, runOptions(),
-                   {m_platform.files, m_platform.dialogs, m_platform.system}, m_stop);
+    RunOptions options = runOptions();
+    const RunPlatform platform{m_platform.files, m_platform.dialogs, m_platform.system};
+    RunSummary summary;
+    if (m_c.Csub->isChecked() && m_state.runphase != RunPhase::running) {
+        // The selected entries of the list, then every matching file of the folders below, as
+        // one run. The list's entries are taken as they stand now, and the list the run rebuilds
+        // is shown afterwards.
+        FolderTree tree;
+        tree.top() = m_list;
+        tree.onProgress([this] { m_platform.system.repaint(); });
+        tree.readBelow(m_state, m_platform.files, sortOrder());
+        if (!belowConfirmed(tree))
+            return;
+        options.naming.folderBase = m_list.file1().folder();
+        options.feedback.ended = [this, &tree, ended = options.feedback.ended] {
+            m_list = tree.top();
+            ended();
+        };
+        summary = henjikou(m_state, tree, m_panel, options, platform, m_stop);
+    } else {
+        summary = henjikou(m_state, m_list, m_panel, options, platform, m_stop);
+    }
     if (summary.end == RunSummary::End::Refused)
         return;
     m_progress->hide();
@@ -706,7 +726,22 @@ void StartWindow::command4Click()
         m_c.Tshift->setFocus();
         return;
     }
-    const DryRun run = dryRun(m_state, m_list, runOptions(), m_platform.files, m_platform.system);
+    RunOptions options = runOptions();
+    DryRun run;
+    if (m_c.Csub->isChecked()) {
+        // The run's batch: the selected entries, then every matching file of the folders below,
+        // which the list shows without asking first.
+        FolderTree tree;
+        tree.top() = m_list;
+        tree.onProgress([this] { m_platform.system.repaint(); });
+        tree.readBelow(m_state, m_platform.files, sortOrder());
+        for (auto list = std::next(tree.lists().begin()); list != tree.lists().end(); ++list)
+            list->zensen();
+        options.naming.folderBase = m_list.file1().folder();
+        run = dryRun(m_state, tree, options, m_platform.files, m_platform.system);
+    } else {
+        run = dryRun(m_state, m_list, options, m_platform.files, m_platform.system);
+    }
     m_progress->hide();
     if (run.summary.end == RunSummary::End::NothingSelected) {
         m_platform.dialogs.message(RunMessages::nothingSelected, RunMessages::confirmTitle);
@@ -717,6 +752,27 @@ void StartWindow::command4Click()
     m_dryRun->showRun(run);
 }
 
+bool StartWindow::belowConfirmed(FolderTree &tree)
+{
+    const std::deque<FileList> &lists = tree.lists();
+    qsizetype files = 0;
+    for (auto list = std::next(lists.begin()); list != lists.end(); ++list)
+        files += list->lfile().entries.size();
+    if (lists.size() == 1 && tree.unread().isEmpty())
+        return true;
+    QString text
+        = u"下のフォルダ %1 個のファイル %2 個も変換します"_s.arg(lists.size() - 1).arg(files);
+    for (const FolderTree::Unread &unread : tree.unread())
+        text += u"\nフォルダを読めません: %1 (%2)"_s.arg(unread.folder,
+                                                         failureReason(unread.failure));
+    if (m_platform.dialogs.message(text, u"確認"_s, MessageButtons::OkCancel) != MessageAnswer::Ok)
+        return false;
+    // Nothing of them is shown to be chosen: every file is taken.
+    for (auto list = std::next(tree.lists().begin()); list != tree.lists().end(); ++list)
+        list->zensen();
+    return true;
+}
+
 RunOptions StartWindow::runOptions()
 {
     RunOptions options;
@@ -725,7 +781,7 @@ RunOptions StartWindow::runOptions()
     options.order = sortOrder();
     options.setTime = m_c.ChTime->isChecked();
     options.feedback.showText1 = [this](const QString &text) {
-        m_shownEntry = {m_list.file1().folder(), text};
+        m_shownEntry = {m_state.curdir, text};
         m_c.Text1->setText(text);
     };
     options.feedback.showText2 = [this](const QString &text) {

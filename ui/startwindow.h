@@ -27,6 +27,8 @@ struct MainWindowValues;
 // The main window `start`: its handlers, in the order the window's events are wired, forward
 // to the program's procedures. The controls are built from the window's layout table
 // (startcontrols.h); tests find them by their layout names, which are their object names.
+class FolderTree;
+
 class StartWindow : public QWidget
 {
     Q_OBJECT
@@ -129,6 +131,9 @@ private:
     // The options of the controls as the run starts, with the feedback onto Text1, Text2 and the
     // progress bar, and the list and the result panel shown when it ends.
     RunOptions runOptions();
+    // Before a run over the folders below: how many files they add and which could not be
+    // read, OK or Cancel; with OK every file below is selected.
+    bool belowConfirmed(FolderTree &tree);
     // After a run: the list from the folder, the pattern and the order the controls show, when
     // one of them changed while the run went.
     void rebuildFromControls();

@@ -38,7 +38,8 @@ QByteArray jpegOf(const char *date)
 }
 
 // A card of two days and a bit: three pictures of one day, two of the next, one without a date,
-// a PMP file, a name of the first day taken already, and a temporary file a killed run left.
+// a PMP file, a name of the first day taken already, and a temporary file a killed run left; and
+// a folder below with two more.
 struct Card : PictureFolder
 {
     Card()
@@ -53,7 +54,12 @@ struct Card : PictureFolder
         add(u"PICT0007.pmp"_s, pmpFile({24, 9, 15, 9, 0, 0}, jpegOf("2024:09:15 09:00:00")));
         add(u"240914_02.JPG"_s, "a picture of another day"_ba);
         add(u".pilo-tmp-0123abc"_s, "left by a killed run"_ba);
-        for (const QString &name : files(folder()))
+        // A second folder of the card, taken only by a run over the folders below.
+        makeFolders(at(u"101CANON"_s));
+        add(u"101CANON/IMG_0101.JPG"_s, jpegOf("2024:09:14 12:00:00"));
+        add(u"101CANON/IMG_0102.JPG"_s, jpegOf("2024:09:16 07:00:00"));
+        for (const QString &name :
+             files(folder()) + QStringList{u"101CANON/IMG_0101.JPG"_s, u"101CANON/IMG_0102.JPG"_s})
             setModified(at(name), QDateTime(QDate(2024, 10, 1), QTime(12, 0, 0)));
     }
 
@@ -137,6 +143,10 @@ void tst_DryRun::aDryRunPrintsTheRunsLinesAndChangesNothing_data()
         << QStringList{u"--format"_s,  numbered,    u"--move"_s,
                        u"--pmp-cut"_s, u"--case"_s, u"upper"_s}
         << u"out/@Y4@M2"_s;
+    QTest::newRow("a whole card, numbered across its folders into month folders")
+        << QStringList{u"--format"_s, numbered, u"--recursive"_s, u"--move"_s} << u"out/@Y4@M2"_s;
+    QTest::newRow("a whole card renamed in place, each file in its own folder")
+        << QStringList{u"--format"_s, numbered, u"--recursive"_s, u"--move"_s} << QString();
     QTest::newRow("a shifted clock numbering across midnight")
         << QStringList{u"--format"_s, numbered, u"--shift"_s, u"+00:30"_s, u"--move"_s}
         << QString();

@@ -23,6 +23,8 @@ private slots:
     void listsInEachOrder();
     void listsTheCorpusInEachOrder_data();
     void listsTheCorpusInEachOrder();
+    void recursiveListsTheFoldersBelow_data();
+    void recursiveListsTheFoldersBelow();
     void badArgumentsShowUsage_data();
     void badArgumentsShowUsage();
 };
@@ -99,6 +101,56 @@ void tst_ListCommand::listsTheCorpusInEachOrder()
     const CliRun run = runCli({u"list"_s, corpusDir(), u"*.jpg;*.jpeg"_s, order});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.lines(), expected);
+}
+
+void tst_ListCommand::recursiveListsTheFoldersBelow_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("without --recursive the folder's own files alone")
+        << QStringList{} << u"exif"_s << QStringList{u"top.JPG\t2003:01:01 00:00:00 "_s};
+    QTest::newRow("with --recursive each folder below in name order, each in its own order")
+        << QStringList{u"--recursive"_s} << u"exif"_s
+        << QStringList{u"top.JPG\t2003:01:01 00:00:00 "_s,
+                       u"100CANON/B.JPG\t2001:01:01 00:00:00 "_s,
+                       u"100CANON/a.JPG\t2002:01:01 00:00:00 "_s, u"100CANON/sub/c.JPG\tZZZ"_s,
+                       u"101canon/a.JPG\t2000:01:01 00:00:00 "_s};
+    QTest::newRow("with --recursive in name order, by character code within each folder")
+        << QStringList{u"--recursive"_s} << u"name"_s
+        << QStringList{u"top.JPG\ttop.JPG"_s, u"100CANON/B.JPG\tB.JPG"_s,
+                       u"100CANON/a.JPG\ta.JPG"_s, u"100CANON/sub/c.JPG\tc.JPG"_s,
+                       u"101canon/a.JPG\ta.JPG"_s};
+}
+
+// A card's folders: the folder's own files, then the folders below by name ignoring letter case,
+// each followed by those below it; hidden folders and links to folders are not entered.
+void tst_ListCommand::recursiveListsTheFoldersBelow()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, order);
+    QFETCH(QStringList, lines);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir top(dir.path());
+    for (const QString &folder : {u"100CANON/sub"_s, u"101canon"_s, u".hidden"_s})
+        QVERIFY(top.mkpath(folder));
+    const auto dated = [](const char *date) {
+        return jpegFile({exifSegment(cameraTiff(Order::Intel, date))});
+    };
+    writeBytes(top.filePath(u"top.JPG"_s), dated("2003:01:01 00:00:00"));
+    writeBytes(top.filePath(u"100CANON/B.JPG"_s), dated("2001:01:01 00:00:00"));
+    writeBytes(top.filePath(u"100CANON/a.JPG"_s), dated("2002:01:01 00:00:00"));
+    writeBytes(top.filePath(u"100CANON/sub/c.JPG"_s), jpegFile({jfifSegment()}));
+    writeBytes(top.filePath(u"101canon/a.JPG"_s), dated("2000:01:01 00:00:00"));
+    writeBytes(top.filePath(u".hidden/a.JPG"_s), dated("2000:01:01 00:00:00"));
+    QVERIFY(QFile::link(top.filePath(u"100CANON"_s), top.filePath(u"100LINK"_s)));
+
+    const CliRun run = runCli(
+        QStringList{u"list"_s} + options + QStringList{u"."_s, u"*.JPG"_s, order}, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines(), lines);
 }
 
 void tst_ListCommand::badArgumentsShowUsage_data()

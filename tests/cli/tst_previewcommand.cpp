@@ -22,6 +22,8 @@ private slots:
     void printsTheThreeTexts();
     void previewsEveryCorpusFile();
     void aFileThatIsNotThereHasNoPreview();
+    void recursivePreviewsAFileOfAFolderBelow_data();
+    void recursivePreviewsAFileOfAFolderBelow();
     void badArgumentsShowUsage_data();
     void badArgumentsShowUsage();
 };
@@ -132,6 +134,55 @@ void tst_PreviewCommand::aFileThatIsNotThereHasNoPreview()
     QCOMPARE(run.err, u"ファイルがありません: "_s + dir.filePath(u"dsc00123.jpg"_s) + u'\n');
 }
 
+void tst_PreviewCommand::recursivePreviewsAFileOfAFolderBelow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    // Standard output, or for an exit code of 1 the start of standard error; "~" the folder.
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("without a folder format the file is named in its own folder")
+        << QStringList{u"100CANON/DSC00123.JPG"_s, u"@Y2@M2@D2_@N2"_s} << 0
+        << u"DSC00123.JPG\nExif情報 = 1999:12:25 14:05:09 \n~/100CANON/991225_02.JPG\n"_s;
+    QTest::newRow("a relative folder format names a folder in the folder asked for")
+        << QStringList{u"100CANON/DSC00123.JPG"_s, u"@Y2@M2@D2_@N2"_s, u"@Y4"_s} << 0
+        << u"DSC00123.JPG\nExif情報 = 1999:12:25 14:05:09 \n~/1999/991225_01.JPG\n"_s;
+    QTest::newRow("a file of a hidden folder is none the run takes")
+        << QStringList{u".hidden/DSC00123.JPG"_s, u"@Y2"_s} << 1
+        << u"--recursive はこのフォルダに入りません（隠しフォルダかフォルダへのシンボリックリンクです）: ~/.hidden"_s;
+    QTest::newRow("a file behind a link to a folder is none the run takes")
+        << QStringList{u"100LINK/DSC00123.JPG"_s, u"@Y2"_s} << 1
+        << u"--recursive はこのフォルダに入りません（隠しフォルダかフォルダへのシンボリックリンクです）: ~/100LINK"_s;
+    QTest::newRow("a folder that is not there") << QStringList{u"999CANON/DSC00123.JPG"_s, u"@Y2"_s}
+                                                << 1 << u"フォルダがありません: ~/999CANON"_s;
+}
+
+void tst_PreviewCommand::recursivePreviewsAFileOfAFolderBelow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, shown);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir top(dir.path());
+    for (const QString &folder : {u"100CANON"_s, u".hidden"_s})
+        QVERIFY(top.mkpath(folder));
+    const QByteArray picture
+        = jpegFile({exifSegment(cameraTiff(Order::Intel, "1999:12:25 14:05:09"))});
+    writeBytes(top.filePath(u"100CANON/DSC00123.JPG"_s), picture);
+    writeBytes(top.filePath(u"100CANON/991225_01.JPG"_s), {});
+    writeBytes(top.filePath(u".hidden/DSC00123.JPG"_s), picture);
+    QVERIFY(QFile::link(top.filePath(u"100CANON"_s), top.filePath(u"100LINK"_s)));
+
+    const CliRun run = runCli(QStringList{u"preview"_s, u"--recursive"_s, dir.path()} + arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    shown.replace(u"~"_s, dir.path());
+    if (exitCode == 0)
+        QCOMPARE(QString::fromUtf8(run.out), shown);
+    else
+        QVERIFY2(run.err.startsWith(shown), qPrintable(run.err));
+}
+
 void tst_PreviewCommand::badArgumentsShowUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -144,6 +195,10 @@ void tst_PreviewCommand::badArgumentsShowUsage_data()
     QTest::newRow("a fallback with a value")
         << QStringList{u"."_s, u"a.JPG"_s, u"F"_s, u"--fallback=1"_s};
     QTest::newRow("a file name with a folder") << QStringList{u"."_s, u"sub/a.JPG"_s, u"F"_s};
+    QTest::newRow("a file name leading out of the folder with --recursive")
+        << QStringList{u"--recursive"_s, u"."_s, u"../a.JPG"_s, u"F"_s};
+    QTest::newRow("a file name from the root with --recursive")
+        << QStringList{u"--recursive"_s, u"."_s, u"/tmp/a.JPG"_s, u"F"_s};
     QTest::newRow("a folder that is not there")
         << QStringList{u"/nonexistent-folder-of-pilo"_s, u"a.JPG"_s, u"F"_s};
 }

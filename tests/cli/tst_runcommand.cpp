@@ -15,8 +15,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace pilo;
 using namespace pilo::test;
@@ -50,6 +52,9 @@ private slots:
     void aReportIsWrittenWhereItsPathLeads();
     void aFilesOwnBytesNeverChooseWhereItGoes_data();
     void aFilesOwnBytesNeverChooseWhereItGoes();
+    void recursiveTakesTheFilesOfTheFoldersBelow_data();
+    void recursiveTakesTheFilesOfTheFoldersBelow();
+    void recursiveTellsAFolderBelowThatCannotBeRead();
 };
 
 namespace {
@@ -692,6 +697,102 @@ void tst_RunCommand::aFilesOwnBytesNeverChooseWhereItGoes()
     QCOMPARE(readBytes(w.dir.filePath(files.constFirst())), bytes);
     QCOMPARE(run.lines(), QStringList{line.arg(w.src())});
     QCOMPARE(run.exitCode, line.startsWith(u"Move"_s) ? 0 : 1);
+}
+
+void tst_RunCommand::recursiveTakesTheFilesOfTheFoldersBelow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Every file under "src" afterwards, and the hour of the picture it holds.
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("a copy into one folder numbers on from folder to folder")
+        << QStringList{u"--folder-format"_s, u"out"_s}
+        << QStringList{u"100CANON/IMG_0001.JPG 11"_s, u"101CANON/IMG_0001.JPG 10"_s,
+                       u"101CANON/IMG_0002.JPG 09"_s, u"IMG_0001.JPG 10"_s,
+                       u"out/09_01.JPG 09"_s,         u"out/10_01.JPG 10"_s,
+                       u"out/10_02.JPG 10"_s,         u"out/11_01.JPG 11"_s};
+    QTest::newRow("a move without a folder format renames each file in its own folder")
+        << QStringList{u"--move"_s}
+        << QStringList{u"100CANON/11_01.JPG 11"_s, u"101CANON/09_01.JPG 09"_s,
+                       u"101CANON/10_01.JPG 10"_s, u"10_01.JPG 10"_s};
+}
+
+// A card with one name in each of its folders: every file is dated from its own bytes (the dates
+// are read ahead folder by folder), each folder in its own Exif order, and the lines name each
+// source by its whole path, the top folder's file first.
+void tst_RunCommand::recursiveTakesTheFilesOfTheFoldersBelow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, files);
+
+    CliWorld w;
+    QVERIFY(QDir(w.src()).mkpath(u"100CANON"_s));
+    QVERIFY(QDir(w.src()).mkpath(u"101CANON"_s));
+    const auto at = [](const char *hour) {
+        return jpegOf((QByteArray("1999:12:25 ") + hour + ":00:00").constData());
+    };
+    w.add(u"IMG_0001.JPG"_s, at("10"));
+    w.add(u"100CANON/IMG_0001.JPG"_s, at("11"));
+    w.add(u"101CANON/IMG_0001.JPG"_s, at("10"));
+    w.add(u"101CANON/IMG_0002.JPG"_s, at("09"));
+
+    const CliRun run
+        = w.run(QStringList{u"--recursive"_s, u"--order"_s, u"exif"_s, u"--format"_s, u"@H2_@N2"_s}
+                + arguments);
+
+    QCOMPARE(run.exitCode, 0);
+    QStringList sources;
+    for (const QString &line : run.lines())
+        sources << line.section(arrow, 0, 0).section(w.src() + u'/', 1);
+    QCOMPARE(sources, (QStringList{u"IMG_0001.JPG"_s, u"100CANON/IMG_0001.JPG"_s,
+                                   u"101CANON/IMG_0002.JPG"_s, u"101CANON/IMG_0001.JPG"_s}));
+    QStringList found;
+    for (const QString &file : w.files()) {
+        const QByteArray bytes = readBytes(w.src(file));
+        for (const char *hour : {"09", "10", "11"}) {
+            if (bytes == at(hour))
+                found << file + u' ' + QString::fromLatin1(hour);
+        }
+    }
+    QCOMPARE(found, files);
+}
+
+// A folder below that cannot be read (here, one whose path is longer than the system takes,
+// which the superuser cannot read either) is told, the files of the other folders are listed and
+// converted all the same, and the exit code says that not everything was.
+void tst_RunCommand::recursiveTellsAFolderBelowThatCannotBeRead()
+{
+    CliWorld w;
+    w.add(u"IMG_0001.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    // Folders of 250 letters down to just under the longest path, and one more below, made
+    // relative to its parent.
+    const QString part(250, u'd');
+    QString deepest = w.src();
+    while (deepest.size() + 1 + part.size() + 20 < 4096) {
+        deepest += u'/' + part;
+        QVERIFY(QDir().mkdir(deepest));
+    }
+    writeBytes(deepest + u"/IMG_0002.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+    const int parent = ::open(QFile::encodeName(deepest).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(parent >= 0);
+    const QByteArray tooDeep = QFile::encodeName(part.left(200));
+    QCOMPARE(::mkdirat(parent, tooDeep.constData(), 0755), 0);
+    const QString unreadable = deepest + u'/' + part.left(200);
+    const QString told = u"フォルダを読めません: "_s + unreadable + u" (名前が長すぎます"_s;
+
+    const CliRun list = runCli({u"list"_s, u"--recursive"_s, w.src(), u"*.JPG"_s, u"name"_s});
+    const CliRun run = w.run({u"--recursive"_s, u"--format"_s, u"@H2_@N2"_s, u"--move"_s});
+
+    // Removed by its parent, which the temporary folder cannot do by the whole path.
+    QCOMPARE(::unlinkat(parent, tooDeep.constData(), AT_REMOVEDIR), 0);
+    ::close(parent);
+    QCOMPARE(list.exitCode, 1);
+    QVERIFY2(list.err.startsWith(told), qPrintable(list.err));
+    QCOMPARE(list.lines().size(), 2);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(told), qPrintable(run.err));
+    QCOMPARE(run.lines().size(), 2);
+    QVERIFY(QFile::exists(w.src(u"10_01.JPG"_s)));
+    QVERIFY(QFile::exists(deepest + u"/11_01.JPG"_s));
 }
 
 QTEST_GUILESS_MAIN(tst_RunCommand)

@@ -1,4 +1,5 @@
 #include "filelist.h"
+#include "foldertree.h"
 
 #include "faultyfilesystem.h"
 #include "linuxfilesystem.h"
@@ -12,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pilo;
 using namespace pilo::test;
@@ -42,6 +47,8 @@ private slots:
     void takesTheFolderWithoutItsTrailingSeparator_data();
     void takesTheFolderWithoutItsTrailingSeparator();
     void movesToAnotherDriveOnly();
+    void aTreeListsTheFoldersBelowInNameOrderAfterTheTopFolder();
+    void aFolderBelowThatCannotBeReadIsPassedOver();
 };
 
 namespace {
@@ -534,4 +541,92 @@ void tst_FileList::movesToAnotherDriveOnly()
 }
 
 QTEST_GUILESS_MAIN(tst_FileList)
+// A card: the top folder's own files first, then each folder below in name order ignoring
+// letter case, each before the folders below it, every one listed with the top folder's pattern
+// and order; hidden folders and symbolic links to folders are not entered, and an empty folder
+// lists nothing.
+void tst_FileList::aTreeListsTheFoldersBelowInNameOrderAfterTheTopFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir top(dir.path());
+    for (const QString &folder : {u"b101"_s, u"A100/deeper"_s, u"c102"_s, u".thumbnails"_s})
+        QVERIFY(top.mkpath(folder));
+    const auto add = [&top](const QString &path, const QDateTime &modified) {
+        writeBytes(top.filePath(path), {});
+        setModified(top.filePath(path), modified);
+    };
+    add(u"top.JPG"_s, at(2024, 1, 1, 0, 0, 0));
+    add(u"A100/IMG_2.JPG"_s, at(2024, 1, 1, 0, 0, 1));
+    add(u"A100/IMG_1.JPG"_s, at(2024, 1, 1, 0, 0, 2));
+    add(u"A100/notes.txt"_s, at(2024, 1, 1, 0, 0, 2));
+    add(u"A100/deeper/IMG_1.JPG"_s, at(2024, 1, 1, 0, 0, 3));
+    add(u"b101/IMG_1.JPG"_s, at(2024, 1, 1, 0, 0, 4));
+    add(u".thumbnails/IMG_1.JPG"_s, at(2024, 1, 1, 0, 0, 5));
+    QVERIFY(QFile::link(top.filePath(u"b101"_s), top.filePath(u"a-link"_s)));
+    LinuxFileSystem disk;
+    MainState ms;
+    ms.selectall = 1;
+    FolderTree tree;
+    QVERIFY(tree.top().filepaChange(ms, disk, u"*.JPG"_s, dir.path(), SortOrder::Time));
+    QVERIFY(tree.top().dir1Change(ms, disk, dir.path(), SortOrder::Time));
+
+    tree.readBelow(ms, disk, SortOrder::Time);
+
+    QStringList lines;
+    for (const FileList &list : tree.lists()) {
+        lines << u"[%1]"_s.arg(tree.below(list));
+        for (const QString &line : listed(list))
+            lines << line;
+        QVERIFY(!list.lfile().selected.contains(false));
+    }
+    QCOMPARE(lines,
+             (QStringList{u"[]"_s, u"top.JPG\t2024/01/01 00:00:00"_s, u"[A100/]"_s,
+                          u"IMG_2.JPG\t2024/01/01 00:00:01"_s, u"IMG_1.JPG\t2024/01/01 00:00:02"_s,
+                          u"[A100/deeper/]"_s, u"IMG_1.JPG\t2024/01/01 00:00:03"_s, u"[b101/]"_s,
+                          u"IMG_1.JPG\t2024/01/01 00:00:04"_s, u"[c102/]"_s}));
+    QCOMPARE(tree.unread().size(), 0);
+    QCOMPARE(ms.curdir, dir.path());
+}
+
+// A folder below that cannot be read, or whose name cannot reach it, is told with its failure,
+// and the walk goes on with the folders after it; the folders below it are not reached.
+void tst_FileList::aFolderBelowThatCannotBeReadIsPassedOver()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir top(dir.path());
+    for (const QString &folder : {u"100CANON"_s, u"101CANON/inner"_s, u"102CANON"_s})
+        QVERIFY(top.mkpath(folder));
+    for (const QString &path :
+         {u"100CANON/A.JPG"_s, u"101CANON/B.JPG"_s, u"101CANON/inner/C.JPG"_s, u"102CANON/D.JPG"_s})
+        writeBytes(top.filePath(path), {});
+    // A name whose bytes are no text in the file-name encoding: the name shown cannot reach it.
+    const QByteArray garbled = QFile::encodeName(dir.path()) + "/bad\xff";
+    const QByteArray garbledFile = garbled + "/E.JPG";
+    QCOMPARE(::mkdir(garbled.constData(), 0755), 0);
+    QCOMPARE(::close(::open(garbledFile.constData(), O_CREAT | O_WRONLY, 0644)), 0);
+    LinuxFileSystem disk;
+    FaultyFileSystem faulty(disk);
+    faulty.failOn(FaultyFileSystem::Op::ListFolder, u"/101CANON"_s, FailureKind::Denied);
+    MainState ms;
+    FolderTree tree;
+    QVERIFY(tree.top().dir1Change(ms, faulty, dir.path(), SortOrder::Name));
+
+    tree.readBelow(ms, faulty, SortOrder::Name);
+
+    QStringList shown;
+    for (const FileList &list : tree.lists())
+        shown << tree.below(list) + list.lfile().entries.join(u',');
+    QCOMPARE(shown, (QStringList{u""_s, u"100CANON/A.JPG"_s, u"102CANON/D.JPG"_s}));
+    QCOMPARE(tree.unread().size(), 2);
+    QCOMPARE(tree.unread()[0].folder, top.filePath(u"101CANON"_s));
+    QCOMPARE(tree.unread()[0].failure.kind, FailureKind::Denied);
+    QVERIFY(tree.unread()[1].folder.startsWith(top.filePath(u"bad"_s)));
+    QCOMPARE(tree.unread()[1].failure.kind, FailureKind::BadValue);
+    // Which the temporary folder cannot remove by the names it reads.
+    QCOMPARE(::unlink(garbledFile.constData()), 0);
+    QCOMPARE(::rmdir(garbled.constData()), 0);
+}
+
 #include "tst_filelist.moc"

@@ -6,6 +6,7 @@
 #include "readerfixtures.h"
 #include "runtexts.h"
 
+#include <QCheckBox>
 #include <QDirIterator>
 #include <QLabel>
 #include <QProgressBar>
@@ -79,6 +80,7 @@ private slots:
     void theListIsTheCommandLinesDryRunAndChangesNothing();
     void theListIsOfTheSelectedFilesOnly();
     void aFileNamedByItsTimeStampIsMarked();
+    void theFoldersBelowAreListedAsTheRunTakesThem();
 };
 
 void tst_StartWindowDryRun::theListIsTheCommandLinesDryRunAndChangesNothing()
@@ -173,6 +175,38 @@ void tst_StartWindowDryRun::aFileNamedByItsTimeStampIsMarked()
     press(w, "Command4");
     QCOMPARE(list->count(), 6);
     QCOMPARE(kindsOf(list), QList<int>(6, transfer));
+}
+
+// With "下のフォルダも" the list goes on with the files of the folders below, numbered across
+// them as the run over the whole card numbers them, without the run's question first.
+void tst_StartWindowDryRun::theFoldersBelowAreListedAsTheRunTakesThem()
+{
+    StartFixture f;
+    writeCard(f.pictures.path());
+    makeFolders(f.photo(u"101CANON"_s));
+    writeBytes(f.photo(u"101CANON/IMG_0101.JPG"_s), exifJpeg("2024:09:14 12:00:00"));
+    QTemporaryDir cli;
+    QVERIFY(QDir(cli.path()).mkpath(u"src/101CANON"_s));
+    writeCard(cli.filePath(u"src"_s));
+    writeBytes(cli.filePath(u"src/101CANON/IMG_0101.JPG"_s), exifJpeg("2024:09:14 12:00:00"));
+    f.settings({u"J*.JPG"_s, u"C1"_s, u"S1"_s, u"H1"_s, u"T2"_s, u"F@Y2@M2@D2_@N2"_s, u"M@y4@m2"_s,
+                u"E@y4@m2"_s});
+    StartWindow &w = f.start();
+    find<QCheckBox>(w, "Csub")->setChecked(true);
+    press(w, "Czen");
+    const QStringList before = snapshot(f.pictures.path());
+
+    press(w, "Command4");
+
+    QCOMPARE(snapshot(f.pictures.path()), before);
+    QVERIFY(f.dialogs.shown.isEmpty());
+    const CliRun dry = runCli({u"run"_s, u"--dir"_s, u"src"_s, u"--format"_s, u"@Y2@M2@D2_@N2"_s,
+                               u"--folder-format"_s, u"@y4@m2"_s, u"--recursive"_s, u"--dry-run"_s},
+                              cli.path());
+    QStringList cliLines = dry.lines();
+    cliLines.replaceInStrings(cli.filePath(u"src"_s), f.pictures.path());
+    QCOMPARE(cliLines.size(), 8); // the files of 202409 and 101CANON too
+    QCOMPARE(entries(find<QListWidget>(w, "dryRunList")), cliLines);
 }
 
 QTEST_MAIN(tst_StartWindowDryRun)

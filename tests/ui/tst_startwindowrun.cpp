@@ -82,6 +82,8 @@ private slots:
     void corpusFilesGetTheNamesOfTheCommandLine();
     void theClockShiftBoxShiftsThePreviewAndTheRun();
     void aClockShiftThatIsNoShiftStopsTheRun();
+    void theBoxOfTheFoldersBelowTakesTheirFilesToo_data();
+    void theBoxOfTheFoldersBelowTakesTheirFilesToo();
 
 private:
     // The traced example's folder and window: DSC00123.JPG of 1999:12:25 14:05:09, the format
@@ -462,6 +464,60 @@ void tst_StartWindowRun::aClockShiftThatIsNoShiftStopsTheRun()
     // Emptied, the box shifts nothing.
     typeInto(find<QLineEdit>(w, "Tshift"), QString());
     QCOMPARE(find<QLineEdit>(w, "Text2")->text(), u"Exif情報 = 1999:12:25 14:05:09 "_s);
+}
+
+void tst_StartWindowRun::theBoxOfTheFoldersBelowTakesTheirFilesToo_data()
+{
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("told how many files they add, OK runs over them into the folder's own folders")
+        << MessageAnswer::Ok
+        << QStringList{u".thumbnails/DSC00001.JPG"_s, u"100CANON/DSC00123.JPG"_s,
+                       u"199912/991225_01.JPG"_s, u"199912/991225_02.JPG"_s, u"DSC00123.JPG"_s};
+    QTest::newRow("Cancel runs nothing")
+        << MessageAnswer::Cancel
+        << QStringList{u".thumbnails/DSC00001.JPG"_s, u"100CANON/DSC00123.JPG"_s,
+                       u"DSC00123.JPG"_s};
+}
+
+// "下のフォルダも": the selected entries of the list, then every matching file of the folders
+// below (hidden ones left out), numbered on as one run; the list shows the folder's own files
+// again afterwards.
+void tst_StartWindowRun::theBoxOfTheFoldersBelowTakesTheirFilesToo()
+{
+    QFETCH(MessageAnswer, answer);
+    QFETCH(QStringList, files);
+
+    StartFixture f;
+    QVERIFY(QDir(f.pictures.path()).mkpath(u"100CANON"_s));
+    QVERIFY(QDir(f.pictures.path()).mkpath(u".thumbnails"_s));
+    writeBytes(f.photo(u"100CANON/DSC00123.JPG"_s), exifJpeg("1999:12:25 15:00:00"));
+    writeBytes(f.photo(u".thumbnails/DSC00001.JPG"_s), exifJpeg("1999:12:25 16:00:00"));
+    StartWindow &w = tracedExample(f);
+    QListWidget *lfile = find<QListWidget>(w, "Lfile");
+    QCOMPARE(entries(lfile), QStringList{u"DSC00123.JPG"_s});
+    find<QCheckBox>(w, "Csub")->setChecked(true);
+    f.dialogs.answers.enqueue(answer);
+    press(w, "Czen");
+    press(w, "Command2");
+
+    QCOMPARE(filesUnder(f.pictures.path()), files);
+    QCOMPARE(boxTexts(f.dialogs).value(0), u"下のフォルダ 1 個のファイル 1 個も変換します"_s);
+    if (answer == MessageAnswer::Cancel) {
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        return;
+    }
+    QCOMPARE(boxTexts(f.dialogs).value(1), u"変換終了しました"_s);
+    QCOMPARE(readBytes(f.photo(u"199912/991225_02.JPG"_s)), exifJpeg("1999:12:25 15:00:00"));
+    QCOMPARE(entries(find<QListWidget>(w, "pic2List1")),
+             (QStringList{copyLabel + f.photo(u"DSC00123.JPG"_s) + arrow
+                              + f.photo(u"199912/991225_01.JPG"_s) + u"(Exif)"_s,
+                          copyLabel + f.photo(u"100CANON/DSC00123.JPG"_s) + arrow
+                              + f.photo(u"199912/991225_02.JPG"_s) + u"(Exif)"_s}));
+    QCOMPARE(entries(lfile), QStringList{u"DSC00123.JPG"_s});
+    // The file worked on last was the one of the folder below: the preview shows none of the
+    // folder's own files under its name.
+    QCOMPARE(find<QLineEdit>(w, "Text1")->text(), u"filename"_s);
 }
 
 QTEST_MAIN(tst_StartWindowRun)
