@@ -27,6 +27,8 @@ RunOptions runOptionsOf(const Arguments &arguments)
     if (arguments.isSet(u"--move"_s))
         options.mode = TransferMode::RenameMove;
     options.setTime = arguments.isSet(u"--set-time"_s);
+    options.skipIdentical = arguments.isSet(u"--skip-identical"_s);
+    options.verify = arguments.isSet(u"--verify"_s);
     NamingControls &naming = options.naming;
     naming.format = arguments.value(u"--format"_s);
     if (arguments.isSet(u"--folder-format"_s))

@@ -39,6 +39,8 @@ QString kindSentence(FailureKind kind)
         return u"このシステムではできない操作です"_s;
     case FailureKind::BadValue:
         return u"保存できない値があります"_s;
+    case FailureKind::Mismatch:
+        return u"書き込んだ内容が元のファイルと一致しません"_s;
     case FailureKind::Other:
         break;
     }

@@ -548,6 +548,61 @@ Result<void> commitStaged(FileSystem &fs, const StagedFile &staged)
     return Result<void>::success();
 }
 
+namespace {
+
+// The written file opened for reading back, its cached pages dropped where the system allows.
+Result<std::unique_ptr<ReadHandle>> openFromDisk(FileSystem &fs, const QString &written)
+{
+    auto file = fs.openRead(written);
+    if (file)
+        (void)file.value()->dropCachedPages();
+    return file;
+}
+
+// Compares the written file block by block with what `expected` gives for each block.
+template<typename Expected>
+Result<void> compareBlocks(FileSystem &fs, const QString &written, const QString &source,
+                           Expected expected)
+{
+    auto file = openFromDisk(fs, written);
+    if (!file)
+        return file.failure();
+    for (;;) {
+        auto got = file.value()->read(copyBlock);
+        if (!got)
+            return got.failure();
+        Result<QByteArray> want = expected(copyBlock);
+        if (!want)
+            return want.failure();
+        if (*got != *want)
+            return Failure{FailureKind::Mismatch, written, source, {}};
+        // A read gives fewer bytes than asked only at the end of the file.
+        if (got->size() < copyBlock)
+            return Result<void>::success();
+    }
+}
+
+} // namespace
+
+Result<void> compareWritten(FileSystem &fs, const QString &written, const QString &source)
+{
+    auto original = fs.openRead(source);
+    if (!original)
+        return original.failure();
+    return compareBlocks(fs, written, source,
+                         [&](qint64 block) { return original.value()->read(block); });
+}
+
+Result<void> compareWritten(FileSystem &fs, const QString &written, const QByteArray &bytes)
+{
+    qint64 at = 0;
+    return compareBlocks(fs, written, {}, [&](qint64 block) -> Result<QByteArray> {
+        const QByteArray part = bytes.mid(at, block);
+        at += part.size();
+        return part;
+    });
+}
+
 Result<void> moveNoReplace(FileSystem &fs, FolderHandle &from, const QString &name,
                            FolderHandle &to, const QString &toName)
 {

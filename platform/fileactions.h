@@ -96,6 +96,13 @@ Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArra
 // meanwhile). A failure removes the temporary file.
 Result<void> commitStaged(FileSystem &fs, const StagedFile &staged);
 
+// Reads the written file `written` back and compares it byte for byte with the file `source`,
+// or with `bytes`. The written file is read from the disk itself where the system can be told to
+// forget its cached pages (it must be flushed first, or they stay). Mismatch when the two differ
+// in any byte or in length; the failure of a read otherwise.
+Result<void> compareWritten(FileSystem &fs, const QString &written, const QString &source);
+Result<void> compareWritten(FileSystem &fs, const QString &written, const QByteArray &bytes);
+
 // The same for the file `name` of the folder `from` to `toName` in the folder `to`, both held
 // open: the rename looks up the two names alone.
 Result<void> moveNoReplace(FileSystem &fs, FolderHandle &from, const QString &name,

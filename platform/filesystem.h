@@ -93,6 +93,10 @@ public:
         Q_UNUSED(offset);
         return Failure{FailureKind::Unsupported, {}, {}, {}};
     }
+    // Asks the system to forget the file's pages it keeps in memory, so that what is read next
+    // comes from the disk: a flushed copy read back then shows what the disk holds. Unsupported
+    // where the system cannot be asked; the reads are right either way.
+    virtual Result<void> dropCachedPages() { return Failure{FailureKind::Unsupported, {}, {}, {}}; }
     // Reads up to `maxBytes` from `offset` into `buffer`, wherever the current position stands,
     // which stays: fewer (or none) at the end of the file. Lets a reader take a few bytes far
     // into a large file (a video's header behind its pictures) without reading up to them.

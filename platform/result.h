@@ -26,6 +26,7 @@ enum class FailureKind {
     Link,        // a symbolic link where the job needs the file itself
     Unsupported, // the system lacks a service the operation needs
     BadValue,    // the data cannot be stored as given (a line break inside a settings value)
+    Mismatch,    // a file read back after it was written does not hold what was written
     Other,
 };
 

@@ -378,6 +378,7 @@ void runOver(Run &run, const QList<RunList> &lists, const RunOptions &options, R
     summary.transferred = run.counts().transferred;
     summary.skipped = run.counts().skipped;
     summary.failed = run.counts().failed;
+    summary.identical = run.counts().identical;
     if (run.stopped() || stop.requested)
         summary.end = RunSummary::End::Stopped;
 }
@@ -413,7 +414,8 @@ RunSummary runLists(MainState &ms, const QList<RunList> &lists, ResultPanel &pan
         Run run(ms, panel, options, runPlatform);
         runOver(run, lists, options, runPlatform, stop, summary);
         qCDebug(lcRun) << "run over:" << summary.transferred << "transferred," << summary.skipped
-                       << "skipped," << summary.failed << "failed";
+                       << "skipped," << summary.failed << "failed," << summary.identical
+                       << "identical";
         // The current folder is the first list's again, as it was before the run.
         ms.curdir = lists.front().folder;
         // The list the window shows, the first. A folder that cannot be read again leaves the

@@ -30,10 +30,14 @@ struct RunSummary
     End end = End::Completed;
     int selected = 0;
     int transferred = 0;
-    int skipped = 0; // a clash, an unreadable date or an empty name
-    int failed = 0;  // an operation on the file or its folder failed
+    int skipped = 0;   // a clash, an unreadable date or an empty name
+    int failed = 0;    // an operation on the file or its folder failed
+    int identical = 0; // left where it was: its bytes are in its destination folder already
 
-    bool everyFileHandled() const { return end != End::Refused && transferred == selected; }
+    bool everyFileHandled() const
+    {
+        return end != End::Refused && transferred + identical == selected;
+    }
 };
 
 // The conversion run `henjikou` over the selected entries of `Lfile` in `list`: names each file

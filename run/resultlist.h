@@ -21,6 +21,8 @@ inline const QString rename = QStringLiteral(u"Rename\u3000\u3000 ");
 inline const QString move = QStringLiteral(u"Move\u3000\u3000\u3000 \u3000");
 inline const QString clash = QStringLiteral(u"Error(同名) ");
 inline const QString failed = QStringLiteral(u"Error(失敗) ");
+// A file left where it is because its bytes are in the destination folder already.
+inline const QString identical = QStringLiteral(u"Skip(同一) ");
 inline const QString unreadableDate = QStringLiteral(u"Error(Exif)\u3000");
 inline const QString arrow = QStringLiteral(u" \u2192 ");
 } // namespace ResultLabels

@@ -66,6 +66,12 @@ struct RunOptions
     // command line shows no list: reading the folder again (and with "Exif情報" order every
     // file) would be work for nothing.
     bool rebuildList = true;
+    // A file whose very bytes are in its destination folder already, under any name, is left
+    // where it is (a card imported again): "Skip(同一)", and it counts as done.
+    bool skipIdentical = false;
+    // Every file written (a copy, a cut, a move to another volume) is read back once flushed and
+    // compared with its source before it gets its name and before a move's source goes.
+    bool verify = false;
     RunFeedback feedback;
     FlushGroup flushGroup;
 };

@@ -5,6 +5,7 @@
 #include "filesystem.h"
 #include "foldernames.h"
 #include "heldfolders.h"
+#include "identicalfiles.h"
 #include "imagesignature.h"
 #include "mainstate.h"
 #include "platformterms.h"
@@ -78,6 +79,7 @@ struct Placement
 {
     QString target;       // the new path
     QString shown;        // the target as the result line shows it
+    QString shownFolder;  // what the line shows before a name of the target folder
     QString targetFolder; // ending with the separator
     QString sourceFolder;
     QString modeLabel;
@@ -89,7 +91,8 @@ Placement placementOf(Twin twin, const MainState &ms, const RunOptions &options)
     const bool here = twin == Twin::CurrentFolder;
     Placement p;
     p.target = here ? joinPath(ms.curdir, ms.newname) : ms.destdir + ms.newname;
-    p.shown = here ? ms.newname : ms.destdir + ms.newname;
+    p.shownFolder = here ? QString() : ms.destdir;
+    p.shown = p.shownFolder + ms.newname;
     p.targetFolder = here ? folderWithSeparator(ms.curdir) : ms.destdir;
     p.sourceFolder = folderWithSeparator(ms.curdir);
     p.modeLabel = options.mode == TransferMode::Copy ? ResultLabels::copy
@@ -134,6 +137,61 @@ Result<bool> cutsPmp(const TransferContext &c)
     if (c.ms.pmpcut != 1)
         return false;
     return isPmpFile(c.fs, c.ms.srcpath);
+}
+
+// With skip-identical, the name of a file in the target folder that holds the very bytes the
+// transfer would put there (a cut: the JPEG image of the PMP file); none when none does or it
+// cannot be told, and the transfer goes ahead. A rename within its own folder makes no second
+// copy and is never skipped; the source itself is no match. Of the files of the same length
+// only those that begin alike are read whole. A match among the group's files that have no name yet
+// counts once the group is in place (it may fail there), and `withdrawn` tells that this took the
+// file's naming back.
+std::optional<QString> identicalName(TransferContext &c, const Placement &p, bool &withdrawn)
+{
+    withdrawn = false;
+    const bool sameFolder = p.targetFolder == p.sourceFolder;
+    if (!c.options.skipIdentical || (sameFolder && c.options.mode == TransferMode::RenameMove))
+        return std::nullopt;
+    const Result<bool> cut = cutsPmp(c);
+    if (!cut)
+        return std::nullopt;
+    std::optional<QByteArray> image;
+    qint64 size = 0;
+    if (*cut) {
+        Result<QByteArray> bytes = pmpJpegImage(c.fs, c.ms.srcpath);
+        if (!bytes)
+            return std::nullopt;
+        image = std::move(*bytes);
+        size = image->size();
+    } else {
+        const Result<EntryInfo> info = c.fs.entryInfo(c.ms.srcpath);
+        if (!info || info->type != EntryInfo::Type::File)
+            return std::nullopt;
+        size = info->size;
+    }
+    if (!c.identical.holdsSize(p.targetFolder, size))
+        return std::nullopt;
+    const Result<QByteArray> head = image ? Result<QByteArray>(IdenticalFiles::headDigest(*image))
+                                          : IdenticalFiles::headDigest(c.fs, c.ms.srcpath);
+    if (!head)
+        return std::nullopt;
+    auto sameBytes = [&](const QString &path) {
+        return image ? IdenticalFiles::sameBytes(c.fs, path, *image)
+                     : IdenticalFiles::sameBytes(c.fs, path, c.ms.srcpath);
+    };
+    const QString except = sameFolder ? c.ms.curname : QString();
+    std::optional<IdenticalFiles::Found> found
+        = c.identical.find(p.targetFolder, size, *head, sameBytes, except);
+    if (found && found->waiting) {
+        if (!c.group.settle()) {
+            withdrawn = true;
+            return std::nullopt;
+        }
+        found = c.identical.find(p.targetFolder, size, *head, sameBytes, except);
+    }
+    if (!found || found->waiting)
+        return std::nullopt;
+    return found->name;
 }
 
 // Writes the JPEG image of the PMP source into the temporary file of `target`. In move mode
@@ -192,8 +250,11 @@ Staging stageOrMove(TransferContext &c, const Placement &p)
     const bool move = c.options.mode == TransferMode::RenameMove;
     if (move && !*cut)
         return moveOrStage(c, p);
-    return stagedAs(
+    Staging staging = stagedAs(
         *cut ? stageCut(c, p.target) : FileActions::stageCopy(c.fs, c.ms.srcpath, p.target), move);
+    if (staging.staged)
+        staging.staged->cut = *cut;
+    return staging;
 }
 
 // Asks in a box of the kind `kind` whether the run goes on after the file was skipped:
@@ -214,6 +275,17 @@ TransferOutcome clash(TransferContext &c, const Placement &p)
     return TransferOutcome::Clash;
 }
 
+// A file left where it is because its bytes are in the target folder as `name` already: its
+// line, naming that file, and one yield. Nothing is written, removed or stamped.
+TransferOutcome identical(TransferContext &c, const Placement &p, const QString &name)
+{
+    if (c.ms.showdetail == ShowDetail::on)
+        c.results.add(ResultList::transferLine(ResultLabels::identical, c.ms.srcpath,
+                                               p.shownFolder + name, p.sourceLabel));
+    c.system.yield();
+    return TransferOutcome::Identical;
+}
+
 // A staged file joins the group with what it needs to get its name later. The index counts it
 // as in place already, as the files after it would find it.
 TransferOutcome joinGroup(TransferContext &c, const Placement &p, StagedTransfer staged)
@@ -227,9 +299,12 @@ TransferOutcome joinGroup(TransferContext &c, const Placement &p, StagedTransfer
     staged.targetFolder = p.targetFolder;
     if (c.options.setTime)
         staged.stamp = dateRecord(c.ms);
-    if (staged.removeSource)
+    if (staged.removeSource) {
         c.names.removed(p.sourceFolder, c.ms.curname);
+        c.identical.removed(p.sourceFolder, c.ms.curname);
+    }
     c.names.added(p.targetFolder, c.ms.newname);
+    c.identical.added(p.targetFolder, c.ms.newname, staged.file.size, staged.file.temp);
     c.group.bytes += staged.file.size;
     c.group.staged.append(std::move(staged));
     c.system.yield();
@@ -281,6 +356,12 @@ TransferOutcome transfer(Twin twin, TransferContext &c)
         return c.group.staged.isEmpty() || c.group.settle();
     };
 
+    bool withdrawn = false;
+    if (const std::optional<QString> same = identicalName(c, p, withdrawn))
+        return settled() ? identical(c, p, *same) : TransferOutcome::Withdrawn;
+    if (withdrawn)
+        return TransferOutcome::Withdrawn;
+
     const std::optional<bool> held = c.names.holdsFile(p.targetFolder, ms.newname);
     if (held ? *held : hasClash(c.fs, p.target, ms.newname))
         return settled() ? clash(c, p) : TransferOutcome::Withdrawn;
@@ -300,9 +381,12 @@ TransferOutcome transfer(Twin twin, TransferContext &c)
         c.names.forget(p.sourceFolder);
         return renameFailed(c, p, done.failure());
     }
-    if (c.options.mode == TransferMode::RenameMove)
+    if (c.options.mode == TransferMode::RenameMove) {
         c.names.removed(p.sourceFolder, ms.curname);
+        c.identical.removed(p.sourceFolder, ms.curname);
+    }
     c.names.added(p.targetFolder, ms.newname);
+    c.identical.added(p.targetFolder, ms.newname, -1);
     return renamed(c, p);
 }
 

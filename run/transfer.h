@@ -17,6 +17,7 @@ class Dialogs;
 class FileSystem;
 class FolderNames;
 class HeldFolders;
+class IdenticalFiles;
 class ResultList;
 class System;
 struct MainState;
@@ -34,6 +35,8 @@ enum class TransferOutcome {
     // Nothing was done: another program took the numbered name after the numbering chose it
     // (only when the group asks for it, `numbersAgain`); the file is to be numbered again.
     TakenMeanwhile,
+    // Nothing was done: the file's very bytes are in its target folder already (skip-identical).
+    Identical,
 };
 
 // A file that a transfer wrote to its temporary file, waiting for the flush of its group; what
@@ -49,6 +52,7 @@ struct StagedTransfer
     QString sourceFolder; // the source's folder and the target's, ending with the separator
     QString targetFolder;
     bool removeSource = false;       // a move across volumes, or a PMP file cut in move mode
+    bool cut = false;                // the JPEG image of a PMP file, not the file's own bytes
     std::optional<SystemTime> stamp; // the time stamps to set, when they are rewritten
 };
 
@@ -74,7 +78,8 @@ struct TransferGroup
 QString sourceLabel(qint16 datesrc, const QString &dtshift = {});
 
 // What a transfer works with: the run's state and options, where its lines go, the platform, and
-// the run's index of folder names, its held folders and the group its copies wait in.
+// the run's index of folder names, its held folders, the group its copies wait in and its index
+// of the target folders' files by length (for skip-identical).
 struct TransferContext
 {
     MainState &ms;
@@ -86,13 +91,17 @@ struct TransferContext
     FolderNames &names;
     HeldFolders &folders;
     TransferGroup &group;
+    IdenticalFiles &identical;
 };
 
 // Puts the file `srcpath` under `newname` in the current folder `curdir`: copies it, renames it
 // or cuts a PMP file into a JPEG file (`pmpcut`), adds its result line when `showdetail` is -1
 // and rewrites the new file's time stamps when asked. Never replaces a file: a taken name is a
 // clash, shown in an "NG!" box; so is any failure. Sets `xferstat` 1 (skipped) or 2 (stop the
-// run) when the box is answered OK or Cancel.
+// run) when the box is answered OK or Cancel. With skip-identical, a file whose bytes are in the
+// target folder already under any name is left where it is, with its "Skip(同一)" line (its
+// source stays also in move mode: a match never removes a file); a rename within its own folder
+// makes no second copy and is never skipped.
 // The clash test asks the index of names, which learns what the transfer changed, and a rename
 // goes through the held folders. A copy or a cut is written to its temporary file and joins the
 // group (Staged), and the index counts its name as taken; the group is settled before anything

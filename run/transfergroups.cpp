@@ -6,6 +6,7 @@
 #include "mainstate.h"
 #include "nameformat.h"
 #include "platformterms.h"
+#include "pmpreader.h"
 #include "resultlist.h"
 #include "runlog.h"
 #include "runmessages.h"
@@ -33,7 +34,7 @@ TransferGroups::TransferGroups(MainState &ms, const RunOptions &options, ResultL
     , m_results(results)
     , m_platform(platform)
     , m_context{ms,      options, results, platform.files, platform.dialogs, platform.system,
-                m_names, m_held,  m_group}
+                m_names, m_held,  m_group, m_identical}
     , m_limit(std::max(1, options.flushGroup.files))
     , m_numbered(holdsNumberToken(options.naming.format))
 {
@@ -56,6 +57,9 @@ TransferOutcome TransferGroups::transfer(bool intoFolder)
     case TransferOutcome::NothingToDo:
     case TransferOutcome::Clash:
         ++m_counts.skipped;
+        break;
+    case TransferOutcome::Identical:
+        ++m_counts.identical;
         break;
     case TransferOutcome::Staged:
         m_pending.append(m_current);
@@ -112,10 +116,14 @@ bool TransferGroups::commit(const RunEntry *current)
         return !m_stopped;
     qCDebug(lcRun) << "putting the staged files in place:" << c.group.size();
 
-    nameFiles(c, flushData(c.group));
+    QList<std::optional<Failure>> failures = flushData(c.group);
+    if (m_options.verify)
+        verifyData(c.group, failures);
+    nameFiles(c, failures);
     for (qsizetype i = 0; i < c.named; ++i) {
         if (!c.group[i].removeSource)
             m_unflushedFolders.insert(c.group[i].targetFolder);
+        m_identical.named(c.group[i].targetFolder, nameOf(c.group[i].file.target));
     }
     dropTemporaries(c);
     c.again = c.group.size();
@@ -171,6 +179,40 @@ QList<std::optional<Failure>> TransferGroups::flushData(const QList<StagedTransf
         }
     }
     return failures;
+}
+
+// Reads the flushed files of the group back from the disk and compares each with its source (a
+// cut with the JPEG image of its PMP file). One that differs, or cannot be read back, fails as
+// one that could not be flushed: it never gets its name, its temporary file goes, and a move
+// keeps its source. The files after it are named again and written anew, so they are not read
+// here.
+void TransferGroups::verifyData(const QList<StagedTransfer> &group,
+                                QList<std::optional<Failure>> &failures)
+{
+    FileSystem &fs = m_platform.files;
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        if (failures[i])
+            return;
+        const StagedTransfer &t = group[i];
+        Result<void> same = Result<void>::success();
+        if (t.cut) {
+            const Result<QByteArray> image = pmpJpegImage(fs, t.source);
+            same = image ? FileActions::compareWritten(fs, t.file.temp, *image)
+                         : Result<void>(image.failure());
+        } else {
+            same = FileActions::compareWritten(fs, t.file.temp, t.source);
+        }
+        if (same)
+            continue;
+        Failure failure = same.failure();
+        if (failure.path == t.file.temp) {
+            failure.path = t.file.target;
+            failure.otherPath.clear();
+        }
+        qCInfo(lcRun) << "a copy read back is not its source, it gets no name:" << t.file.target;
+        failures[i] = failure;
+        return;
+    }
 }
 
 // Gives the flushed files their names in order, each by a rename that never replaces; stops at

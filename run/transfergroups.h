@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "foldernames.h"
 #include "heldfolders.h"
+#include "identicalfiles.h"
 #include "runoptions.h"
 #include "transfer.h"
 
@@ -37,6 +38,7 @@ struct RunCounts
     int transferred = 0;
     int skipped = 0;
     int failed = 0;
+    int identical = 0; // left where it was: its bytes are in its target folder already
 };
 
 // The transfers of a run: each file goes through FCOPY or FCOPY2 with the run's index of folder
@@ -99,6 +101,7 @@ private:
 
     bool commit(const RunEntry *current);
     QList<std::optional<Failure>> flushData(const QList<StagedTransfer> &group);
+    void verifyData(const QList<StagedTransfer> &group, QList<std::optional<Failure>> &failures);
     void nameFiles(Commit &c, const QList<std::optional<Failure>> &unflushed);
     void dropTemporaries(Commit &c);
     QHash<QString, Failure> flushNames(const QList<StagedTransfer> &group, qsizetype named);
@@ -122,6 +125,7 @@ private:
     RunPlatform m_platform;
     FolderNames m_names{m_platform.files};
     HeldFolders m_held{m_platform.files};
+    IdenticalFiles m_identical{m_platform.files};
     TransferGroup m_group;
     TransferContext m_context;
     QList<RunEntry> m_pending;        // the entries of the staged files, in the same order

@@ -71,19 +71,23 @@ const ControlRow startRows[] = {
     {"ChTime", K::CheckBox, u"ﾀｲﾑｽﾀﾝﾌﾟ変更", {4725, 3885, 1485, 225}},
     {"Cpmp", K::CheckBox, u"PMPカット", {6510, 3885, 1065, 225}},
 
+    // The dry run of the selected files, at the top of the column beside the options of the run,
+    // level with the file-name format whose names it lists: every control of the original layout
+    // keeps its place.
+    {"Command4", K::Button, u"変換の確認", {7770, 2580, 1485, 390}, nullptr, 11.25, true},
     // The files of the folders below too (a whole card), and the clock shift, added to every
     // date read, in a column of their own beside the options of the run, so that every control
     // of the original layout keeps its place.
     {"Csub", K::CheckBox, u"下のフォルダも", {7770, 3150, 1485, 225}},
     {"Label12", K::Label, u"時刻補正", {7770, 3570, 1485, 225}},
     {"Tshift", K::TextBox, nullptr, {7770, 3840, 1485, 270}},
+    // Below it, a file whose bytes are in its destination folder already is left where it is
+    // (a card imported again); off unless ticked for the run.
+    {"Cskip", K::CheckBox, u"同一は飛ばす", {7770, 4410, 1485, 225}},
 
     {"Command3", K::Button, u"設\u3000定", {210, 4305, 960, 435}, nullptr, 11.25, true},
     {"Command2", K::Button, u"ファイル名変換開始", {1575, 4305, 4530, 435}, nullptr, 12, true},
     {"Command1", K::Button, u"終 了", {6405, 4305, 960, 435}, nullptr, 11.25, true},
-    // The dry run of the selected files, in the column of the clock shift beside the run's own
-    // buttons: every control of the original layout keeps its place.
-    {"Command4", K::Button, u"変換の確認", {7770, 4305, 1485, 435}, nullptr, 11.25, true},
 
     {"Line1", K::Line, nullptr, {0, 0, 9345, 15}},
 
@@ -130,6 +134,9 @@ StartControls::StartControls(QWidget *window, FileSystem &fs)
     bind(Csub, window, "Csub");
     Csub->setToolTip(
         u"下のフォルダ（隠しフォルダとフォルダへのシンボリックリンクを除く）のパターンに合うファイルも、フォルダ名の順に続けて変換します。"_s);
+    bind(Cskip, window, "Cskip");
+    Cskip->setToolTip(
+        u"保存先フォルダに同じ内容のファイル（名前は問いません）があるファイルは、コピーも移動もせずに飛ばします（結果は Skip(同一)）。移動でも元のファイルは残します。"_s);
     bind(Command3, window, "Command3");
     bind(Command2, window, "Command2");
     bind(Command1, window, "Command1");

@@ -21,7 +21,8 @@ class QuickAddPanelWidget;
 class ResultPanelWidget;
 
 // The client area of the main window `start` in twips.
-// The column on the right, beyond the original layout, holds the clock shift.
+// The column on the right, beyond the original layout, holds the clock shift and the check box
+// that skips files whose bytes are in their destination folder already.
 inline constexpr QSize startClientTwips{9360, 4845};
 
 // The controls of the main window that its handlers work with, by their layout names. The
@@ -59,6 +60,7 @@ struct StartControls
     QCheckBox *Cpmp = nullptr;
     QLineEdit *Tshift = nullptr;
     QCheckBox *Csub = nullptr;
+    QCheckBox *Cskip = nullptr;
     QPushButton *Command3 = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command1 = nullptr;

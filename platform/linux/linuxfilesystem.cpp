@@ -277,6 +277,14 @@ public:
         return Result<void>::success();
     }
 
+    Result<void> dropCachedPages() override
+    {
+        // Only pages already on the disk go; posix_fadvise returns its error rather than errno.
+        if (const int error = ::posix_fadvise(m_fd.get(), 0, 0, POSIX_FADV_DONTNEED); error != 0)
+            return Failure::fromErrno(error, wholePath(m_folder, m_name));
+        return Result<void>::success();
+    }
+
     Result<qint64> readAt(qint64 offset, char *buffer, qint64 maxBytes) override
     {
         const ssize_t n = retried([&] {

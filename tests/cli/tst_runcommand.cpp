@@ -42,6 +42,9 @@ private slots:
     void optionsReachTheRun();
     void exitCodes_data();
     void exitCodes();
+    void aSecondImportWithSkipIdenticalCopiesNothing_data();
+    void aSecondImportWithSkipIdenticalCopiesNothing();
+    void aCorpusImportedTwiceCopiesNothingTheSecondTime();
     void clashWithStopEndsTheRun();
     void boxesAreAnsweredByTheirKindWhateverTheirText_data();
     void boxesAreAnsweredByTheirKindWhateverTheirText();
@@ -55,6 +58,7 @@ private slots:
     void recursiveTakesTheFilesOfTheFoldersBelow_data();
     void recursiveTakesTheFilesOfTheFoldersBelow();
     void recursiveTellsAFolderBelowThatCannotBeRead();
+    void aWholeCardImportedTwiceCopiesNothingTheSecondTime();
 };
 
 namespace {
@@ -405,6 +409,61 @@ void tst_RunCommand::exitCodes()
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     if (exitCode == 2)
         QCOMPARE(w.files(), (QStringList{u"A.JPG"_s, u"B.JPG"_s, u"notes.txt"_s}));
+}
+
+void tst_RunCommand::aSecondImportWithSkipIdenticalCopiesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("--skip-identical") << QStringList{u"--skip-identical"_s};
+    QTest::newRow("--skip-identical with --verify")
+        << QStringList{u"--skip-identical"_s, u"--verify"_s};
+    QTest::newRow("--skip-identical with --move leaves the sources")
+        << QStringList{u"--skip-identical"_s, u"--move"_s};
+}
+
+void tst_RunCommand::aSecondImportWithSkipIdenticalCopiesNothing()
+{
+    QFETCH(QStringList, arguments);
+    CliWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"B.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+    const QString out = w.dir.path() + u"/out"_s;
+    const QStringList common{u"--format"_s, u"@Y2@M2@D2_@N2"_s, u"--folder-format"_s, out};
+
+    const CliRun first = w.run(common + QStringList{u"--verify"_s});
+    QCOMPARE(first.exitCode, 0);
+    const QString firstLines = QString::fromUtf8(first.out);
+    QCOMPARE(firstLines, copyLabel + w.src(u"A.JPG"_s) + arrow + out + u"/991225_01.JPG(Exif)\n"_s
+                             + copyLabel + w.src(u"B.JPG"_s) + arrow + out
+                             + u"/991225_02.JPG(Exif)\n"_s);
+
+    const CliRun second = w.run(common + arguments);
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(second.out), QString(firstLines).replace(copyLabel, identicalLabel));
+    QCOMPARE(PictureFolder::files(out), (QStringList{u"991225_01.JPG"_s, u"991225_02.JPG"_s}));
+    QCOMPARE(w.files(), (QStringList{u"A.JPG"_s, u"B.JPG"_s}));
+}
+
+void tst_RunCommand::aCorpusImportedTwiceCopiesNothingTheSecondTime()
+{
+    PILO_REQUIRE_CORPUS();
+    CliWorld w;
+    for (const QFileInfo &file : QDir(corpusDir()).entryInfoList(QDir::Files))
+        QVERIFY(QFile::copy(file.filePath(), w.src(file.fileName())));
+    const QString out = w.dir.path() + u"/out"_s;
+    const QStringList arguments{
+        u"--pattern"_s,  u"*.jpg"_s,           u"--format"_s,       u"@Y4@M2@D2_@N3"_s,
+        u"--fallback"_s, u"--folder-format"_s, out + u"/@y4/@m2"_s, u"--skip-identical"_s,
+        u"--verify"_s};
+    const CliRun first = w.run(arguments);
+    QCOMPARE(first.exitCode, 0);
+    QVERIFY(first.lines().filter(copyLabel).size() > 50);
+    const QStringList imported = PictureFolder::tree(out);
+
+    const CliRun second = w.run(arguments);
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(second.lines(), first.lines().replaceInStrings(copyLabel, identicalLabel));
+    QCOMPARE(PictureFolder::tree(out), imported);
 }
 
 void tst_RunCommand::clashWithStopEndsTheRun()
@@ -793,6 +852,35 @@ void tst_RunCommand::recursiveTellsAFolderBelowThatCannotBeRead()
     QCOMPARE(run.lines().size(), 2);
     QVERIFY(QFile::exists(w.src(u"10_01.JPG"_s)));
     QVERIFY(QFile::exists(deepest + u"/11_01.JPG"_s));
+}
+
+// A card's folders, imported as one batch: a picture that is in two of its folders goes once, and
+// a second import copies nothing.
+void tst_RunCommand::aWholeCardImportedTwiceCopiesNothingTheSecondTime()
+{
+    CliWorld w;
+    QVERIFY(QDir(w.src()).mkpath(u"100CANON"_s));
+    QVERIFY(QDir(w.src()).mkpath(u"101CANON"_s));
+    w.add(u"100CANON/IMG_0001.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"100CANON/IMG_0002.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+    w.add(u"101CANON/IMG_0001.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    const QString out = w.dir.path() + u"/out"_s;
+    const QStringList arguments{u"--recursive"_s,     u"--format"_s, u"@H2_@N2"_s,
+                                u"--folder-format"_s, out,           u"--skip-identical"_s};
+
+    const CliRun first = w.run(arguments);
+    QCOMPARE(first.exitCode, 0);
+    const QString card = w.src();
+    QCOMPARE(first.lines(), (QStringList{copyLabel + card + u"/100CANON/IMG_0001.JPG"_s + arrow
+                                             + out + u"/10_01.JPG(Exif)"_s,
+                                         copyLabel + card + u"/100CANON/IMG_0002.JPG"_s + arrow
+                                             + out + u"/11_01.JPG(Exif)"_s,
+                                         identicalLabel + card + u"/101CANON/IMG_0001.JPG"_s + arrow
+                                             + out + u"/10_01.JPG(Exif)"_s}));
+    const CliRun second = w.run(arguments);
+    QCOMPARE(second.exitCode, 0);
+    QCOMPARE(second.lines(), first.lines().replaceInStrings(copyLabel, identicalLabel));
+    QCOMPARE(PictureFolder::files(out), (QStringList{u"10_01.JPG"_s, u"11_01.JPG"_s}));
 }
 
 QTEST_GUILESS_MAIN(tst_RunCommand)

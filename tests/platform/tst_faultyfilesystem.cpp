@@ -23,6 +23,7 @@ private slots:
     void failsTheNthCallOfAnyOperation();
     void failsTheCallOnOnePath();
     void failsAWritePartWay();
+    void corruptsAWrittenByteWithoutAFailure();
     void letsATargetAppearMeanwhile();
     void failsARead();
     void failsAFileOpenedThroughAFolderByItsWholePath();
@@ -121,6 +122,10 @@ bool call(FaultyFileSystem &fs, Op op, const QTemporaryDir &dir, int round)
         LockedFile &h = *handle.value();
         return op == Op::LockedWrite ? h.append("x").ok() : h.remove().ok();
     }
+    case Op::DropCache: {
+        auto handle = fs.openRead(file);
+        return handle && handle.value()->dropCachedPages().ok();
+    }
     case Op::WritableFolder:
         return fs.isWritableFolder(dir.path());
     case Op::MountedVolumes:
@@ -164,6 +169,7 @@ void tst_FaultyFileSystem::failsTheNthCallOfAnyOperation_data()
     QTest::newRow("lockExisting") << int(Op::LockExisting);
     QTest::newRow("an append to a locked file") << int(Op::LockedWrite);
     QTest::newRow("the removal of a locked file") << int(Op::LockedRemove);
+    QTest::newRow("dropCachedPages") << int(Op::DropCache);
     QTest::newRow("isWritableFolder") << int(Op::WritableFolder);
     QTest::newRow("mountedVolumes") << int(Op::MountedVolumes);
 }
@@ -218,6 +224,22 @@ void tst_FaultyFileSystem::failsAWritePartWay()
     QVERIFY(file.value()->close());
     // What a full disk leaves: the first block and part of the second.
     QCOMPARE(readBytes(path), QByteArray("firstsec"));
+}
+
+void tst_FaultyFileSystem::corruptsAWrittenByteWithoutAFailure()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.jpg"_s);
+    FaultyFileSystem fs(disk);
+    fs.corruptWrite(2, 1);
+    auto file = fs.createNew(path);
+    QVERIFY(file.ok());
+    QVERIFY(file.value()->write("first"));
+    QVERIFY(file.value()->write("second"));
+    QVERIFY(file.value()->write("third"));
+    QVERIFY(file.value()->close());
+    // Only the byte at offset 1 of the second block differs ('e' ^ 1 is 'd').
+    QCOMPARE(readBytes(path), QByteArray("firstsdcondthird"));
 }
 
 void tst_FaultyFileSystem::letsATargetAppearMeanwhile()

@@ -52,6 +52,8 @@ private slots:
     void writeReplacingWritesADeviceInPlace();
     void writeReplacingWritesInPlaceWhatCannotBeGivenItsOwner();
     void readsAWholeFileUpToALimit();
+    void comparesAWrittenFileWithItsSource_data();
+    void comparesAWrittenFileWithItsSource();
     void makesSeveralLevelsOfFolders();
     void makePathRefusesAFileInTheWay();
     void movesWithinAVolumeByRenaming();
@@ -387,6 +389,54 @@ void tst_FileActions::readsAWholeFileUpToALimit()
     QVERIFY(!tooLarge.ok());
     QCOMPARE(tooLarge.failure().kind, FailureKind::TooLarge);
     QCOMPARE(tooLarge.failure().path, p);
+}
+
+void tst_FileActions::comparesAWrittenFileWithItsSource_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<bool>("same");
+
+    // Beyond one block of the comparison, so that a difference in the second block counts.
+    QByteArray large(3 * 1024 * 1024 + 17, 'a');
+    for (qsizetype i = 0; i < large.size(); i += 4093)
+        large[i] = char(i % 251);
+    QByteArray changed = large;
+    changed[2 * 1024 * 1024 + 5] = char(changed[2 * 1024 * 1024 + 5] ^ 0x01);
+    QTest::newRow("the same bytes") << large << large << true;
+    QTest::newRow("an empty file and an empty source") << QByteArray() << QByteArray() << true;
+    QTest::newRow("exactly one block each")
+        << QByteArray(1024 * 1024, 'b') << QByteArray(1024 * 1024, 'b') << true;
+    QTest::newRow("one byte changed in a later block") << large << changed << false;
+    QTest::newRow("a shorter copy") << large << large.left(large.size() - 1) << false;
+    QTest::newRow("a longer copy") << large << large + 'z' << false;
+    QTest::newRow("a copy one block longer")
+        << QByteArray(1024 * 1024, 'b') << QByteArray(2 * 1024 * 1024, 'b') << false;
+}
+
+void tst_FileActions::comparesAWrittenFileWithItsSource()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, same);
+
+    QTemporaryDir dir;
+    const QString from = dir.filePath(u"a.jpg"_s), copy = dir.filePath(u"b.jpg"_s);
+    writeBytes(from, source);
+    writeBytes(copy, written);
+    FaultyFileSystem fs(disk);
+    for (const Result<void> &compared : {FileActions::compareWritten(fs, copy, from),
+                                         FileActions::compareWritten(fs, copy, source)}) {
+        QCOMPARE(compared.ok(), same);
+        if (!same) {
+            QCOMPARE(compared.failure().kind, FailureKind::Mismatch);
+            QCOMPARE(compared.failure().path, copy);
+        }
+    }
+    // The copy is read from the disk: its cached pages are dropped before its first read.
+    const QStringList copyCalls = fs.log.filter(copy);
+    QCOMPARE(copyCalls.mid(0, 3),
+             (QStringList{u"openRead "_s + copy, u"dropCache "_s + copy, u"read "_s + copy}));
 }
 
 void tst_FileActions::makesSeveralLevelsOfFolders()

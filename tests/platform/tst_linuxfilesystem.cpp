@@ -31,6 +31,7 @@ private slots:
     void failuresCarryTheirKind_data();
     void failuresCarryTheirKind();
     void readsInBlocks();
+    void aFlushedFileReadsTheSameAfterItsPagesAreDropped();
     void aFifoWithoutWriterReadsAsEmpty();
     void opensFilesThroughAHeldFolder();
     void aHeldFolderFailsAsTheWholePathDoes_data();
@@ -214,6 +215,24 @@ void tst_LinuxFileSystem::readsInBlocks()
     QCOMPARE(again.value()->readInto(buffer + 4, 12).value(), 6);
     QCOMPARE(QByteArray(buffer), QByteArray("0123456789"));
     QCOMPARE(again.value()->readInto(buffer, 12).value(), 0);
+}
+
+void tst_LinuxFileSystem::aFlushedFileReadsTheSameAfterItsPagesAreDropped()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.jpg"_s);
+    LinuxFileSystem fs;
+    auto out = fs.createNew(path);
+    QVERIFY(out.ok());
+    QVERIFY(out.value()->write("0123456789"));
+    QVERIFY(out.value()->flush());
+    QVERIFY(out.value()->close());
+    auto file = fs.openRead(path);
+    QVERIFY(file.ok());
+    QVERIFY(file.value()->read(2).ok());
+    // Wherever the read position stands, the whole file's pages go and the reads go on.
+    QVERIFY(file.value()->dropCachedPages());
+    QCOMPARE(file.value()->read(100).value(), QByteArray("23456789"));
 }
 
 void tst_LinuxFileSystem::aFifoWithoutWriterReadsAsEmpty()

@@ -67,6 +67,8 @@ QString opName(FaultyFileSystem::Op op)
         return QStringLiteral("lockedWrite");
     case Op::LockedRemove:
         return QStringLiteral("lockedRemove");
+    case Op::DropCache:
+        return QStringLiteral("dropCache");
     case Op::WritableFolder:
         return QStringLiteral("writableFolder");
     case Op::MountedVolumes:
@@ -103,6 +105,12 @@ public:
         if (auto *rule = m_owner.check(FaultyFileSystem::Op::Status, m_path))
             return FaultyFileSystem::failureOf(*rule, m_path);
         return m_inner->status();
+    }
+    Result<void> dropCachedPages() override
+    {
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::DropCache, m_path))
+            return FaultyFileSystem::failureOf(*rule, m_path);
+        return m_inner->dropCachedPages();
     }
     std::optional<QList<DataRange>> dataRanges() override { return m_inner->dataRanges(); }
     Result<void> seek(qint64 offset) override { return m_inner->seek(offset); }
@@ -179,6 +187,12 @@ public:
     Result<void> write(const QByteArray &bytes) override
     {
         if (auto *rule = m_owner.check(FaultyFileSystem::Op::Write, m_path)) {
+            if (rule->corruptAt >= 0 && !bytes.isEmpty()) {
+                QByteArray changed = bytes;
+                const qsizetype at = qsizetype(qMin<qint64>(rule->corruptAt, bytes.size() - 1));
+                changed[at] = char(changed[at] ^ 0x01);
+                return m_inner->write(changed);
+            }
             if (rule->partialBytes > 0)
                 (void)m_inner->write(bytes.left(rule->partialBytes));
             return FaultyFileSystem::failureOf(*rule, m_path);
@@ -286,6 +300,11 @@ void FaultyFileSystem::failWriteAfter(int nth, qint64 bytes, FailureKind kind)
     Rule &rule = add(Op::Write, nth);
     rule.kind = kind;
     rule.partialBytes = bytes;
+}
+
+void FaultyFileSystem::corruptWrite(int nth, qint64 offset)
+{
+    add(Op::Write, nth).corruptAt = offset;
 }
 
 void FaultyFileSystem::before(Op op, int nth, std::function<void()> action)

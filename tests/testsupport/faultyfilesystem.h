@@ -49,6 +49,7 @@ public:
         LockExisting,
         LockedWrite,  // an append to a locked file
         LockedRemove, // the removal of a locked file's name
+        DropCache,    // the request to forget an open file's cached pages
         // The answers without a failure: a rule makes the folder not writable, the volume list
         // empty, the volume root "/".
         WritableFolder,
@@ -69,6 +70,9 @@ public:
         FailureKind kind = FailureKind::Other;
         QString reason = QStringLiteral("Injected failure");
         qint64 partialBytes = -1;
+        // For Write: the block is written whole, but with its byte at this offset (the last byte
+        // of a shorter block) changed, and the call succeeds, as a bad cable or disk does.
+        qint64 corruptAt = -1;
         // When set, run before the call and let the call go through (no failure).
         std::function<void()> before;
         int matched = 0;
@@ -86,6 +90,8 @@ public:
     void failOn(Op op, const QString &suffix, FailureKind kind = FailureKind::Other);
     // Fails the n-th write after writing `bytes` of its block, as a full disk does.
     void failWriteAfter(int nth, qint64 bytes, FailureKind kind = FailureKind::NoSpace);
+    // Writes the n-th write's block with its byte at `offset` changed, and reports success.
+    void corruptWrite(int nth, qint64 offset = 0);
     // Runs `action` just before the n-th call of `op` (e.g. to make a target appear meanwhile).
     void before(Op op, int nth, std::function<void()> action);
 

@@ -13,6 +13,7 @@ inline const QString moveLabel = QStringLiteral(u"Move\u3000\u3000\u3000 \u3000"
 inline const QString clashLabel = QStringLiteral(u"Error(同名) ");
 inline const QString failedLabel = QStringLiteral(u"Error(失敗) ");
 inline const QString unreadableDateLabel = QStringLiteral(u"Error(Exif)\u3000");
+inline const QString identicalLabel = QStringLiteral(u"Skip(同一) ");
 // Between the source and the target of a transfer's line.
 inline const QString arrow = QStringLiteral(u" \u2192 ");
 

@@ -84,6 +84,7 @@ private slots:
     void aClockShiftThatIsNoShiftStopsTheRun();
     void theBoxOfTheFoldersBelowTakesTheirFilesToo_data();
     void theBoxOfTheFoldersBelowTakesTheirFilesToo();
+    void theSkipBoxLeavesPicturesThatAreThereAlready();
 
 private:
     // The traced example's folder and window: DSC00123.JPG of 1999:12:25 14:05:09, the format
@@ -518,6 +519,30 @@ void tst_StartWindowRun::theBoxOfTheFoldersBelowTakesTheirFilesToo()
     // The file worked on last was the one of the folder below: the preview shows none of the
     // folder's own files under its name.
     QCOMPARE(find<QLineEdit>(w, "Text1")->text(), u"filename"_s);
+}
+
+// The box 同一は飛ばす, off at the start so that a run copies as it always did, leaves a picture
+// whose bytes are in its destination folder already where it is, as pilo-cli run
+// --skip-identical does.
+void tst_StartWindowRun::theSkipBoxLeavesPicturesThatAreThereAlready()
+{
+    StartFixture f;
+    StartWindow &w = tracedExample(f);
+    QCheckBox *skip = find<QCheckBox>(w, "Cskip");
+    QVERIFY(!skip->isChecked());
+    press(w, "Czen");
+    press(w, "Command2");
+    const QString target = f.photo(u"199912/991225_01.JPG"_s);
+    QVERIFY(QFile::exists(target));
+
+    QTest::mouseClick(skip, Qt::LeftButton, {}, QPoint(4, skip->height() / 2));
+    QVERIFY(skip->isChecked());
+    press(w, "Czen");
+    press(w, "Command2");
+    QCOMPARE(
+        entries(find<QListWidget>(w, "pic2List1")),
+        QStringList{identicalLabel + f.photo(u"DSC00123.JPG"_s) + arrow + target + u"(Exif)"_s});
+    QCOMPARE(filesUnder(f.photo(u"199912"_s)), QStringList{u"991225_01.JPG"_s});
 }
 
 QTEST_MAIN(tst_StartWindowRun)
