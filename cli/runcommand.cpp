@@ -4,6 +4,7 @@
 #include "stopsignals.h"
 
 #include "conversionrun.h"
+#include "dryrun.h"
 #include "dryrunfilesystem.h"
 #include "failuretext.h"
 #include "filelist.h"
@@ -44,10 +45,7 @@ RunOptions runOptionsOf(const Arguments &arguments)
 // The report, when asked for, is the one file it writes.
 QString dryRunSummary(const RunSummary &summary)
 {
-    return u"試行のみ: 画像もフォルダも変更していません（変換 %1、スキップ %2、失敗 %3）"_s
-        .arg(summary.transferred)
-        .arg(summary.skipped)
-        .arg(summary.failed);
+    return u"試行のみ: 画像もフォルダも変更していません（"_s + dryRunCounts(summary) + u'）';
 }
 
 } // namespace

@@ -68,6 +68,15 @@ private:
 
 } // namespace
 
+QString dryRunCounts(const RunSummary &summary)
+{
+    QString counts = QStringLiteral(u"変換 %1").arg(summary.transferred);
+    if (summary.identical > 0)
+        counts += QStringLiteral(u"、同一 %1").arg(summary.identical);
+    return counts
+           + QStringLiteral(u"、スキップ %1、失敗 %2").arg(summary.skipped).arg(summary.failed);
+}
+
 DryRunLine::Kind dryRunKind(const QString &line, const QString &format)
 {
     if (line.startsWith(ResultLabels::clash))
@@ -76,6 +85,8 @@ DryRunLine::Kind dryRunKind(const QString &line, const QString &format)
         return DryRunLine::Kind::Undated;
     if (line.startsWith(ResultLabels::failed))
         return DryRunLine::Kind::Failed;
+    if (line.startsWith(ResultLabels::identical))
+        return DryRunLine::Kind::Identical;
     // A time stamp the format does not ask for stands in for a date the file does not hold.
     if (line.endsWith(u"(Time)") && !holdsTimeStampToken(format))
         return DryRunLine::Kind::TimeStamp;

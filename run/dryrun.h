@@ -20,6 +20,7 @@ struct DryRunLine
     enum class Kind {
         Transfer,  // the file would be copied, renamed or moved
         TimeStamp, // the same, named by its time stamp since no date could be read from it
+        Identical, // left where it is: its bytes are in its destination folder already
         Clash,     // its new name is taken
         Undated,   // no date could be read from it, and it would not be transferred
         Failed,    // it could not be transferred
@@ -35,6 +36,9 @@ struct DryRun
     QList<DryRunLine> lines;
     RunSummary summary;
 };
+
+// How many files the run would transfer, leave as identical, skip and fail, in a few words.
+QString dryRunCounts(const RunSummary &summary);
 
 // The kind of a result line, from its labels; `format` is the file-name format, which may name
 // every file by its time stamp.

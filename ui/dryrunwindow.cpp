@@ -29,6 +29,9 @@ std::optional<Mark> markOf(DryRunLine::Kind kind)
     case DryRunLine::Kind::TimeStamp:
         return Mark{QColor(0x80, 0x60, 0x00),
                     u"日付を読めないので、タイムスタンプの日時で名付けます"_s};
+    case DryRunLine::Kind::Identical:
+        return Mark{QColor(0x00, 0x60, 0x90),
+                    u"同じ内容のファイルが保存先にすでにあるので、そのままにします"_s};
     case DryRunLine::Kind::Clash:
         return Mark{QColor(0xC0, 0x00, 0x00), u"同名のファイルがあるので変換されません"_s};
     case DryRunLine::Kind::Undated:
@@ -77,11 +80,7 @@ void DryRunWindow::showRun(const DryRun &run)
             item->setToolTip(mark->why);
         }
     }
-    const RunSummary &s = run.summary;
-    summary->setText(
-        u"変換 %1、スキップ %2、失敗 %3（まだ何も変更していません）"_s.arg(s.transferred)
-            .arg(s.skipped)
-            .arg(s.failed));
+    summary->setText(dryRunCounts(run.summary) + u"（まだ何も変更していません）"_s);
     QDialog::show();
     raise();
     activateWindow();

@@ -53,6 +53,8 @@ struct Card : PictureFolder
         add(u"IMG_0006.JPG"_s, jpegFile({jfifSegment()}));
         add(u"PICT0007.pmp"_s, pmpFile({24, 9, 15, 9, 0, 0}, jpegOf("2024:09:15 09:00:00")));
         add(u"240914_02.JPG"_s, "a picture of another day"_ba);
+        // The same picture a second time, which a copy that skips identical files leaves.
+        add(u"IMG_0008.JPG"_s, jpegOf("2024:09:14 10:00:00"));
         add(u".pilo-tmp-0123abc"_s, "left by a killed run"_ba);
         // A second folder of the card, taken only by a run over the folders below.
         makeFolders(at(u"101CANON"_s));
@@ -147,6 +149,12 @@ void tst_DryRun::aDryRunPrintsTheRunsLinesAndChangesNothing_data()
         << QStringList{u"--format"_s, numbered, u"--recursive"_s, u"--move"_s} << u"out/@Y4@M2"_s;
     QTest::newRow("a whole card renamed in place, each file in its own folder")
         << QStringList{u"--format"_s, numbered, u"--recursive"_s, u"--move"_s} << QString();
+    QTest::newRow("a copy that skips a picture it copied already, each copy read back")
+        << QStringList{u"--format"_s, numbered, u"--skip-identical"_s, u"--verify"_s}
+        << u"out/@Y4@M2"_s;
+    QTest::newRow("a move that skips a picture it moved already")
+        << QStringList{u"--format"_s, numbered, u"--skip-identical"_s, u"--move"_s}
+        << u"out/@Y4@M2"_s;
     QTest::newRow("a shifted clock numbering across midnight")
         << QStringList{u"--format"_s, numbered, u"--shift"_s, u"+00:30"_s, u"--move"_s}
         << QString();

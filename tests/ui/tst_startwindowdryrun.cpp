@@ -81,6 +81,7 @@ private slots:
     void theListIsOfTheSelectedFilesOnly();
     void aFileNamedByItsTimeStampIsMarked();
     void theFoldersBelowAreListedAsTheRunTakesThem();
+    void aFileLeftAsIdenticalIsMarked();
 };
 
 void tst_StartWindowDryRun::theListIsTheCommandLinesDryRunAndChangesNothing()
@@ -207,6 +208,28 @@ void tst_StartWindowDryRun::theFoldersBelowAreListedAsTheRunTakesThem()
     cliLines.replaceInStrings(cli.filePath(u"src"_s), f.pictures.path());
     QCOMPARE(cliLines.size(), 8); // the files of 202409 and 101CANON too
     QCOMPARE(entries(find<QListWidget>(w, "dryRunList")), cliLines);
+}
+
+// With "同一は飛ばす" a second copy of a picture is left where it is, as the run would leave it.
+void tst_StartWindowDryRun::aFileLeftAsIdenticalIsMarked()
+{
+    StartFixture f;
+    writeCard(f.pictures.path());
+    writeBytes(f.photo(u"IMG_0007.JPG"_s), exifJpeg("2024:09:14 10:00:00"));
+    f.settings({u"J*.JPG"_s, u"C1"_s, u"S1"_s, u"H1"_s, u"T2"_s, u"F@Y2@M2@D2_@N2"_s, u"Mcopied"_s,
+                u"Ecopied"_s});
+    StartWindow &w = f.start();
+    find<QCheckBox>(w, "Cskip")->setChecked(true);
+    press(w, "Czen");
+
+    press(w, "Command4");
+
+    auto *list = find<QListWidget>(w, "dryRunList");
+    QCOMPARE(list->count(), 7);
+    QCOMPARE(list->item(6)->data(DryRunWindow::kindRole).toInt(), int(DryRunLine::Kind::Identical));
+    QVERIFY(entries(list).at(6).startsWith(u"Skip(同一) "_s + f.photo(u"IMG_0007.JPG"_s)));
+    QVERIFY(find<QLabel>(w, "dryRunSummary")->text().startsWith(u"変換 5、同一 1、スキップ 1"_s));
+    QVERIFY(!QFileInfo::exists(f.photo(u"copied"_s)));
 }
 
 QTEST_MAIN(tst_StartWindowDryRun)
