@@ -29,6 +29,12 @@ const Option fallback{
     u"--fallback"_s, {}, u"日付を読めないファイルはタイムスタンプの日時で名付けます"_s};
 const Option startOption{start, u"開始値"_s, u"通し番号の開始値（既定は 0001）"_s};
 const Option stepOption{step, u"増分"_s, u"通し番号の増分（既定は 001）"_s};
+const Option patternOption{u"--pattern"_s, u"パターン"_s,
+                           u"ファイルパターン（既定は *.JPG;*.pmp、複数は ; で区切ります）"_s};
+const Option separateOption{
+    u"--separate"_s,
+    {},
+    u"拡張子だけが違うファイル（RAW と JPEG、サイドカー）も 1 つずつ別の番号にします"_s};
 const Option shiftOption{
     shift, u"±時:分[:秒]"_s,
     u"読んだ日時に足す時刻補正（±時:分[:秒] または ±日:時:分:秒。タイムスタンプの日時には足しません）"_s};
@@ -110,7 +116,7 @@ const QList<Command> &commands()
         {{u"list"_s,
           u"フォルダのうちパターンに合うファイルを、メイン画面と同じ順に 1 行に 1 つ表示します（名前、タブ、並べ替えのキー。日付のないファイルは ZZZ）。"_s,
           {{u"フォルダ"_s}, {u"パターン"_s}, {textsOf(sortOrderWords).join(u'|')}},
-          {recursiveOption}},
+          {shiftOption, recursiveOption}},
          runList,
          Application::NotNeeded},
         {{u"preview"_s,
@@ -119,7 +125,8 @@ const QList<Command> &commands()
            {u"ファイル名"_s},
            {u"名前フォーマット"_s},
            {u"フォルダ名フォーマット"_s, Count::Optional}},
-          {fallback, startOption, stepOption, shiftOption, recursiveOption}},
+          {fallback, startOption, stepOption, shiftOption, recursiveOption, patternOption,
+           separateOption}},
          runPreview,
          Application::Needed},
         {{u"run"_s,
@@ -127,8 +134,7 @@ const QList<Command> &commands()
           {},
           {
               {u"--dir"_s, u"フォルダ"_s, u"変換するファイルのフォルダ（必須）"_s, {}, true},
-              {u"--pattern"_s, u"パターン"_s,
-               u"ファイルパターン（既定は *.JPG;*.pmp、複数は ; で区切ります）"_s},
+              patternOption,
               {u"--order"_s, {}, u"変換する順（一覧の並べ方）"_s, textsOf(sortOrderWords)},
               recursiveOption,
               {u"--format"_s,
@@ -145,6 +151,7 @@ const QList<Command> &commands()
                textsOf(letterCaseWords)},
               {u"--pmp-cut"_s, {}, u"PMP ファイルを JPEG ファイルに切り出します"_s},
               {u"--set-time"_s, {}, u"新しいファイルのタイムスタンプを読んだ日時にします"_s},
+              separateOption,
               {u"--skip-identical"_s,
                {},
                u"保存先フォルダに同じ内容のファイルが（名前を問わず）あるファイルは、コピーも移動もせずに飛ばします（Skip(同一)。移動でも元ファイルは残します）"_s},

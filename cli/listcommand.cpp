@@ -25,6 +25,9 @@ int runList(CliPlatform &platform, const Arguments &given)
         return given.refuse(
             u"並べ方は %1 のどれかです: %2"_s.arg(textsOf(sortOrderWords).join(u"、"_s), order));
     const SortOrder sortOrder = word->meaning;
+    const std::optional<ClockShift> shift = clockShift(given);
+    if (!shift)
+        return given.refuse(clockShiftFault(given));
     const QString folder = absolutePath(platform.system.currentFolder(), arguments[0]);
 
     // As the window builds the list from its folder and pattern, but with the pattern set first,
@@ -34,6 +37,7 @@ int runList(CliPlatform &platform, const Arguments &given)
     MainState ms;
     FolderTree tree;
     FileList &list = tree.top();
+    list.setClockShift(*shift);
     const Result<void> taken = list.filepaChange(ms, fs, arguments[1], folder, sortOrder);
     if (Result<void> read = list.dir1Change(ms, fs, folder, sortOrder); !read) {
         printError(u"フォルダを読めません: %1 (%2)"_s.arg(folder, failureReason(read.failure())));

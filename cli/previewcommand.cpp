@@ -1,6 +1,8 @@
 #include "commands.h"
 #include "output.h"
 
+#include "failuretext.h"
+#include "filelist.h"
 #include "filenaming.h"
 #include "mainstate.h"
 #include "platformterms.h"
@@ -67,7 +69,9 @@ int runPreview(CliPlatform &platform, const Arguments &arguments)
         return 1;
     }
 
-    // The state as the window's activation leaves it, then the preview of the one entry.
+    // The state as the window's activation leaves it, then the preview of the one entry, among
+    // the files of the pattern as the run lists them: those whose names differ from its own only
+    // in the extension are named with it as one shot.
     MainState ms;
     ms.dtyear = u"1999"_s;
     ms.dtmonth = ms.dtday = ms.dthour = ms.dtmin = ms.dtsec = u"01"_s;
@@ -75,8 +79,24 @@ int runPreview(CliPlatform &platform, const Arguments &arguments)
     ms.curdir = fileFolder;
     // As the run: a relative folder format names a folder in the folder asked for.
     controls.folderBase = folderWithoutSeparator(folder);
+    Shot shot;
+    if (!arguments.isSet(u"--separate"_s)) {
+        const QString pattern = arguments.value(u"--pattern"_s, u"*.JPG;*.pmp"_s);
+        MainState listing;
+        FileList list;
+        const Result<void> taken
+            = list.filepaChange(listing, fs, pattern, fileFolder, SortOrder::Name);
+        if (!taken) {
+            printError(u"このパターンは使えません: %1 (%2)"_s.arg(pattern,
+                                                                  failureReason(taken.failure())));
+            return 2;
+        }
+        // A folder that cannot be listed previews the file alone.
+        if (list.dir1Change(listing, fs, fileFolder, SortOrder::Name))
+            shot = previewShot(fs, ms.curdir, list.lfile().entries, entry);
+    }
     PreviewTexts texts;
-    flclick(ms, fs, entry, controls, texts);
+    flclick(ms, fs, entry, controls, texts, shot);
     printLine(texts.text1);
     printLine(texts.text2);
     printLine(texts.text3);

@@ -28,6 +28,7 @@ RunOptions runOptionsOf(const Arguments &arguments)
     if (arguments.isSet(u"--move"_s))
         options.mode = TransferMode::RenameMove;
     options.setTime = arguments.isSet(u"--set-time"_s);
+    options.separate = arguments.isSet(u"--separate"_s);
     options.skipIdentical = arguments.isSet(u"--skip-identical"_s);
     options.verify = arguments.isSet(u"--verify"_s);
     NamingControls &naming = options.naming;
@@ -90,6 +91,7 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
     // The pattern first, so that the folder is read once (see the list command).
     FolderTree tree;
     FileList &list = tree.top();
+    list.setClockShift(*shift);
     const Result<void> taken = list.filepaChange(ms, fs, pattern, folder, order);
     if (Result<void> read = list.dir1Change(ms, fs, folder, order); !read) {
         printError(u"フォルダを読めません: %1 (%2)"_s.arg(folder, failureReason(read.failure())));

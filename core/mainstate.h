@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -109,6 +110,10 @@ struct MainState
     qint16 addtarget = 0;  // box the quick-add panel serves: 1 folder formats, 2 file-name formats
     qint16 exiffallback = 0; // 1: an unreadable image date falls back to the time stamp
     qint16 pmpcut = 0;       // 1 when the current file is a PMP file cut into a JPEG file
+
+    // The extensions of the other files of the shot being named (IMG_0001.JPG beside
+    // IMG_0001.CR2): its number must be free under each of them too. Empty for a file alone.
+    QStringList shotexts;
 
     static constexpr qsizetype dtstampLength = 20;
 

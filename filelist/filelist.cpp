@@ -152,13 +152,16 @@ FileList::SortKeys FileList::dateKeys(MainState &ms, FileSystem &fs, bool reuse,
     sort.keys.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
         progressAt(i);
-        const FileDate date = kept[i] ? kept[i]->date : dates.next();
+        const FileDate read = kept[i] ? kept[i]->date : dates.next();
+        // The dates are kept as read, and ordered as the naming takes them.
+        FileDate date = read;
+        m_shift.applyTo(date);
         ms.datesrc = qint16(date.source);
         ms.readerr = qint16(date.status);
         ms.dtstamp = date.stamp;
         if (reuse) {
             const EntryInfo &entry = m_file1.entries()[i];
-            m_dates.insert(names[i], {entry.size, entry.modified, date});
+            m_dates.insert(names[i], {entry.size, entry.modified, read});
         }
         sort.keys << (date.dated() ? date.stamp : noDateKey);
         sort.fractions << (date.dated() ? date.subSecond : QString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clockshift.h"
 #include "filedate.h"
 #include "folderfiles.h"
 #include "mainstate.h"
@@ -63,6 +64,10 @@ public:
     // every change of the pattern, and reading thousands of files each time is what takes long.
     // Each rebuild then looks every file up once.
     void reuseDates(bool reuse) { m_file1.keepTimes(m_reuseDates = reuse); }
+    // The clock shift added to every date read for the "Exif情報" order (none: the dates as
+    // read), as the naming adds it.
+    void setClockShift(const ClockShift &shift) { m_shift = shift; }
+    const ClockShift &clockShift() const { return m_shift; }
     // Called every few files while a rebuild looks the files up (the time stamp or the date
     // orders), so that a window can repaint meanwhile: on a memory card, reading tens of
     // thousands of files takes minutes.
@@ -106,6 +111,7 @@ private:
     QString m_datesFolder;
     QHash<QString, KnownDate> m_dates;
     std::function<void()> m_progress;
+    ClockShift m_shift;
 };
 
 } // namespace pilo

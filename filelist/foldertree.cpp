@@ -27,6 +27,7 @@ void FolderTree::readBelow(MainState &ms, FileSystem &fs, SortOrder order)
             }
             FileList list;
             list.onProgress(m_progress);
+            list.setClockShift(top().clockShift());
             // The pattern first, so that the folder is read once.
             (void)list.filepaChange(ms, fs, top().file1().pattern(), path, order);
             if (Result<void> read = list.dir1Change(ms, fs, path, order); !read) {

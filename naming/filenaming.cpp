@@ -4,6 +4,7 @@
 #include "filesystem.h"
 #include "nameformat.h"
 #include "platformterms.h"
+#include "shots.h"
 
 namespace pilo {
 
@@ -185,19 +186,62 @@ std::optional<QString> badFolderParts(QStringView folder)
     return std::nullopt;
 }
 
+namespace {
+
+// The file of `shot` whose date names it: the first of the best date source (shotDateRank()),
+// each file's date read into its memo.
+qsizetype datingFile(MainState &ms, FileSystem &fs, const Shot &shot,
+                     const NamingControls &controls, QList<DateMemo> &memos)
+{
+    qsizetype best = 0;
+    int bestRank = 0;
+    QString text2;
+    memos.resize(shot.files.size());
+    for (qsizetype i = 0; i < shot.files.size(); ++i) {
+        fileinfo(ms, fs, shot.files[i], controls, text2, &memos[i], nullptr, NamingDepth::DateOnly);
+        const int rank = shotDateRank(ms.datesrc);
+        if (i == 0 || rank < bestRank) {
+            best = i;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 void flclick(MainState &ms, FileSystem &fs, const std::optional<QString> &currentEntry,
-             const NamingControls &controls, PreviewTexts &texts)
+             const NamingControls &controls, PreviewTexts &texts, const Shot &shot)
 {
     if (!currentEntry)
         return;
+    // A shot is named by the file that dates it, under a number free for all its extensions; the
+    // entry takes that name with its own extension.
+    QList<DateMemo> memos(1);
+    QString named = *currentEntry;
+    if (!shot.alone() && shot.files.contains(*currentEntry)) {
+        const qsizetype dating = datingFile(ms, fs, shot, controls, memos);
+        named = shot.files[dating];
+        memos = {memos[dating]};
+        for (const QString &file : shot.files + shot.sidecars) {
+            if (file != named)
+                ms.shotexts << nameExtension(file);
+        }
+    }
     // The number must be free in the folder the file goes to, which may depend on the file's
     // date: name it in the current folder first, then again once the folder is known.
     ms.destdir = folderWithSeparator(ms.curdir);
-    fileinfo(ms, fs, *currentEntry, controls, texts.text2);
+    fileinfo(ms, fs, named, controls, texts.text2, &memos[0]);
     const QString firstFolder = ms.destdir;
     const std::optional<QString> badFolder = setDestdir(ms, fs, controls);
     if (ms.destdir != firstFolder)
-        fileinfo(ms, fs, *currentEntry, controls, texts.text2);
+        fileinfo(ms, fs, named, controls, texts.text2, &memos[0]);
+    if (named != *currentEntry) {
+        ms.newname = ms.newname.chopped(nameExtension(named).size()) + nameExtension(*currentEntry);
+        ms.curname = *currentEntry;
+        ms.srcpath = joinPath(ms.curdir, *currentEntry);
+    }
+    ms.shotexts.clear();
 
     texts.text3 = ms.destdir + ms.newname;
     if (ms.datesrc == DateSrc::noDate) {

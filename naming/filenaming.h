@@ -4,6 +4,7 @@
 #include "filedate.h"
 #include "mainstate.h"
 #include "sequence.h"
+#include "shots.h"
 #include "writtenform.h"
 
 #include <QDateTime>
@@ -85,7 +86,9 @@ std::optional<QString> badFolderParts(QStringView folder);
 
 // The preview of the current entry of `Lfile` (none: nothing happens): names it in the folder
 // it goes to, and shows the old name, the date source and the new path, or why there is none.
+// An entry of a shot of several files shows the name the shot gives it: dated by the shot's
+// dating file and numbered free for every extension of the shot.
 void flclick(MainState &ms, FileSystem &fs, const std::optional<QString> &currentEntry,
-             const NamingControls &controls, PreviewTexts &texts);
+             const NamingControls &controls, PreviewTexts &texts, const Shot &shot = {});
 
 } // namespace pilo

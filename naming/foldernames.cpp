@@ -223,6 +223,15 @@ std::optional<std::pair<qsizetype, qsizetype>> numberWindow(const FolderNames::S
 
 bool FolderNames::Resume::mayBeCandidate(const QString &name, bool exact)
 {
+    // A name under another extension of a shot frees the number as much.
+    for (const QString &tail : search.otherTails) {
+        Resume other;
+        other.search = search;
+        other.search.nametail = tail;
+        other.search.otherTails.clear();
+        if (other.mayBeCandidate(name, exact))
+            return true;
+    }
     if (name.isNull() || (!exact && volumeRulesMayApply(name)))
         return true;
     if (!window) {

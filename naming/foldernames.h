@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -53,12 +54,14 @@ public:
         int start = 0;
         int step = 0;
         WrittenForm form;
+        // The tails of the other files of a shot, each of which must be free as well.
+        QStringList otherTails;
 
         bool operator==(const Search &) const = default;
         friend size_t qHash(const Search &s, size_t seed = 0)
         {
             return qHashMulti(seed, s.destdir, s.namehead, s.nametail, s.digits, s.start, s.step,
-                              s.form.pmpCut, int(s.form.letterCase));
+                              s.form.pmpCut, int(s.form.letterCase), s.otherTails);
         }
     };
     // What is known of one search: where it ended last, and how many names had left its folder

@@ -3,10 +3,12 @@
 #include "foldernames.h"
 #include "namelookup.h"
 #include "numbervalue.h"
+#include "shots.h"
 
 #include <QSet>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -46,9 +48,20 @@ void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes 
     int n = numberValue(boxes.tno);
     if (n > limit - 1)
         n = 1; // a start that does not fit the digits counts from 1, not from 0
+    // The other files of a shot take the same number under their own extensions: a candidate
+    // is free only when it is free under every one of them.
+    QStringList otherTails;
+    if (state.dirmode == 0 && !state.shotexts.isEmpty()) {
+        const qsizetype own = nameExtension(state.curname).size();
+        const QString beforeExtension
+            = state.nametail.chopped(std::min(own, state.nametail.size()));
+        for (const QString &extension : state.shotexts)
+            otherTails << beforeExtension + extension;
+    }
     FolderNames::Resume *memo = nullptr;
     if (names) {
-        memo = &names->memo({state.destdir, state.namehead, state.nametail, digits, n, step, form});
+        memo = &names->memo(
+            {state.destdir, state.namehead, state.nametail, digits, n, step, form, otherTails});
         if (const std::optional<int> resume = names->resumeAt(*memo))
             n = *resume;
     }
@@ -58,7 +71,7 @@ void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes 
     // count that walks down the 16-bit range meets each taken name many times: each number text
     // is then looked up once. A count upwards from zero never repeats and keeps no set.
     const bool mayRepeat = step < 0 || n < 0;
-    QSet<QString> taken;
+    QSet<QString> passed;
     for (;;) {
         // Zero-filled on the left and cut to the digit count; a minus sign stays inside the cut.
         state.seqtext = numberText(n, digits);
@@ -69,13 +82,19 @@ void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes 
         n += step;
         if (n >= limit)
             break; // the digits ran out: the name stands and the transfer reports the clash
-        if (!mayRepeat || !taken.contains(state.seqtext)) {
-            const QString written = form.apply(candidate);
-            if (!(names ? names->taken(state.destdir, written)
-                        : nameTaken(fs, state.destdir, written)))
+        if (!mayRepeat || !passed.contains(state.seqtext)) {
+            const auto taken = [&](const QString &name) {
+                const QString written = form.apply(name);
+                return names ? names->taken(state.destdir, written)
+                             : nameTaken(fs, state.destdir, written);
+            };
+            if (!taken(candidate)
+                && std::none_of(otherTails.cbegin(), otherTails.cend(), [&](const QString &tail) {
+                       return taken(state.namehead + state.seqtext + tail);
+                   }))
                 break;
             if (mayRepeat)
-                taken.insert(state.seqtext);
+                passed.insert(state.seqtext);
         }
         // Without a step the same name would come back for ever, and below the 16-bit range the
         // count cannot go on: either way the name stands as when the digits run out.

@@ -14,6 +14,7 @@
 #include "runlog.h"
 #include "runmessages.h"
 #include "selecteddates.h"
+#include "shots.h"
 #include "system.h"
 #include "systemreason.h"
 #include "transfer.h"
@@ -22,6 +23,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace pilo {
 
@@ -40,11 +42,15 @@ public:
         , m_transfers(ms, options, panel.results(), platform)
     {}
 
-    // The run comes to the list `lfile` of the files of `folder`: their dates are read ahead.
-    void enter(const QString &folder, const ListContent &lfile)
+    // The run comes to the list `list` of the files of `folder`: their dates are read ahead, and
+    // the shots of its files are found among them and the folder's sidecars.
+    void enter(const QString &folder, const FileList &list)
     {
-        m_dates.emplace(m_platform.files, folder, lfile);
+        m_dates.emplace(m_platform.files, folder, list.lfile());
         m_datesFolder = folder;
+        m_list = &list;
+        if (!m_options.separate)
+            m_shotIndex = ShotIndex(list.lfile().entries, unlistedFiles(folder, list.lfile()));
     }
 
     // The run comes to the entry `e`: its folder is `curdir` from here on, before it is shown, so
@@ -52,15 +58,26 @@ public:
     void reach(const RunEntry &e) { m_ms.curdir = e.folder; }
 
     // Works on the entry `e`, reached and already shown in `Text1`. A copy may only be staged:
-    // it is counted when its group is put in place.
+    // it is counted when its group is put in place. The first file of a shot names the shot;
+    // every file of it takes that name with its own extension.
     void handle(const RunEntry &e)
     {
-        m_transfers.begin(e);
+        ShotRun *shot = shotOf(e.folder, e.entry);
+        RunEntry entry = e;
+        if (shot) {
+            const bool leads = e.entry == shot->shot.files.first();
+            if (leads || !shot->decided)
+                decide(*shot);
+            entry.keepsNumber = !leads;
+            m_followers.removeIf(
+                [&e](const RunEntry &f) { return f.folder == e.folder && f.entry == e.entry; });
+        }
+        m_transfers.begin(entry);
         if (!e.exactName) {
             refuseBadName(e.entry);
             return;
         }
-        const std::optional<Failure> folderFault = name(e);
+        const std::optional<Failure> folderFault = shot ? nameInShot(*shot, e.entry) : name(e);
         if (m_ms.datesrc == DateSrc::noDate) {
             skipUndated();
             return;
@@ -74,6 +91,47 @@ public:
     }
 
     std::optional<RunEntry> takeAgain() { return m_transfers.takeAgain(); }
+
+    // The next file of the shot just named, before the next entry of the list; `first` when it
+    // is reached for the first time.
+    std::optional<RunEntry> takeFollower(bool &first)
+    {
+        if (m_followers.isEmpty())
+            return std::nullopt;
+        RunEntry next = m_followers.takeFirst();
+        const QString path = joinPath(next.folder, next.entry);
+        first = !m_reached.contains(path);
+        m_reached.insert(path);
+        return next;
+    }
+    bool hasFollowers() const { return !m_followers.isEmpty(); }
+    // Whether the entry `entry` of the list of `folder` went with a shot reached before.
+    bool takenWithShot(const QString &folder, const QString &entry) const
+    {
+        return m_shotOf.contains(joinPath(folder, entry));
+    }
+    // The entry `index` of the list entered last, of `folder`, is reached: it leads the shot of
+    // the entries of its stem selected now and not yet reached, and of its sidecars. Returns how
+    // many sidecars join the run with it.
+    int formShot(const QString &folder, qsizetype index)
+    {
+        const ListContent &lfile = m_list->lfile();
+        m_reached.insert(joinPath(folder, lfile.entries[index]));
+        if (m_options.separate || !m_list->file1().isExactName(lfile.entries[index]))
+            return 0;
+        Shot shot = m_shotIndex.of(index, [&](qsizetype i) {
+            return lfile.selected.value(i) && m_list->file1().isExactName(lfile.entries[i])
+                   && !takenWithShot(folder, lfile.entries[i]);
+        });
+        shot.sidecars.removeIf([&](const QString &name) { return takenWithShot(folder, name); });
+        if (shot.alone())
+            return 0;
+        m_shots.append(ShotRun{std::move(shot), folder, {}, {}, {}, {}, false});
+        const ShotRun &added = m_shots.last();
+        for (const QString &name : added.shot.files + added.shot.sidecars)
+            m_shotOf.insert(joinPath(folder, name), m_shots.size() - 1);
+        return int(added.shot.sidecars.size());
+    }
     bool hasStaged() const { return m_transfers.hasStaged(); }
     void settleAll() { m_transfers.settleAll(); }
     void flushNewNames() { m_transfers.flushNewNames(); }
@@ -81,6 +139,126 @@ public:
     const RunCounts &counts() const { return m_transfers.counts(); }
 
 private:
+    // A shot of the run, in its folder, and what its first file decided for all of its files: the
+    // date (of its dating file), the destination folder and the new name without the extension.
+    struct ShotRun
+    {
+        Shot shot;
+        QString folder;
+        DateMemo dating;
+        QString destdir;
+        std::optional<Failure> folderFault;
+        QString stem;
+        bool decided = false;
+    };
+
+    ShotRun *shotOf(const QString &folder, const QString &entry)
+    {
+        const auto found = m_shotOf.constFind(joinPath(folder, entry));
+        return found == m_shotOf.cend() ? nullptr : &m_shots[*found];
+    }
+
+    // The files of `folder` that its list `lfile` does not show, where sidecars are looked for,
+    // from the run's index of folder names (a run into its own folder lists it once). A folder
+    // that cannot be listed gives none: the shots then go without their sidecars. A name that
+    // cannot be read in the file-name encoding is no sidecar: it could not be given a new name.
+    QStringList unlistedFiles(const QString &folder, const ListContent &lfile)
+    {
+        if (std::none_of(lfile.selected.cbegin(), lfile.selected.cend(), [](bool s) { return s; }))
+            return {};
+        const QHash<QString, EntryInfo::Type> *entries
+            = m_transfers.names().entries(folderWithSeparator(folder));
+        if (!entries)
+            return {};
+        const QSet<QString> listed(lfile.entries.cbegin(), lfile.entries.cend());
+        QStringList unlisted;
+        for (auto it = entries->cbegin(); it != entries->cend(); ++it) {
+            const QString &name = it.key();
+            if (*it == EntryInfo::Type::File && !name.startsWith(u'.') && isSidecarName(name)
+                && !name.contains(QChar::ReplacementCharacter) && !FileActions::isTempName(name)
+                && !listed.contains(name))
+                unlisted << name;
+        }
+        unlisted.sort();
+        return unlisted;
+    }
+
+    // The date of the file `entry` of `folder` (`curdir`) as the naming reads it, into its memo.
+    DateMemo dateOf(const QString &folder, const QString &entry, QString &text2)
+    {
+        MainState &ms = m_ms;
+        // An entry named again after a later folder was entered reads its date itself.
+        const bool readAhead = m_dates && folder == m_datesFolder;
+        DateMemo memo = readAhead ? m_dates->memo(entry) : DateMemo{};
+        memo.folder = m_transfers.held().folder(ms.curdir);
+        fileinfo(ms, m_platform.files, entry, m_options.naming, text2, &memo, &m_transfers.names(),
+                 NamingDepth::DateOnly);
+        if (readAhead)
+            m_dates->named(memo);
+        return memo;
+    }
+
+    // Decides the shot's name: reads the date of each of its files, takes the first of the best
+    // source (a picture's own date before a video's), and names that file in its destination
+    // under the first number free for every extension of the shot. The other files of the shot
+    // are worked on next, before the next entry of the list.
+    void decide(ShotRun &s)
+    {
+        MainState &ms = m_ms;
+        QList<DateMemo> memos;
+        qsizetype dating = 0;
+        int best = 0;
+        QString text2;
+        for (const QString &file : s.shot.files) {
+            memos << dateOf(s.folder, file, text2);
+            const int rank = shotDateRank(ms.datesrc);
+            if (memos.size() == 1 || rank < best) {
+                dating = memos.size() - 1;
+                best = rank;
+            }
+        }
+        const QString &named = s.shot.files[dating];
+        ms.shotexts.clear();
+        for (const QString &file : s.shot.files + s.shot.sidecars) {
+            if (file != named)
+                ms.shotexts << nameExtension(file);
+        }
+        s.folderFault = nameFile(named, memos[dating]);
+        ms.shotexts.clear();
+        s.dating = memos[dating];
+        s.destdir = ms.destdir;
+        s.stem = ms.newname.chopped(nameExtension(named).size());
+        s.decided = true;
+
+        QList<RunEntry> followers;
+        // Every file of a shot has a name that reaches it (formShot()).
+        for (const QString &file : s.shot.files.mid(1) + s.shot.sidecars)
+            followers.append(RunEntry{file, true, 0, s.folder, true});
+        m_followers.removeIf([&](const RunEntry &f) { return shotOf(f.folder, f.entry) == &s; });
+        m_followers = followers + m_followers;
+    }
+
+    // Names a file of a decided shot: the shot's date, folder and name, with its own extension.
+    std::optional<Failure> nameInShot(const ShotRun &s, const QString &entry)
+    {
+        MainState &ms = m_ms;
+        const NamingControls &naming = m_options.naming;
+        QString text2;
+        DateMemo memo = s.dating;
+        memo.path = joinPath(ms.curdir, entry);
+        memo.folder = m_transfers.held().folder(ms.curdir);
+        fileinfo(ms, m_platform.files, entry, naming, text2, &memo, &m_transfers.names(),
+                 NamingDepth::DateOnly);
+        ms.destdir = s.destdir;
+        ms.newname = s.stem + nameExtension(entry);
+        m_panel.results().noteRunFile(ms.srcpath);
+        if (m_options.feedback.showText2)
+            m_options.feedback.showText2(text2);
+        ms.pmpcut = naming.form.switchesPmp(ms.newname) ? 1 : 0;
+        ms.newname = naming.form.switched(ms.newname);
+        return s.folderFault;
+    }
+
     // Named under a name it does not have, the file would read as having no date, and a file that
     // happens to hold the garbled name could be taken for it: it is left alone and reported.
     void refuseBadName(const QString &entry)
@@ -101,28 +279,30 @@ private:
     {
         MainState &ms = m_ms;
         const NamingControls &naming = m_options.naming;
-        FileSystem &fs = m_platform.files;
-        FolderNames &names = m_transfers.names();
-        const QString &entry = e.entry;
         QString text2;
-        // An entry named again after a later folder was entered reads its date itself.
-        const bool readAhead = m_dates && e.folder == m_datesFolder;
-        DateMemo memo = readAhead ? m_dates->memo(entry) : DateMemo{};
-        memo.folder = m_transfers.held().folder(ms.curdir);
-        fileinfo(ms, fs, entry, naming, text2, &memo, &names, NamingDepth::DateOnly);
-        if (readAhead)
-            m_dates->named(memo);
-        const std::optional<Failure> folderFault = destination();
-        // Before the numbering, so that what a killed run left counts for no name.
-        if (!folderFault)
-            removeStaleTemps(ms.destdir);
-        fileinfo(ms, fs, entry, naming, text2, &memo, &names);
+        DateMemo memo = dateOf(e.folder, e.entry, text2);
+        const std::optional<Failure> folderFault = nameFile(e.entry, memo, &text2);
         m_panel.results().noteRunFile(ms.srcpath);
         if (m_options.feedback.showText2)
             m_options.feedback.showText2(text2);
 
         ms.pmpcut = naming.form.switchesPmp(ms.newname) ? 1 : 0;
         ms.newname = naming.form.switched(ms.newname);
+        return folderFault;
+    }
+
+    // The destination folder of `entry`, its date in `memo` already read, and its numbered name
+    // free there. Returns why the folder cannot be used.
+    std::optional<Failure> nameFile(const QString &entry, DateMemo &memo, QString *text2 = nullptr)
+    {
+        MainState &ms = m_ms;
+        QString unused;
+        const std::optional<Failure> folderFault = destination();
+        // Before the numbering, so that what a killed run left counts for no name.
+        if (!folderFault)
+            removeStaleTemps(ms.destdir);
+        fileinfo(ms, m_platform.files, entry, m_options.naming, text2 ? *text2 : unused, &memo,
+                 &m_transfers.names());
         return folderFault;
     }
 
@@ -271,6 +451,14 @@ private:
     const RunOptions &m_options;
     RunPlatform m_platform;
     TransferGroups m_transfers;
+    // The shots of the run, each file (by its path) to its shot, and the files of shots named
+    // that wait for their turn.
+    const FileList *m_list = nullptr; // the list entered last
+    ShotIndex m_shotIndex;            // of the list entered last
+    QList<ShotRun> m_shots;
+    QHash<QString, qsizetype> m_shotOf;
+    QList<RunEntry> m_followers;
+    QSet<QString> m_reached; // the paths of the entries and sidecars reached once
     QSet<QString> m_cleaned;
     QSet<QString> m_folders;
     // The dates of the files of the list the run is in (`m_datesFolder`), read ahead of the run
@@ -312,24 +500,30 @@ struct ListPlace
     qsizetype i = 0;
 };
 
-// The next entry to work on: one to be named again, else the next selected entry of the lists
-// from `at` on (`reached`); none when the lists are done and nothing waits in the group.
+// The next entry to work on: one to be named again, else the next file of a shot, else the next
+// selected entry of the lists from `at` on (`reached`); none when the lists are done and nothing
+// waits in the group. The sidecars that join the run on the way are counted in `sidecars`.
 std::optional<RunEntry> nextEntry(Run &run, const QList<RunList> &lists, ListPlace &at,
-                                  bool &reached)
+                                  bool &reached, int &sidecars)
 {
     for (;;) {
         if (std::optional<RunEntry> again = run.takeAgain()) {
             reached = false;
             return again;
         }
+        if (std::optional<RunEntry> follower = run.takeFollower(reached))
+            return follower;
         while (at.list < lists.size()) {
             if (at.list >= 0) {
                 const RunList &here = lists[at.list];
                 const ListContent &lfile = here.list->lfile();
-                while (at.i < lfile.entries.size() && !lfile.selected.value(at.i))
+                while (at.i < lfile.entries.size()
+                       && (!lfile.selected.value(at.i)
+                           || run.takenWithShot(here.folder, lfile.entries[at.i])))
                     ++at.i;
                 if (at.i < lfile.entries.size()) {
                     reached = true;
+                    sidecars += run.formShot(here.folder, at.i);
                     const QString &entry = lfile.entries[at.i++];
                     return RunEntry{entry, here.list->file1().isExactName(entry), 0, here.folder};
                 }
@@ -337,7 +531,7 @@ std::optional<RunEntry> nextEntry(Run &run, const QList<RunList> &lists, ListPla
             ++at.list;
             at.i = 0;
             if (at.list < lists.size())
-                run.enter(lists[at.list].folder, lists[at.list].list->lfile());
+                run.enter(lists[at.list].folder, *lists[at.list].list);
         }
         // The last files go in place; one that fails there may send others back.
         if (!run.hasStaged())
@@ -348,7 +542,8 @@ std::optional<RunEntry> nextEntry(Run &run, const QList<RunList> &lists, ListPla
 
 // The loop over the selected entries, in list order. The list is read entry by entry as the run
 // reaches it: a change of the selection while the run yields counts for the entries not yet
-// reached. A stop request ends it once the file at work is done and the group is in place.
+// reached. A stop request ends it once the file at work (and the rest of its shot) is done and the
+// group is in place.
 void runOver(Run &run, const QList<RunList> &lists, const RunOptions &options, RunPlatform platform,
              const RunStop &stop, RunSummary &summary)
 {
@@ -357,7 +552,10 @@ void runOver(Run &run, const QList<RunList> &lists, const RunOptions &options, R
         options.feedback.progress(done, summary.selected);
     ListPlace at;
     bool reached = false;
-    while (std::optional<RunEntry> next = nextEntry(run, lists, at, reached)) {
+    int sidecars = 0;
+    while (std::optional<RunEntry> next = nextEntry(run, lists, at, reached, sidecars)) {
+        // A sidecar the pattern did not list is one more file the run is to handle.
+        summary.selected += std::exchange(sidecars, 0);
         run.reach(*next);
         if (options.feedback.showText1)
             options.feedback.showText1(next->entry);
@@ -369,6 +567,9 @@ void runOver(Run &run, const QList<RunList> &lists, const RunOptions &options, R
             if (options.feedback.progress)
                 options.feedback.progress(done, std::max(done, summary.selected));
         }
+        // The files of a shot go together: a stop request waits for the last of them.
+        if (stop.requested && !run.stopped() && run.hasFollowers())
+            continue;
         if (stop.requested && !run.stopped())
             run.settleAll();
         if (run.stopped() || stop.requested)

@@ -62,6 +62,10 @@ struct RunOptions
     NamingControls naming;
     SortOrder order = SortOrder::Name; // `Ops1` to `Ops3`, for the list rebuilt after the run
     bool setTime = false;              // `ChTime` "ﾀｲﾑｽﾀﾝﾌﾟ変更"
+    // Files of the selection whose names differ only in the extension are one shot, named by one
+    // date and one number and transferred together with their sidecars; `--separate` numbers
+    // each file alone.
+    bool separate = false;
     // Whether the list is rebuilt from the disk after the run, for the window to show it. The
     // command line shows no list: reading the folder again (and with "Exif情報" order every
     // file) would be work for nothing.

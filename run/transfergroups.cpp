@@ -45,7 +45,8 @@ TransferGroups::TransferGroups(MainState &ms, const RunOptions &options, ResultL
 
 TransferOutcome TransferGroups::transfer(bool intoFolder)
 {
-    m_group.numbersAgain = m_numbered && m_current.numberedAgain < numberingAttempts;
+    m_group.numbersAgain
+        = m_numbered && !m_current.keepsNumber && m_current.numberedAgain < numberingAttempts;
     const TransferOutcome outcome = intoFolder ? FCOPY2(m_context) : FCOPY(m_context);
     switch (outcome) {
     case TransferOutcome::Transferred:
@@ -343,7 +344,8 @@ bool TransferGroups::resolveUnnamed(Commit &c)
         c.again = c.named;
         return true;
     }
-    if (taken && m_numbered && c.entries[c.named].numberedAgain < numberingAttempts) {
+    if (taken && m_numbered && !c.entries[c.named].keepsNumber
+        && c.entries[c.named].numberedAgain < numberingAttempts) {
         // The file takes the next free number, as after a name of the run's own. Its folder,
         // forgotten above, is listed afresh.
         qCInfo(lcRun) << "numbering again, another program took the name:" << t.file.target;

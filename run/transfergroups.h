@@ -30,6 +30,10 @@ struct RunEntry
     // The folder of its list, `curdir` while it is worked on: a run over the folders below the
     // current one takes files from several.
     QString folder = {};
+    // A file of a shot after its first: it takes its shot's number, so a name that another
+    // program took meanwhile is a clash for it, not a new number, which would part it from the
+    // shot's files already in place.
+    bool keepsNumber = false;
 };
 
 // What a run did to the files it reached.

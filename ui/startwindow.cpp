@@ -597,7 +597,9 @@ void StartWindow::flclick()
         return;
     m_shownEntry = {m_list.file1().folder(), *entry};
     PreviewTexts texts{m_c.Text1->text(), m_c.Text2->text(), m_c.Text3->text()};
-    pilo::flclick(m_state, m_platform.files, entry, namingControls(), texts);
+    // Files of the list whose names differ only in the extension are named as one shot.
+    const Shot shot = previewShot(m_platform.files, m_state.curdir, m_list.lfile().entries, *entry);
+    pilo::flclick(m_state, m_platform.files, entry, namingControls(), texts, shot);
     if (!clockShift()) {
         texts.text2 = ClockShift::invalidMessage(m_c.Tshift->text());
         texts.text3 = u"Error"_s;

@@ -39,7 +39,7 @@ QByteArray jpegOf(const char *date)
 
 // A card of two days and a bit: three pictures of one day, two of the next, one without a date,
 // a PMP file, a name of the first day taken already, and a temporary file a killed run left; and
-// a folder below with two more.
+// a RAW file and a sidecar beside one of the pictures, and a folder below with two more.
 struct Card : PictureFolder
 {
     Card()
@@ -53,6 +53,9 @@ struct Card : PictureFolder
         add(u"IMG_0006.JPG"_s, jpegFile({jfifSegment()}));
         add(u"PICT0007.pmp"_s, pmpFile({24, 9, 15, 9, 0, 0}, jpegOf("2024:09:15 09:00:00")));
         add(u"240914_02.JPG"_s, "a picture of another day"_ba);
+        // A RAW file and a sidecar of one shot, named with its JPEG file.
+        add(u"IMG_0002.CR2"_s, "raw bytes of the second picture"_ba);
+        add(u"IMG_0002.xmp"_s, "<x:xmpmeta/>"_ba);
         // The same picture a second time, which a copy that skips identical files leaves.
         add(u"IMG_0008.JPG"_s, jpegOf("2024:09:14 10:00:00"));
         add(u".pilo-tmp-0123abc"_s, "left by a killed run"_ba);
@@ -155,6 +158,12 @@ void tst_DryRun::aDryRunPrintsTheRunsLinesAndChangesNothing_data()
     QTest::newRow("a move that skips a picture it moved already")
         << QStringList{u"--format"_s, numbered, u"--skip-identical"_s, u"--move"_s}
         << u"out/@Y4@M2"_s;
+    QTest::newRow("a RAW and JPEG shot of every file of the card, moved under one number")
+        << QStringList{u"--format"_s, numbered, u"--pattern"_s, u"*"_s, u"--move"_s}
+        << u"out/@Y4@M2"_s;
+    QTest::newRow("the same files each numbered on its own")
+        << QStringList{u"--format"_s, numbered, u"--pattern"_s, u"*"_s, u"--separate"_s}
+        << QString();
     QTest::newRow("a shifted clock numbering across midnight")
         << QStringList{u"--format"_s, numbered, u"--shift"_s, u"+00:30"_s, u"--move"_s}
         << QString();

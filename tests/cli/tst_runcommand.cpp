@@ -1,5 +1,6 @@
 #include "clirun.h"
 #include "corpus.h"
+#include "mediafixtures.h"
 #include "readerfixtures.h"
 #include "runfixture.h"
 #include "runtexts.h"
@@ -36,6 +37,9 @@ private slots:
     void aClockShiftMovesEveryReadDateAlike_data();
     void aClockShiftMovesEveryReadDateAlike();
     void aClockShiftLeavesTimeStampDatesAsTheyAre();
+    void aShotKeepsOneNumberInThePreviewAndTheRun_data();
+    void aShotKeepsOneNumberInThePreviewAndTheRun();
+    void aShotOfCameraFilesIsDatedByItsPicture();
     void aTextThatIsNoShiftIsRefused_data();
     void aTextThatIsNoShiftIsRefused();
     void optionsReachTheRun_data();
@@ -177,7 +181,10 @@ void tst_RunCommand::rawHeifAndVideoFilesAreDatedAlikeByEveryCommand()
         const QString stamp = fields.at(2).mid(1, 20);
         QVERIFY(keys.contains(name + u'\t' + (hasDate ? stamp : u"ZZZ"_s)));
         // pilo-cli preview: where the date came from, in the words of the window.
-        const CliRun preview = runCli({u"preview"_s, w.src(), name, format}, w.dir.path());
+        // Each file alone: the set holds files of one name with other extensions
+        // (filetype__fixture.cr3, .mov, .nef), which would be named as one shot.
+        const CliRun preview
+            = runCli({u"preview"_s, u"--separate"_s, w.src(), name, format}, w.dir.path());
         const QStringList texts = QString::fromUtf8(preview.out).split(u'\n');
         if (!hasDate) {
             QCOMPARE(fields.at(0), u"2"_s);
@@ -194,7 +201,7 @@ void tst_RunCommand::rawHeifAndVideoFilesAreDatedAlikeByEveryCommand()
     QVERIFY(dated >= 20);
 
     // pilo-cli run: the names the previews showed, and the source label of each.
-    const CliRun run = w.run({u"--pattern"_s, u"*"_s, u"--format"_s, format});
+    const CliRun run = w.run({u"--pattern"_s, u"*"_s, u"--separate"_s, u"--format"_s, format});
     QStringList lines = run.lines();
     lines.erase(std::remove_if(lines.begin(), lines.end(),
                                [&](const QString &l) { return !l.startsWith(copyLabel); }),
@@ -204,6 +211,7 @@ void tst_RunCommand::rawHeifAndVideoFilesAreDatedAlikeByEveryCommand()
 
 void tst_RunCommand::aClockShiftMovesEveryReadDateAlike_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("shift");
     QTest::addColumn<QString>("source");  // the date source as the preview words it
@@ -212,27 +220,32 @@ void tst_RunCommand::aClockShiftMovesEveryReadDateAlike_data()
     QTest::addColumn<QString>("newName"); // by @Y4@M2@D2@H2@M@S_@N2
 
     QTest::newRow("an Exif date an hour ahead moves over midnight into the new year")
-        << jpegOf("2023:12:31 23:30:00") << u"+01:00"_s << u"Exif情報 = "_s
+        << u"a.JPG"_s << jpegOf("2023:12:31 23:30:00") << u"+01:00"_s << u"Exif情報 = "_s
         << u"2024:01:01 00:30:00 "_s << u"Exif+01:00"_s << u"20240101003000_01.JPG"_s;
     QTest::newRow("an Exif date set back a day and some seconds, over the end of summer time")
-        << jpegOf("2024:10:28 02:30:00") << u"-1:00:00:15"_s << u"Exif情報 = "_s
+        << u"a.JPG"_s << jpegOf("2024:10:28 02:30:00") << u"-1:00:00:15"_s << u"Exif情報 = "_s
         << u"2024:10:27 02:29:45 "_s << u"Exif-1:00:00:15"_s << u"20241027022945_01.JPG"_s;
     QTest::newRow("a PMP header's date moves into the hour summer time skips")
-        << pmpFile({99, 3, 28, 1, 30, 0}) << u"+01:00"_s << u"pmp 情報 = "_s
+        << u"a.JPG"_s << pmpFile({99, 3, 28, 1, 30, 0}) << u"+01:00"_s << u"pmp 情報 = "_s
         << u"1999:03:28 02:30:00 "_s << u"pmp+01:00"_s << u"19990328023000_01.JPG"_s;
     QTest::newRow("a date text set back over midnight")
-        << jpegFile({jfifSegment(), segment(0xFE, "03/04/05 06:07:08")}) << u"-7:00"_s
+        << u"a.JPG"_s << jpegFile({jfifSegment(), segment(0xFE, "03/04/05 06:07:08")}) << u"-7:00"_s
         << u"jpg 情報 = "_s << u"2003:04:04 23:07:08 "_s << u"jpg-07:00"_s
         << u"20030404230708_01.JPG"_s;
     QTest::newRow("a zero shift shows no shift")
-        << jpegOf("2024:09:14 10:00:00") << u"+00:00"_s << u"Exif情報 = "_s
+        << u"a.JPG"_s << jpegOf("2024:09:14 10:00:00") << u"+00:00"_s << u"Exif情報 = "_s
         << u"2024:09:14 10:00:00 "_s << u"Exif"_s << u"20240914100000_01.JPG"_s;
+    QTest::newRow("a phone video's local time set back over midnight")
+        << u"a.MOV"_s << movieFile("qt  ", mvhdBox(0) + keysMeta("2024-09-14T00:30:00+0200"))
+        << u"-01:00"_s << u"Movie情報 = "_s << u"2024:09:13 23:30:00 "_s << u"Movie-01:00"_s
+        << u"20240913233000_01.MOV"_s;
 }
 
 // pilo-cli date, preview and run give one file the same shifted date, and the run names the
 // file, labels its line and sets its time stamp by it.
 void tst_RunCommand::aClockShiftMovesEveryReadDateAlike()
 {
+    QFETCH(QString, name);
     QFETCH(QByteArray, file);
     QFETCH(QString, shift);
     QFETCH(QString, source);
@@ -240,26 +253,32 @@ void tst_RunCommand::aClockShiftMovesEveryReadDateAlike()
     QFETCH(QString, label);
     QFETCH(QString, newName);
     CliWorld w;
-    w.add(u"a.JPG"_s, file);
+    w.add(name, file);
     const QString format = u"@Y4@M2@D2@H2@M@S_@N2"_s;
     // The preview shows the shift as the label does, behind the date.
     const qsizetype sign = label.indexOf(QRegularExpression(u"[+-]"_s));
     const QString shown = sign < 0 ? QString() : u'(' + label.mid(sign) + u')';
 
-    const CliRun date = runCli({u"date"_s, u"--shift"_s, shift, u"src/a.JPG"_s}, w.dir.path());
+    const CliRun date = runCli({u"date"_s, u"--shift"_s, shift, u"src/"_s + name}, w.dir.path());
     QCOMPARE(date.exitCode, 0);
     QCOMPARE(date.lines().value(0).section(u'\t', 2, 2), u'"' + stamp + u'"');
 
+    // The order by date keys each file by its shifted date.
+    const CliRun list
+        = runCli({u"list"_s, u"--shift"_s, shift, w.src(), u"*"_s, u"exif"_s}, w.dir.path());
+    QCOMPARE(list.exitCode, 0);
+    QCOMPARE(list.lines(), QStringList{name + u'\t' + stamp});
+
     const CliRun preview
-        = runCli({u"preview"_s, u"--shift"_s, shift, w.src(), u"a.JPG"_s, format}, w.dir.path());
+        = runCli({u"preview"_s, u"--shift"_s, shift, w.src(), name, format}, w.dir.path());
     QCOMPARE(preview.exitCode, 0);
     QCOMPARE(preview.lines().value(1), source + stamp + shown);
     QCOMPARE(QFileInfo(preview.lines().value(2)).fileName(), newName);
 
-    const CliRun run = w.run({u"--format"_s, format, u"--set-time"_s, u"--shift"_s, shift});
+    const CliRun run = w.run(
+        {u"--pattern"_s, name, u"--format"_s, format, u"--set-time"_s, u"--shift"_s, shift});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.lines().value(0),
-             copyLabel + w.src(u"a.JPG"_s) + arrow + newName + u'(' + label + u')');
+    QCOMPARE(run.lines().value(0), copyLabel + w.src(name) + arrow + newName + u'(' + label + u')');
     // The time stamp is set from the date as named.
     const QDateTime expected = QDateTime(QDate::fromString(stamp.left(10), u"yyyy:MM:dd"_s),
                                          QTime::fromString(stamp.mid(11, 8), u"HH:mm:ss"_s));
@@ -284,6 +303,92 @@ void tst_RunCommand::aClockShiftLeavesTimeStampDatesAsTheyAre()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.lines().value(0),
              copyLabel + w.src(u"a.JPG"_s) + arrow + u"20240914100000_01.JPG(Time)"_s);
+}
+
+void tst_RunCommand::aShotKeepsOneNumberInThePreviewAndTheRun_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("firstDate");    // the preview's date of IMG_0001.JPG
+    QTest::addColumn<QString>("firstName");    // what the preview and the run make IMG_0001.JPG
+    QTest::addColumn<QString>("thirdLine");    // what the run makes IMG_0003.JPG, and its label
+    QTest::addColumn<QStringList>("sidecars"); // the sidecars copied
+
+    QTest::newRow("a pair keeps the number free for both, its sidecar with it")
+        << QStringList{} << u"1999:12:25 10:00:00 "_s << u"991225_02.JPG"_s
+        << u"991225_04.JPG(Exif)"_s << QStringList{u"991225_04.xmp"_s};
+    QTest::newRow("--separate numbers each file alone and leaves the sidecar")
+        << QStringList{u"--separate"_s} << u"1999:12:25 10:00:01 "_s << u"991225_01.JPG"_s
+        << u"991225_02.JPG(Exif)"_s << QStringList{};
+}
+
+// The folder already holds 991225_01.CR2, and IMG_0002.JPG was deleted: the preview shows the
+// number the run gives a pair, free for both its files, and its RAW's date; --separate numbers
+// each file alone, so that the pairs drift apart.
+void tst_RunCommand::aShotKeepsOneNumberInThePreviewAndTheRun()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, firstDate);
+    QFETCH(QString, firstName);
+    QFETCH(QString, thirdLine);
+    QFETCH(QStringList, sidecars);
+    CliWorld w;
+    for (const char *name : {"IMG_0001", "IMG_0002", "IMG_0003"})
+        w.add(QLatin1StringView(name) + u".CR2"_s,
+              cameraTiff(Order::Intel, "1999:12:25 10:00:00") + QByteArray(name));
+    w.add(u"IMG_0001.JPG"_s, jpegOf("1999:12:25 10:00:01"));
+    w.add(u"IMG_0003.JPG"_s, jpegOf("1999:12:25 10:00:03"));
+    w.add(u"IMG_0003.xmp"_s, "<x:xmpmeta/>");
+    w.add(u"991225_01.CR2"_s, "theirs");
+    const QStringList pattern{u"--pattern"_s, u"IMG*.CR2;*.JPG"_s};
+    const QString format = u"@Y2@M2@D2_@N2"_s;
+
+    const CliRun preview = runCli(QStringList{u"preview"_s} + pattern + options
+                                      + QStringList{w.src(), u"IMG_0001.JPG"_s, format},
+                                  w.dir.path());
+    QCOMPARE(preview.exitCode, 0);
+    QCOMPARE(preview.lines(),
+             (QStringList{u"IMG_0001.JPG"_s, u"Exif情報 = "_s + firstDate, w.src(firstName)}));
+
+    const CliRun run = w.run(pattern + options + QStringList{u"--format"_s, format});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.lines();
+    QVERIFY2(lines.contains(copyLabel + w.src(u"IMG_0001.JPG"_s) + arrow + firstName + u"(Exif)"_s),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.contains(copyLabel + w.src(u"IMG_0003.JPG"_s) + arrow + thirdLine),
+             qPrintable(lines.join(u'\n')));
+    for (const QString &sidecar : sidecars)
+        QCOMPARE(readBytes(w.src(sidecar)), QByteArray("<x:xmpmeta/>"));
+    QCOMPARE(w.files().filter(u".xmp"_s).size(), 1 + sidecars.size());
+}
+
+// The set holds one name with six extensions: a CR3 with its date, a video of another date and
+// four RAW files cut off before their dates. All six are one shot, dated by the CR3: a picture's
+// date before a video's.
+void tst_RunCommand::aShotOfCameraFilesIsDatedByItsPicture()
+{
+    PILO_REQUIRE_FORMATS_CORPUS();
+    CliWorld w;
+    const QStringList files{u"cr3/filetype__fixture.cr3"_s, u"mov/filetype__fixture.mov"_s,
+                            u"nef/filetype__fixture.nef"_s, u"orf/filetype__fixture.orf"_s,
+                            u"raf/filetype__fixture.raf"_s, u"rw2/filetype__fixture.rw2"_s};
+    QStringList expected;
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).fileName();
+        QVERIFY(QFile::copy(formatsCorpusDir() + u'/' + file, w.src(name)));
+        QFile(w.src(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        expected << copyLabel + w.src(name) + arrow + u"20191205133249_01"_s
+                        + name.mid(name.indexOf(u'.')) + u"(Exif)"_s;
+    }
+    const QString format = u"@Y4@M2@D2@H2@M@S_@N2"_s;
+
+    const CliRun preview = runCli(
+        {u"preview"_s, u"--pattern"_s, u"*"_s, w.src(), u"filetype__fixture.mov"_s, format},
+        w.dir.path());
+    QCOMPARE(preview.lines().value(1), u"Exif情報 = 2019:12:05 13:32:49 "_s);
+    QCOMPARE(preview.lines().value(2), w.src(u"20191205133249_01.mov"_s));
+    const CliRun run = w.run({u"--pattern"_s, u"*"_s, u"--format"_s, format});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines(), expected);
 }
 
 void tst_RunCommand::aTextThatIsNoShiftIsRefused_data()

@@ -85,12 +85,42 @@ private slots:
     void theBoxOfTheFoldersBelowTakesTheirFilesToo_data();
     void theBoxOfTheFoldersBelowTakesTheirFilesToo();
     void theSkipBoxLeavesPicturesThatAreThereAlready();
+    void thePreviewOfAPairShowsTheNumberOfItsShot();
 
 private:
     // The traced example's folder and window: DSC00123.JPG of 1999:12:25 14:05:09, the format
     // "@Y2@M2@D2_@N2", copy mode, the folder format "@y4@m2", result lines on.
     StartWindow &tracedExample(StartFixture &f);
 };
+
+// The preview of a JPEG beside its RAW shows the name the run gives the pair: the RAW's date, and
+// the first number free for both files.
+void tst_StartWindowRun::thePreviewOfAPairShowsTheNumberOfItsShot()
+{
+    StartFixture f;
+    writeBytes(f.photo(u"IMG_0001.CR2"_s), cameraTiff(Order::Intel, "1999:12:25 10:00:00"));
+    writeBytes(f.photo(u"IMG_0001.JPG"_s), jpegFile({jfifSegment()}));
+    writeBytes(f.photo(u"IMG_0001.xmp"_s), "<x:xmpmeta/>");
+    writeBytes(f.photo(u"991225_01.CR2"_s), "theirs");
+    f.settings({u"JIMG*.CR2;IMG*.JPG"_s, u"C1"_s, u"S1"_s, u"H1"_s, u"T2"_s, u"F@Y2@M2@D2_@N2"_s});
+    StartWindow &w = f.start();
+    QListWidget *lfile = find<QListWidget>(w, "Lfile");
+    QCOMPARE(entries(lfile), (QStringList{u"IMG_0001.CR2"_s, u"IMG_0001.JPG"_s}));
+    find<QComboBox>(w, "Combocf")->setCurrentIndex(0);
+    clickEntry(lfile, 1);
+    QCOMPARE(find<QLineEdit>(w, "Text1")->text(), u"IMG_0001.JPG"_s);
+    QCOMPARE(find<QLineEdit>(w, "Text2")->text(), u"Exif情報 = 1999:12:25 10:00:00 "_s);
+    QCOMPARE(find<QLineEdit>(w, "Text3")->text(), f.photo(u"991225_02.JPG"_s));
+    press(w, "Czen");
+    press(w, "Command2");
+
+    QCOMPARE(entries(find<QListWidget>(w, "pic2List1")),
+             (QStringList{
+                 copyLabel + f.photo(u"IMG_0001.CR2"_s) + arrow + u"991225_02.CR2(Exif)"_s,
+                 copyLabel + f.photo(u"IMG_0001.JPG"_s) + arrow + u"991225_02.JPG(Exif)"_s,
+                 copyLabel + f.photo(u"IMG_0001.xmp"_s) + arrow + u"991225_02.xmp(Exif)"_s,
+             }));
+}
 
 StartWindow &tst_StartWindowRun::tracedExample(StartFixture &f)
 {
