@@ -56,6 +56,9 @@ int runPreview(CliPlatform &platform, const Arguments &arguments);
 // Runs the conversion over every matching file of a folder and prints its result lines; 0 when
 // every file was handled, 1 when any was skipped or failed.
 int runRun(CliPlatform &platform, const Arguments &arguments);
+// Puts back the files of the run that a journal records (the last run's when none is named), one
+// line a file and the counts; 0 when every file was put back, 1 when any was left.
+int runUndo(CliPlatform &platform, const Arguments &arguments);
 
 // The words of the options that take only some, and what each means.
 extern const Word<SortOrder> sortOrderWords[3];

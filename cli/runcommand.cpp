@@ -11,6 +11,8 @@
 #include "mainstate.h"
 #include "platformterms.h"
 #include "resultpanel.h"
+#include "runjournal.h"
+#include "runmessages.h"
 #include "settingsfile.h"
 #include "startup.h"
 
@@ -70,6 +72,11 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
     const QString pattern = arguments.value(u"--pattern"_s, u"*.JPG;*.pmp"_s);
     const SortOrder order = arguments.meaning(u"--order"_s, sortOrderWords, SortOrder::Name);
     const QString reportArgument = arguments.value(u"--report"_s);
+    const QString journalArgument = arguments.value(u"--journal"_s);
+    // A dry run makes no journal: there is nothing to undo.
+    const bool dryRun = arguments.isSet(u"--dry-run"_s);
+    if (dryRun && !journalArgument.isEmpty())
+        return arguments.refuse(u"--dry-run は何も変更しないので、--journal の記録は作れません"_s);
     // From here on a signal ends the program only once the run has ended as runs end.
     const StopSignals caught;
     const QString folder = absolutePath(platform.system.currentFolder(), folderArgument);
@@ -119,13 +126,58 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
         }
     }
 
+    // The journal, before any file is touched: a run that could not be undone does not start.
+    std::unique_ptr<RunJournal> journal;
+    if (journalArgument.isEmpty() && !dryRun) {
+        const QString runs = platform.system.dataFolder().isEmpty()
+                                 ? QString()
+                                 : platform.system.dataFolder() + u"/runs"_s;
+        Result<std::unique_ptr<RunJournal>> made
+            = runs.isEmpty() ? Result<std::unique_ptr<RunJournal>>(
+                  Failure{FailureKind::NotFound, {}, {}, u"データフォルダがわかりません"_s})
+                             : RunJournal::createIn(fs, runs, platform.system.now());
+        if (!made) {
+            printError(u"%1: %2 (%3)"_s.arg(RunMessages::journalRefused, made.failure().path,
+                                            failureReason(made.failure())));
+            return 2;
+        }
+        journal = std::move(*made);
+    } else if (!journalArgument.isEmpty()) {
+        const QString path = absolutePath(platform.system.currentFolder(), journalArgument);
+        std::optional<Failure> refused = panel.results().refusesReportAt(fs, path);
+        if (!refused
+            && (path == report
+                || (folderOf(path) == folderWithoutSeparator(folder)
+                    && list.lfile().entries.contains(nameOf(path)))))
+            refused = Failure{FailureKind::Exists,
+                              path,
+                              {},
+                              u"変換で読み書きするファイルなので、記録で上書きしません"_s};
+        if (refused) {
+            printError(u"記録ファイルにできません: %1 (%2)"_s.arg(path, failureReason(*refused)));
+            return 2;
+        }
+        Result<std::unique_ptr<RunJournal>> made = RunJournal::createAt(fs, path);
+        if (!made) {
+            printError(u"%1: %2 (%3)"_s.arg(RunMessages::journalRefused, path,
+                                            failureReason(made.failure())));
+            return 2;
+        }
+        journal = std::move(*made);
+    }
+    if (journal)
+        panel.results().noteRunFile(journal->path());
+
     RunOptions options = runOptionsOf(arguments);
+    options.journal = journal.get();
     options.naming.shift = *shift;
     options.order = order;
     // The folders a relative folder format names lie in the folder asked for, whichever folder
     // below it a file comes from.
     options.naming.folderBase = folderWithoutSeparator(folder);
     options.rebuildList = false;
+    if (journal)
+        journal->header(options, folderWithoutSeparator(folder), platform.system.now());
     options.feedback.timeStampFailed = [](const QString &path, const QString &status) {
         printError(u"警告: タイムスタンプを変更できませんでした: %1 (%2)"_s.arg(path, status));
     };
@@ -136,7 +188,6 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
     StoppableSystem system(platform.system, stop);
     // A dry run is the run itself over a file system that keeps every change in memory: its
     // lines, numbers and boxes are those of the run, and it cannot write.
-    const bool dryRun = arguments.isSet(u"--dry-run"_s);
     DryRunFileSystem overlay(fs, [&platform] { return platform.system.now(); });
     FileSystem &runFiles = dryRun ? static_cast<FileSystem &>(overlay) : fs;
     // A signal while the folder was read: no file is touched, and the empty report is written.

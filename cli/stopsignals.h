@@ -48,6 +48,7 @@ public:
     QString picturesFolder() const override { return m_system.picturesFolder(); }
     QString currentFolder() const override { return m_system.currentFolder(); }
     QString configFolder() const override { return m_system.configFolder(); }
+    QString dataFolder() const override { return m_system.dataFolder(); }
     Version version() const override { return m_system.version(); }
     QRect availableScreen() const override { return m_system.availableScreen(); }
     qreal logicalDpi() const override { return m_system.logicalDpi(); }

@@ -262,6 +262,19 @@ public:
     virtual Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
                                       const QDateTime &modified)
         = 0;
+    // The same to the nanosecond (since 1970, UTC), as stat reported them: an undo gives a file
+    // back the very times it had.
+    virtual Result<void> setExactFileTimes(const QString &path, qint64 accessed, qint64 modified)
+    {
+        Q_UNUSED(accessed);
+        Q_UNUSED(modified);
+        return Failure{FailureKind::Unsupported, path, {}, {}};
+    }
+    // Removes an empty folder; a folder that holds anything stays (NotEmpty or Other).
+    virtual Result<void> removeFolder(const QString &path)
+    {
+        return Failure{FailureKind::Unsupported, path, {}, {}};
+    }
 
     // The program's own files at a place the user chose (the report, the settings file), which
     // may be a symbolic link, a device or a FIFO, or a file with an owner and permissions of its

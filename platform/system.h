@@ -45,6 +45,9 @@ public:
     // The per-user folder for the program's own files when its folder cannot be written (an
     // installed program); it need not exist yet.
     virtual QString configFolder() const = 0;
+    // The per-user folder for the program's data (XDG_DATA_HOME/Pilo, by default
+    // ~/.local/share/Pilo), where the runs keep their journals; it need not exist yet.
+    virtual QString dataFolder() const = 0;
     virtual Version version() const = 0;
     // The available area (without panels and docks) of the screen the main window is shown on,
     // in device-independent pixels; it need not start at 0,0.

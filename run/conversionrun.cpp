@@ -1,6 +1,7 @@
 #include "conversionrun.h"
 
 #include "dialogs.h"
+#include "failuretext.h"
 #include "fileactions.h"
 #include "filelist.h"
 #include "foldernames.h"
@@ -11,6 +12,7 @@
 #include "platformterms.h"
 #include "resultpanel.h"
 #include "rundialogs.h"
+#include "runjournal.h"
 #include "runlog.h"
 #include "runmessages.h"
 #include "selecteddates.h"
@@ -266,7 +268,7 @@ private:
         m_ms.srcpath = joinPath(m_ms.curdir, entry);
         if (m_transfers.settle())
             m_transfers.failed(
-                ResultList::failedSourceLine(m_ms.srcpath),
+                sourceRecord(RecordOutcome::Failed),
                 Failure{FailureKind::BadValue, m_ms.srcpath, {}, RunMessages::badName});
     }
 
@@ -328,15 +330,15 @@ private:
         if (!m_transfers.settle())
             return;
         if (Result<EntryInfo> source = m_platform.files.entryInfo(ms.srcpath); !source) {
-            m_transfers.failed(ResultList::failedSourceLine(ms.srcpath), source.failure());
+            m_transfers.failed(sourceRecord(RecordOutcome::Failed), source.failure());
             return;
         }
         if (std::optional<Failure> unreadable = readFailure()) {
-            m_transfers.failed(ResultList::failedSourceLine(ms.srcpath), *unreadable);
+            m_transfers.failed(sourceRecord(RecordOutcome::Failed), *unreadable);
             return;
         }
-        if (ms.showdetail == ShowDetail::on)
-            m_panel.results().add(ResultList::unreadableDateLine(ms.srcpath));
+        emitRecord(sourceRecord(RecordOutcome::UnreadableDate), ms.showdetail == ShowDetail::on,
+                   m_panel.results(), m_options.journal);
         const MessageAnswer answer
             = m_platform.dialogs
                   .repeated(RepeatedBox::UnreadableDate, ms.srcpath + RunMessages::unreadableDate,
@@ -345,11 +347,28 @@ private:
         m_transfers.skipped(answer != MessageAnswer::Ok);
     }
 
-    // The line of a file refused before its transfer, the target shown as the transfer shows it.
-    QString refusedLine(const QString &shownTarget) const
+    // The record of a file that got no target: the source alone.
+    FileRecord sourceRecord(RecordOutcome outcome) const
     {
-        return ResultList::transferLine(ResultLabels::failed, m_ms.srcpath, shownTarget,
-                                        sourceLabel(m_ms.datesrc, m_ms.dtshift));
+        FileRecord record;
+        record.mode = m_options.mode == TransferMode::Copy ? RecordMode::Copy : RecordMode::Rename;
+        record.outcome = outcome;
+        record.source = m_ms.srcpath;
+        return record;
+    }
+
+    // The record of a file refused before its transfer, the target shown as the transfer shows
+    // it.
+    FileRecord refusedRecord(const QString &shownTarget) const
+    {
+        FileRecord record = sourceRecord(RecordOutcome::Failed);
+        if (m_options.naming.folderFormat && m_options.mode == TransferMode::RenameMove)
+            record.mode = RecordMode::Move;
+        record.target = m_ms.destdir + m_ms.newname;
+        record.shown = shownTarget;
+        record.label = ResultLabels::failed;
+        record.sourceLabel = sourceLabel(m_ms.datesrc, m_ms.dtshift);
+        return record;
     }
 
     QString shownTarget() const
@@ -364,13 +383,13 @@ private:
         MainState &ms = m_ms;
         if (folderFault) {
             if (m_transfers.settle())
-                m_transfers.failed(refusedLine(ms.destdir + ms.newname), *folderFault);
+                m_transfers.failed(refusedRecord(ms.destdir + ms.newname), *folderFault);
             return true;
         }
         if (const std::optional<QString> bad = badFileName(ms.newname)) {
             if (m_transfers.settle())
                 m_transfers.failed(
-                    refusedLine(shownTarget()),
+                    refusedRecord(shownTarget()),
                     Failure{FailureKind::BadValue, ms.destdir + ms.newname, {}, *bad});
             return true;
         }
@@ -388,7 +407,7 @@ private:
         if (!unreadable)
             return false;
         if (m_transfers.settle())
-            m_transfers.failed(refusedLine(shownTarget()), *unreadable);
+            m_transfers.failed(refusedRecord(shownTarget()), *unreadable);
         return true;
     }
 
@@ -409,12 +428,33 @@ private:
     {
         if (m_folders.contains(destdir))
             return std::nullopt;
+        const QStringList missing = missingFolders(folderPath(destdir));
         if (Result<void> made = FileActions::makePath(m_platform.files, folderPath(destdir)); !made)
             return made.failure();
+        // The undo removes the folders the run made, once they are empty again.
+        for (const QString &folder : missing)
+            m_options.journal->folderMade(folder);
         m_folders.insert(destdir);
         // Listed afresh now that it is there, with the way its volume compares names.
         m_transfers.names().forget(destdir);
         return std::nullopt;
+    }
+
+    // The folders of `path` and above it that are not there, from the top down; none when the
+    // run keeps no journal.
+    QStringList missingFolders(QString path) const
+    {
+        QStringList missing;
+        if (!m_options.journal)
+            return missing;
+        while (!m_platform.files.entryInfo(path)) {
+            missing.prepend(path);
+            const QString parent = folderOf(path);
+            if (parent == path)
+                break;
+            path = parent;
+        }
+        return missing;
     }
 
     // What an interrupted earlier run left in a folder (temporary files, names it reserved) is
@@ -552,6 +592,7 @@ void runOver(Run &run, const QList<RunList> &lists, const RunOptions &options, R
         options.feedback.progress(done, summary.selected);
     ListPlace at;
     bool reached = false;
+    bool journalWarned = false;
     int sidecars = 0;
     while (std::optional<RunEntry> next = nextEntry(run, lists, at, reached, sidecars)) {
         // A sidecar the pattern did not list is one more file the run is to handle.
@@ -562,6 +603,15 @@ void runOver(Run &run, const QList<RunList> &lists, const RunOptions &options, R
         platform.system.yield();
 
         run.handle(*next);
+        if (options.journal && options.journal->failure() && !journalWarned) {
+            // The files go on as they would (a full disk fails them itself); the user learns
+            // once that the undo of this run cannot be whole.
+            journalWarned = true;
+            const Failure &failure = *options.journal->failure();
+            platform.dialogs.message(RunMessages::journalFailed + u'\n' + failure.path
+                                         + QStringLiteral(u": ") + failureReason(failure),
+                                     RunMessages::ngTitle, MessageButtons::Ok);
+        }
         if (reached) {
             ++done;
             if (options.feedback.progress)
@@ -576,6 +626,8 @@ void runOver(Run &run, const QList<RunList> &lists, const RunOptions &options, R
             break;
     }
     run.flushNewNames();
+    if (options.journal)
+        options.journal->finish();
     summary.transferred = run.counts().transferred;
     summary.skipped = run.counts().skipped;
     summary.failed = run.counts().failed;

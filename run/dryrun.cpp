@@ -58,6 +58,7 @@ public:
     QString picturesFolder() const override { return m_system.picturesFolder(); }
     QString currentFolder() const override { return m_system.currentFolder(); }
     QString configFolder() const override { return m_system.configFolder(); }
+    QString dataFolder() const override { return m_system.dataFolder(); }
     Version version() const override { return m_system.version(); }
     QRect availableScreen() const override { return m_system.availableScreen(); }
     qreal logicalDpi() const override { return m_system.logicalDpi(); }
@@ -112,6 +113,8 @@ DryRun dryRunOver(const MainState &ms, const Lists &lists, const RunOptions &opt
     quiet.feedback = {};
     quiet.feedback.progress = options.feedback.progress;
     quiet.rebuildList = false;
+    // Nothing to undo: no journal.
+    quiet.journal = nullptr;
     DryRunFileSystem overlay(files, [&system] { return system.now(); });
     GoOnDialogs dialogs;
     RepaintingSystem still(system);

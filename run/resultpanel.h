@@ -1,8 +1,11 @@
 #pragma once
 
 #include "resultlist.h"
+#include "undo.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace pilo {
 
@@ -31,6 +34,15 @@ public:
     // `pic2Command5` "閉じる": hides the panel; the lines stay.
     void close() { m_visible = false; }
 
+    // The journal of the run whose lines the panel shows, which "元に戻す" undoes; none after an
+    // undo, or when the run kept none.
+    void setJournal(const QString &path) { m_journal = path; }
+    bool canUndo() const { return !m_journal.isEmpty(); }
+    // "元に戻す": asks first (Cancel does nothing); then puts back the files of that run, shows the
+    // undo's own lines in place of the run's, and ends with a box of the counts. None when it was
+    // not done.
+    std::optional<UndoSummary> undo(FileSystem &fs, Dialogs &dialogs);
+
     bool isVisible() const { return m_visible; }
     const QString &reportPath() const { return m_reportPath; }
     // The user's edit of `pic2Text1`.
@@ -41,6 +53,7 @@ public:
 private:
     ResultList m_results;
     QString m_reportPath;
+    QString m_journal;
     bool m_visible = false;
 };
 

@@ -29,6 +29,13 @@ inline const QString volumeGone
 // files are there, but a power cut could still take their names back; the folder and why follow.
 inline const QString namesNotFlushed
     = QStringLiteral(u"変換したファイルの名前をディスクに書き込めませんでした");
+// The box of a run whose journal could not be written any more: the run goes on, but its undo
+// cannot put back the files after that; the journal and why follow.
+inline const QString journalFailed = QStringLiteral(
+    u"変換の記録（元に戻すための記録）を書き込めません。この変換は、ここから先を元に戻せません");
+// The warning before a run whose journal cannot be made: the run does not start.
+inline const QString journalRefused
+    = QStringLiteral(u"変換の記録（元に戻すための記録）を作れないので、変換しません");
 // The reason for a file whose stored name is not valid in the file-name encoding.
 inline const QString badName = QStringLiteral(u"ファイル名の文字コードが正しくありません");
 } // namespace RunMessages

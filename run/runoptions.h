@@ -11,6 +11,7 @@ namespace pilo {
 
 class Dialogs;
 class FileSystem;
+class RunJournal;
 class System;
 
 // The platform services the run works through.
@@ -78,6 +79,8 @@ struct RunOptions
     bool verify = false;
     RunFeedback feedback;
     FlushGroup flushGroup;
+    // Where the run records each file for an undo; none for a run that keeps no journal.
+    RunJournal *journal = nullptr;
 };
 
 } // namespace pilo

@@ -11,6 +11,7 @@
 #include "platformterms.h"
 #include "pmpreader.h"
 #include "resultlist.h"
+#include "runjournal.h"
 #include "runmessages.h"
 #include "system.h"
 #include "systemreason.h"
@@ -86,6 +87,21 @@ struct Placement
     QString sourceLabel;
 };
 
+// How the journal records a transfer of the placement `p`.
+RecordMode recordModeOf(const RunOptions &options, const Placement &p, bool cut)
+{
+    if (cut)
+        return RecordMode::Cut;
+    if (options.mode == TransferMode::Copy)
+        return RecordMode::Copy;
+    return p.modeLabel == ResultLabels::rename ? RecordMode::Rename : RecordMode::Move;
+}
+
+FileIdentity identityOf(const FileStatus &status)
+{
+    return {status.size, status.modified, status.device, status.inode, {}};
+}
+
 Placement placementOf(Twin twin, const MainState &ms, const RunOptions &options)
 {
     const bool here = twin == Twin::CurrentFolder;
@@ -109,6 +125,8 @@ struct Staging
     Step step = Step::Done;
     Result<void> done = Result<void>::success(); // for Done: the outcome of the operation
     std::optional<StagedTransfer> staged;
+    std::optional<FileStatus> before; // for a rename the run journals: the file before it
+    qint64 pending = -1;              // and the number of its pending record
 };
 
 Staging doneWith(Result<void> done)
@@ -227,10 +245,31 @@ Staging moveOrStage(TransferContext &c, const Placement &p)
             withdrawn.step = Staging::Step::Withdrawn;
             return withdrawn;
         }
+        // The journal names the rename before it is done, so that a kill right after it leaves
+        // no file the undo cannot find; a rename keeps the file's device, inode, length and time.
+        std::optional<FileStatus> before;
+        qint64 number = -1;
+        if (c.options.journal) {
+            if (Result<FileStatus> status = c.fs.status(source))
+                before = *status;
+            FileRecord pending;
+            pending.mode = recordModeOf(c.options, p, false);
+            pending.outcome = RecordOutcome::Pending;
+            pending.source = source;
+            pending.target = p.target;
+            pending.sourceLabel = p.sourceLabel;
+            if (before)
+                pending.identity = identityOf(*before);
+            number = c.options.journal->add(pending);
+        }
         Result<void> renamed
             = renameWithinVolume(c.fs, c.ms, source, p.target, p.targetFolder, c.folders);
-        if (renamed || renamed.failure().kind != FailureKind::CrossVolume)
-            return doneWith(std::move(renamed));
+        if (renamed || renamed.failure().kind != FailureKind::CrossVolume) {
+            Staging done = doneWith(std::move(renamed));
+            done.before = before;
+            done.pending = number;
+            return done;
+        }
         c.group.crossVolume.insert(pair);
     }
     // Nothing is copied for a source that could not go afterwards: a second run would only make
@@ -257,6 +296,21 @@ Staging stageOrMove(TransferContext &c, const Placement &p)
     return staging;
 }
 
+// The record of the current file, which reached `p`, or did not.
+FileRecord recordOf(const TransferContext &c, const Placement &p, RecordOutcome outcome,
+                    const QString &label)
+{
+    FileRecord record;
+    record.mode = recordModeOf(c.options, p, false);
+    record.outcome = outcome;
+    record.source = c.ms.srcpath;
+    record.target = p.target;
+    record.shown = p.shown;
+    record.label = label;
+    record.sourceLabel = p.sourceLabel;
+    return record;
+}
+
 // Asks in a box of the kind `kind` whether the run goes on after the file was skipped:
 // `xferstat` 1 for OK, 2 for Cancel.
 void askToGoOn(TransferContext &c, RepeatedBox kind, const QString &text)
@@ -268,9 +322,8 @@ void askToGoOn(TransferContext &c, RepeatedBox kind, const QString &text)
 // The clash: its line, its "NG!" box, and nothing done.
 TransferOutcome clash(TransferContext &c, const Placement &p)
 {
-    if (c.ms.showdetail == ShowDetail::on)
-        c.results.add(
-            ResultList::transferLine(ResultLabels::clash, c.ms.srcpath, p.shown, p.sourceLabel));
+    emitRecord(recordOf(c, p, RecordOutcome::Clash, ResultLabels::clash),
+               c.ms.showdetail == ShowDetail::on, c.results, c.options.journal);
     askToGoOn(c, RepeatedBox::Clash, c.ms.srcpath + RunMessages::clash + c.ms.newname);
     return TransferOutcome::Clash;
 }
@@ -279,9 +332,10 @@ TransferOutcome clash(TransferContext &c, const Placement &p)
 // line, naming that file, and one yield. Nothing is written, removed or stamped.
 TransferOutcome identical(TransferContext &c, const Placement &p, const QString &name)
 {
-    if (c.ms.showdetail == ShowDetail::on)
-        c.results.add(ResultList::transferLine(ResultLabels::identical, c.ms.srcpath,
-                                               p.shownFolder + name, p.sourceLabel));
+    FileRecord record = recordOf(c, p, RecordOutcome::Identical, ResultLabels::identical);
+    record.target = p.targetFolder + name;
+    record.shown = p.shownFolder + name;
+    emitRecord(record, c.ms.showdetail == ShowDetail::on, c.results, c.options.journal);
     c.system.yield();
     return TransferOutcome::Identical;
 }
@@ -297,6 +351,13 @@ TransferOutcome joinGroup(TransferContext &c, const Placement &p, StagedTransfer
     staged.sourceLabel = p.sourceLabel;
     staged.sourceFolder = p.sourceFolder;
     staged.targetFolder = p.targetFolder;
+    staged.mode = recordModeOf(c.options, p, staged.cut);
+    // Read back while its bytes are still in the cache: the undo deletes or moves back only a
+    // file that still holds them.
+    if (c.options.journal) {
+        if (Result<QByteArray> ends = endsDigest(c.fs, staged.file.temp, staged.file.size))
+            staged.ends = *ends;
+    }
     if (c.options.setTime)
         staged.stamp = dateRecord(c.ms);
     if (staged.removeSource) {
@@ -316,11 +377,17 @@ TransferOutcome joinGroup(TransferContext &c, const Placement &p, StagedTransfer
 // stops the run with one box, since the files after it would only fail the same way.
 TransferOutcome renameFailed(TransferContext &c, const Placement &p, const Failure &failure)
 {
+    if (failure.kind == FailureKind::Exists && c.group.numbersAgain) {
+        // The name is another program's file now: the journal's pending line is not this file.
+        if (c.options.journal)
+            c.options.journal->add(recordOf(c, p, RecordOutcome::Failed, ResultLabels::failed));
+        return TransferOutcome::TakenMeanwhile;
+    }
     if (failure.kind == FailureKind::Exists)
-        return c.group.numbersAgain ? TransferOutcome::TakenMeanwhile : clash(c, p);
-    if (c.ms.showdetail == ShowDetail::on)
-        c.results.add(
-            ResultList::transferLine(ResultLabels::failed, c.ms.srcpath, p.shown, p.sourceLabel));
+        return clash(c, p);
+    FileRecord record = recordOf(c, p, RecordOutcome::Failed, ResultLabels::failed);
+    record.reason = failure.reason;
+    emitRecord(record, c.ms.showdetail == ShowDetail::on, c.results, c.options.journal);
     if (isVolumeGone(failure)) {
         c.dialogs.message(volumeGoneMessage(c.ms.srcpath, failure), RunMessages::ngTitle,
                           MessageButtons::Ok);
@@ -331,16 +398,34 @@ TransferOutcome renameFailed(TransferContext &c, const Placement &p, const Failu
     return TransferOutcome::Failed;
 }
 
-// A rename done at once: its line, one yield, and its time stamps.
-TransferOutcome renamed(TransferContext &c, const Placement &p)
+// A rename done at once: its line, one yield, and its time stamps. The journal's pending line
+// holds the rename already; the short line that says it was done goes with the next line, and
+// after a rewrite of its time stamps a whole record with the times it had and has now.
+TransferOutcome renamed(TransferContext &c, const Placement &p,
+                        const std::optional<FileStatus> &before, qint64 pending)
 {
+    FileRecord record = recordOf(c, p, RecordOutcome::Done, p.modeLabel);
+    if (before)
+        record.identity = identityOf(*before);
     if (c.ms.showdetail == ShowDetail::on)
-        c.results.add(ResultList::transferLine(p.modeLabel, c.ms.srcpath, p.shown, p.sourceLabel));
+        c.results.add(record.line());
     c.system.yield();
     if (c.options.setTime) {
         const TimeStampStatus status = setTimeStamps(c.fs, p.target, dateRecord(c.ms));
         if (status != TimeStampStatus::ok && c.options.feedback.timeStampFailed)
             c.options.feedback.timeStampFailed(p.target, statusText(status));
+        if (c.options.journal) {
+            if (before)
+                record.originalTimes = std::pair{before->accessed, before->modified};
+            if (Result<FileStatus> after = c.fs.status(p.target))
+                record.identity = identityOf(*after);
+        }
+    }
+    if (c.options.journal) {
+        if (c.options.setTime)
+            c.options.journal->add(record, true);
+        else
+            c.options.journal->done(pending);
     }
     return TransferOutcome::Transferred;
 }
@@ -387,7 +472,7 @@ TransferOutcome transfer(Twin twin, TransferContext &c)
     }
     c.names.added(p.targetFolder, ms.newname);
     c.identical.added(p.targetFolder, ms.newname, -1);
-    return renamed(c, p);
+    return renamed(c, p, staging.before, staging.pending);
 }
 
 } // namespace
@@ -423,18 +508,48 @@ TransferOutcome FCOPY2(TransferContext &context)
     return transfer(Twin::DestinationFolder, context);
 }
 
+FileRecord stagedRecord(const StagedTransfer &staged, RecordOutcome outcome, const QString &label)
+{
+    FileRecord record;
+    record.mode = staged.mode;
+    record.outcome = outcome;
+    record.source = staged.source;
+    record.target = staged.file.target;
+    record.shown = staged.shown;
+    record.label = label.isEmpty() ? staged.modeLabel : label;
+    record.sourceLabel = staged.sourceLabel;
+    record.written = true;
+    record.sourceRemoved = staged.removeSource;
+    record.identity.size = staged.file.size;
+    record.identity.ends = staged.ends;
+    return record;
+}
+
 void finishStaged(const StagedTransfer &staged, bool detail, const RunOptions &options,
                   ResultList &results, FileSystem &fs)
 {
-    if (detail) {
-        results.add(ResultList::transferLine(staged.modeLabel, staged.source, staged.shown,
-                                             staged.sourceLabel));
-    }
+    FileRecord record = stagedRecord(staged, RecordOutcome::Done);
+    if (detail)
+        results.add(record.line());
+    const QString &target = staged.file.target;
     if (staged.stamp) {
-        const QString &target = staged.file.target;
         const TimeStampStatus status = setTimeStamps(fs, target, *staged.stamp);
         if (status != TimeStampStatus::ok && options.feedback.timeStampFailed)
             options.feedback.timeStampFailed(target, statusText(status));
+    }
+    // A file moved back across volumes takes these again: the volume it went to may have kept
+    // coarser ones, or the run rewrote them.
+    if (staged.file.source && (staged.stamp || staged.removeSource))
+        record.originalTimes
+            = std::pair{staged.file.source->accessed, staged.file.source->modified};
+    if (options.journal) {
+        // The time the file has under its name: a volume may keep it coarser than the source's.
+        if (Result<FileStatus> status = fs.status(target)) {
+            record.identity.modified = status->modified;
+            record.identity.device = status->device;
+            record.identity.inode = status->inode;
+        }
+        options.journal->add(record);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileactions.h"
+#include "filerecord.h"
 #include "runoptions.h"
 #include "timestamp.h"
 
@@ -51,10 +52,17 @@ struct StagedTransfer
     QString sourceLabel;  // from `datesrc`
     QString sourceFolder; // the source's folder and the target's, ending with the separator
     QString targetFolder;
-    bool removeSource = false;       // a move across volumes, or a PMP file cut in move mode
-    bool cut = false;                // the JPEG image of a PMP file, not the file's own bytes
-    std::optional<SystemTime> stamp; // the time stamps to set, when they are rewritten
+    bool removeSource = false;          // a move across volumes, or a PMP file cut in move mode
+    bool cut = false;                   // the JPEG image of a PMP file, not the file's own bytes
+    std::optional<SystemTime> stamp;    // the time stamps to set, when they are rewritten
+    RecordMode mode = RecordMode::Copy; // as the journal records it
+    QByteArray ends;                    // endsDigest() of the written file
 };
+
+// The record of a staged file with the outcome `outcome`; its identity is that of the written
+// file before it got its name (its length and digest).
+FileRecord stagedRecord(const StagedTransfer &staged, RecordOutcome outcome,
+                        const QString &label = {});
 
 // The files of a run that wait for one flush of their volumes. The run decides when the group is
 // put in place (settle), always before anything else is changed or shown.
@@ -112,8 +120,8 @@ TransferOutcome FCOPY(TransferContext &context);
 // (across volumes a copy, then the removal of the source) and the lines show that folder.
 TransferOutcome FCOPY2(TransferContext &context);
 
-// The end of a staged transfer once its file has its name: its result line (when `showdetail`
-// is -1) and its time stamps.
+// The end of a staged transfer once its file has its name: its time stamps, and its record, from
+// which its result line (when `showdetail` is -1) is made.
 void finishStaged(const StagedTransfer &staged, bool detail, const RunOptions &options,
                   ResultList &results, FileSystem &fs);
 

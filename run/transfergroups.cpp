@@ -8,6 +8,7 @@
 #include "platformterms.h"
 #include "pmpreader.h"
 #include "resultlist.h"
+#include "runjournal.h"
 #include "runlog.h"
 #include "runmessages.h"
 #include "systemreason.h"
@@ -91,10 +92,10 @@ std::optional<RunEntry> TransferGroups::takeAgain()
     return m_again.takeFirst();
 }
 
-void TransferGroups::failed(const QString &line, const Failure &failure)
+void TransferGroups::failed(FileRecord record, const Failure &failure)
 {
     ++m_counts.failed;
-    reportFailure(line, m_ms.srcpath, failure);
+    reportFailure(std::move(record), m_ms.srcpath, failure);
 }
 
 void TransferGroups::skipped(bool stop)
@@ -120,6 +121,7 @@ bool TransferGroups::commit(const RunEntry *current)
     QList<std::optional<Failure>> failures = flushData(c.group);
     if (m_options.verify)
         verifyData(c.group, failures);
+    journalPending(c.group);
     nameFiles(c, failures);
     for (qsizetype i = 0; i < c.named; ++i) {
         if (!c.group[i].removeSource)
@@ -138,6 +140,18 @@ bool TransferGroups::commit(const RunEntry *current)
         return false;
     requeue(c, current);
     return c.clean;
+}
+
+// The journal names the group's files, on the disk, before any of them gets its name: an undo
+// after a kill finds each one that may have got it.
+void TransferGroups::journalPending(const QList<StagedTransfer> &group)
+{
+    RunJournal *journal = m_options.journal;
+    if (!journal)
+        return;
+    for (const StagedTransfer &t : group)
+        journal->add(stagedRecord(t, RecordOutcome::Pending));
+    journal->flush();
 }
 
 void TransferGroups::flushNewNames()
@@ -311,9 +325,12 @@ bool TransferGroups::sourceNotRemoved(Commit &c, qsizetype i, const Failure &fai
         qCInfo(lcRun) << "source kept beside its copy, it changed since it was copied:" << t.source;
     forgetFolders(t);
     ++m_counts.failed;
-    if (!reportFailure(
-            ResultList::transferLine(ResultLabels::failed, t.source, t.shown, t.sourceLabel),
-            t.source, failure)) {
+    FileRecord record = stagedRecord(t, RecordOutcome::Failed, ResultLabels::failed);
+    // A copy kept beside its changed source is the run's still: the undo may delete it.
+    record.outcome = copyGone ? RecordOutcome::Failed : RecordOutcome::Done;
+    record.mode = copyGone ? t.mode : RecordMode::Copy;
+    record.sourceRemoved = false;
+    if (!reportFailure(std::move(record), t.source, failure)) {
         takeBack(c.group, i + 1, c.named);
         return false;
     }
@@ -338,9 +355,16 @@ bool TransferGroups::resolveUnnamed(Commit &c)
     const StagedTransfer &t = c.group[c.named];
     forgetFolders(t);
     const bool taken = c.fault->kind == FailureKind::Exists;
+    // Numbered again, the file is not the one at that name: the journal's pending line is not
+    // it.
+    const auto numberedAgain = [this, &t] {
+        if (m_options.journal)
+            m_options.journal->add(stagedRecord(t, RecordOutcome::Failed, ResultLabels::failed));
+    };
     if (taken && namedByTheRun(t.file.target, c.group, c.named)) {
         // The numbering could not see that name yet.
         qCInfo(lcRun) << "numbering again, the run gave the name meanwhile:" << t.file.target;
+        numberedAgain();
         c.again = c.named;
         return true;
     }
@@ -349,6 +373,7 @@ bool TransferGroups::resolveUnnamed(Commit &c)
         // The file takes the next free number, as after a name of the run's own. Its folder,
         // forgotten above, is listed afresh.
         qCInfo(lcRun) << "numbering again, another program took the name:" << t.file.target;
+        numberedAgain();
         c.again = c.named;
         c.numberedAgain = true;
         return true;
@@ -357,10 +382,11 @@ bool TransferGroups::resolveUnnamed(Commit &c)
         ++m_counts.skipped;
     else
         ++m_counts.failed;
-    const QString &label = taken ? ResultLabels::clash : ResultLabels::failed;
-    const QString line = ResultList::transferLine(label, t.source, t.shown, t.sourceLabel);
-    if (taken ? !askToGoOn(line, t.source + RunMessages::clash + t.newname, RepeatedBox::Clash)
-              : !reportFailure(line, t.source, *c.fault))
+    FileRecord record = stagedRecord(t, taken ? RecordOutcome::Clash : RecordOutcome::Failed,
+                                     taken ? ResultLabels::clash : ResultLabels::failed);
+    record.reason = c.fault->reason;
+    if (taken ? !askToGoOn(record, t.source + RunMessages::clash + t.newname, RepeatedBox::Clash)
+              : !reportFailure(std::move(record), t.source, *c.fault))
         return false;
     c.again = c.named + 1;
     return true;
@@ -430,12 +456,11 @@ void TransferGroups::forgetFolders(const StagedTransfer &t)
     m_names.forget(t.sourceFolder);
 }
 
-// Adds the result line `line` (when `showdetail` is -1) and shows `text` in an "NG!" box of the
-// kind `kind`; true when it is answered OK. Cancel stops the run.
-bool TransferGroups::askToGoOn(const QString &line, const QString &text, RepeatedBox kind)
+// Sends the record (its result line when `showdetail` is -1) and shows `text` in an "NG!" box of
+// the kind `kind`; true when it is answered OK. Cancel stops the run.
+bool TransferGroups::askToGoOn(const FileRecord &record, const QString &text, RepeatedBox kind)
 {
-    if (m_ms.showdetail == ShowDetail::on)
-        m_results.add(line);
+    emitRecord(record, m_ms.showdetail == ShowDetail::on, m_results, m_options.journal);
     const MessageAnswer answer
         = m_platform.dialogs.repeated(kind, text, RunMessages::ngTitle).answer;
     m_ms.xferstat = answer == MessageAnswer::Ok ? XferStat::skipped : XferStat::stop;
@@ -446,16 +471,16 @@ bool TransferGroups::askToGoOn(const QString &line, const QString &text, Repeate
     return !m_stopped;
 }
 
-// Adds the result line `line` and shows the "NG!" box for the failure of the file `source`; true
-// when it is answered OK. A volume that went away ends the run with that one box: the files after
-// it would only fail the same way.
-bool TransferGroups::reportFailure(const QString &line, const QString &source,
-                                   const Failure &failure)
+// Sends the record and shows the "NG!" box for the failure of the file `source`; true when it is
+// answered OK. A volume that went away ends the run with that one box: the files after it would
+// only fail the same way.
+bool TransferGroups::reportFailure(FileRecord record, const QString &source, const Failure &failure)
 {
+    if (record.reason.isEmpty())
+        record.reason = failure.reason;
     if (!isVolumeGone(failure))
-        return askToGoOn(line, failureMessage(source, failure));
-    if (m_ms.showdetail == ShowDetail::on)
-        m_results.add(line);
+        return askToGoOn(record, failureMessage(source, failure));
+    emitRecord(record, m_ms.showdetail == ShowDetail::on, m_results, m_options.journal);
     m_platform.dialogs.message(volumeGoneMessage(source, failure), RunMessages::ngTitle,
                                MessageButtons::Ok);
     m_ms.xferstat = XferStat::stop;

@@ -78,9 +78,9 @@ public:
     // The next entry to be named again after a group's file failed; none when there is none.
     std::optional<RunEntry> takeAgain();
 
-    // The current file failed before its transfer: its line (`line`) and its "NG!" box; OK goes
-    // on with the next file, Cancel stops the run.
-    void failed(const QString &line, const Failure &failure);
+    // The current file failed before its transfer: its record (and line) and its "NG!" box; OK
+    // goes on with the next file, Cancel stops the run.
+    void failed(FileRecord record, const Failure &failure);
     // The current file was skipped; `stop` when its box was answered Cancel.
     void skipped(bool stop);
 
@@ -119,9 +119,10 @@ private:
     bool namedByTheRun(const QString &target, const QList<StagedTransfer> &group,
                        qsizetype upTo) const;
     void forgetFolders(const StagedTransfer &t);
-    bool askToGoOn(const QString &line, const QString &text,
+    void journalPending(const QList<StagedTransfer> &group);
+    bool askToGoOn(const FileRecord &record, const QString &text,
                    RepeatedBox kind = RepeatedBox::Failure);
-    bool reportFailure(const QString &line, const QString &source, const Failure &failure);
+    bool reportFailure(FileRecord record, const QString &source, const Failure &failure);
 
     MainState &m_ms;
     const RunOptions &m_options;

@@ -18,6 +18,7 @@ const ControlRow resultPanelRows[] = {
     {"pic2Text1", ControlKind::TextBox, nullptr, {120, 4320, 3855, 270}},
     {"pic2Command4", ControlKind::Button, u"ファイル出力", {4080, 4320, 1335, 375}},
     {"pic2Command5", ControlKind::Button, u"閉じる", {6240, 4320, 1215, 375}},
+    {"pic2Undo", ControlKind::Button, u"元に戻す", {6240, 4800, 1215, 375}},
 };
 
 } // namespace
@@ -31,6 +32,7 @@ ResultPanelWidget::ResultPanelWidget(FileSystem &fs, QWidget *parent)
     pic2Text1 = findChild<QLineEdit *>(QStringLiteral("pic2Text1"));
     pic2Command4 = findChild<QPushButton *>(QStringLiteral("pic2Command4"));
     pic2Command5 = findChild<QPushButton *>(QStringLiteral("pic2Command5"));
+    pic2Undo = findChild<QPushButton *>(QStringLiteral("pic2Undo"));
 }
 
 void ResultPanelWidget::mirror(const ResultPanel &panel)
@@ -40,6 +42,7 @@ void ResultPanelWidget::mirror(const ResultPanel &panel)
     pic2List1->addItems(lines);
     if (pic2Text1->text() != panel.reportPath())
         pic2Text1->setText(panel.reportPath());
+    pic2Undo->setEnabled(panel.canUndo());
     if (!panel.isVisible()) {
         hide();
         return;

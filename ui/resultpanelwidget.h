@@ -13,7 +13,9 @@ class ResultPanel;
 
 // The result panel `Pic2`, built from its layout table: the result lines `pic2List1`, the
 // report path `pic2Text1` and the buttons "ファイル出力" (`pic2Command4`) and "閉じる"
-// (`pic2Command5`). It shows what a ResultPanel holds; the main window handles its buttons.
+// (`pic2Command5`), and under "閉じる" the button "元に戻す" (`pic2Undo`), enabled while the
+// run shown can be undone. It shows what a ResultPanel holds; the main window handles its
+// buttons.
 class ResultPanelWidget : public QFrame
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
     QLineEdit *pic2Text1 = nullptr;
     QPushButton *pic2Command4 = nullptr;
     QPushButton *pic2Command5 = nullptr;
+    QPushButton *pic2Undo = nullptr;
 };
 
 } // namespace pilo

@@ -12,6 +12,7 @@
 #include "filenaming.h"
 #include "foldertree.h"
 #include "platformterms.h"
+#include "runjournal.h"
 #include "runmessages.h"
 #include "settingsfile.h"
 #include "startup.h"
@@ -403,6 +404,7 @@ void StartWindow::connectListAndRun()
             [this](const QString &path) { m_panel.setReportPath(path); });
     connect(m_c.Pic2->pic2Command4, &QPushButton::clicked, this, &StartWindow::pic2Command4Click);
     connect(m_c.Pic2->pic2Command5, &QPushButton::clicked, this, &StartWindow::pic2Command5Click);
+    connect(m_c.Pic2->pic2Undo, &QPushButton::clicked, this, &StartWindow::pic2UndoClick);
 }
 
 void StartWindow::drive1Change(const QString &root)
@@ -686,10 +688,13 @@ void StartWindow::command2Click()
         m_c.Tshift->setFocus();
         return;
     }
+    if (m_state.runphase == RunPhase::running)
+        return;
     RunOptions options = runOptions();
     const RunPlatform platform{m_platform.files, m_platform.dialogs, m_platform.system};
+    std::unique_ptr<RunJournal> journal;
     RunSummary summary;
-    if (m_c.Csub->isChecked() && m_state.runphase != RunPhase::running) {
+    if (m_c.Csub->isChecked()) {
         // The selected entries of the list, then every matching file of the folders below, as
         // one run. The list's entries are taken as they stand now, and the list the run rebuilds
         // is shown afterwards.
@@ -704,12 +709,27 @@ void StartWindow::command2Click()
             m_list = tree.top();
             ended();
         };
+        journal = startJournal(options);
+        if (!journal)
+            return;
         summary = henjikou(m_state, tree, m_panel, options, platform, m_stop);
     } else {
+        journal = startJournal(options);
+        if (!journal)
+            return;
         summary = henjikou(m_state, m_list, m_panel, options, platform, m_stop);
     }
     if (summary.end == RunSummary::End::Refused)
         return;
+    if (summary.end == RunSummary::End::Completed || summary.end == RunSummary::End::Stopped) {
+        m_panel.setJournal(options.journal->path());
+        m_c.Pic2->mirror(m_panel);
+    } else {
+        // Nothing was touched: no journal of a run that did not happen.
+        const QString path = journal->path();
+        journal.reset();
+        static_cast<void>(m_platform.files.removeFile(path));
+    }
     m_progress->hide();
     m_stop = {};
     if (m_closeAfterRun) {
@@ -752,6 +772,27 @@ void StartWindow::command4Click()
     if (!m_dryRun)
         m_dryRun = new DryRunWindow(this);
     m_dryRun->showRun(run);
+}
+
+// The journal of the run about to start, set in `options`; none, after a box that says so, when
+// it cannot be made: a run that could not be undone does not start.
+std::unique_ptr<RunJournal> StartWindow::startJournal(RunOptions &options)
+{
+    const QString dataFolder = m_platform.system.dataFolder();
+    Result<std::unique_ptr<RunJournal>> journal
+        = dataFolder.isEmpty() ? Result<std::unique_ptr<RunJournal>>(
+              Failure{FailureKind::NotFound, {}, {}, u"データフォルダがわかりません"_s})
+                               : RunJournal::createIn(m_platform.files, dataFolder + u"/runs"_s,
+                                                      m_platform.system.now());
+    if (!journal) {
+        m_platform.dialogs.message(RunMessages::journalRefused + u'\n' + journal.failure().path
+                                       + u": "_s + failureReason(journal.failure()),
+                                   RunMessages::ngTitle);
+        return nullptr;
+    }
+    options.journal = journal->get();
+    options.journal->header(options, m_list.file1().folder(), m_platform.system.now());
+    return std::move(*journal);
 }
 
 bool StartWindow::belowConfirmed(FolderTree &tree)
@@ -833,6 +874,16 @@ void StartWindow::pic2Command4Click()
 {
     // The panel shows the outcome itself: "出力しました" or why the file could not be written.
     static_cast<void>(m_panel.writeReport(m_platform.files, m_platform.dialogs));
+}
+
+void StartWindow::pic2UndoClick()
+{
+    if (m_state.runphase == RunPhase::running)
+        return;
+    static_cast<void>(m_panel.undo(m_platform.files, m_platform.dialogs));
+    m_c.Pic2->mirror(m_panel);
+    // The list shows the files where the undo put them.
+    rebuildFromControls();
 }
 
 void StartWindow::pic2Command5Click()

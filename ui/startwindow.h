@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -22,6 +23,7 @@ class QProgressBar;
 
 namespace pilo {
 
+class RunJournal;
 struct MainWindowValues;
 
 // The main window `start`: its handlers, in the order the window's events are wired, forward
@@ -134,6 +136,7 @@ private:
     // Before a run over the folders below: how many files they add and which could not be
     // read, OK or Cancel; with OK every file below is selected.
     bool belowConfirmed(FolderTree &tree);
+    std::unique_ptr<RunJournal> startJournal(RunOptions &options);
     // After a run: the list from the folder, the pattern and the order the controls show, when
     // one of them changed while the run went.
     void rebuildFromControls();
@@ -142,6 +145,7 @@ private:
     void closeDuringRun();
     void pic2Command4Click();
     void pic2Command5Click();
+    void pic2UndoClick();
 
     Platform &m_platform;
     TwipsLayout m_layout;

@@ -62,6 +62,13 @@ QString CoreSystem::configFolder() const
     return folder.isEmpty() ? QString() : folderWithoutSeparator(folder);
 }
 
+QString CoreSystem::dataFolder() const
+{
+    // The program's name, not the executable's: the window and pilo-cli share one folder.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return folder.isEmpty() ? QString() : folderWithoutSeparator(folder) + QStringLiteral("/Pilo");
+}
+
 Version CoreSystem::version() const
 {
     return {PILO_VERSION_MAJOR, PILO_VERSION_MINOR, PILO_VERSION_PATCH};

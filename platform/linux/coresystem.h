@@ -19,6 +19,7 @@ public:
     QString currentFolder() const override;
     QString picturesFolder() const override;
     QString configFolder() const override;
+    QString dataFolder() const override;
     Version version() const override;
     QRect availableScreen() const override;
     qreal logicalDpi() const override;

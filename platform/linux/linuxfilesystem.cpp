@@ -848,6 +848,20 @@ Result<void> LinuxFileSystem::setFileTimes(const QString &path, const QDateTime 
                      path);
 }
 
+Result<void> LinuxFileSystem::setExactFileTimes(const QString &path, qint64 accessed,
+                                                qint64 modified)
+{
+    const timespec times[2]
+        = {splitSeconds(accessed, 1000000000), splitSeconds(modified, 1000000000)};
+    return succeeded(::utimensat(AT_FDCWD, native(path).constData(), times, AT_SYMLINK_NOFOLLOW),
+                     path);
+}
+
+Result<void> LinuxFileSystem::removeFolder(const QString &path)
+{
+    return succeeded(::rmdir(native(path).constData()), path);
+}
+
 Result<QString> LinuxFileSystem::followLinks(const QString &path)
 {
     // As many links as the system itself follows in one path.

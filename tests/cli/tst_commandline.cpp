@@ -28,7 +28,7 @@ private slots:
 namespace {
 
 const QStringList commandNames{u"version"_s, u"settings"_s, u"expand"_s, u"date"_s,
-                               u"list"_s,    u"preview"_s,  u"run"_s};
+                               u"list"_s,    u"preview"_s,  u"run"_s,    u"undo"_s};
 
 // The usage of each command as the list of commands shows it, by command name.
 QMap<QString, QString> usages(const QStringList &lines)

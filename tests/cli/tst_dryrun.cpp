@@ -26,6 +26,7 @@ private slots:
     void aDryRunPrintsTheRunsLinesAndChangesNothing_data();
     void aDryRunPrintsTheRunsLinesAndChangesNothing();
     void aDryRunWithAReportWritesTheReportTheRunWould();
+    void aDryRunRefusesAJournal();
     void onACopyOfTheCorpusTheDryRunAndTheRunPrintTheSameLines_data();
     void onACopyOfTheCorpusTheDryRunAndTheRunPrintTheSameLines();
 };
@@ -189,11 +190,16 @@ void tst_DryRun::aDryRunPrintsTheRunsLinesAndChangesNothing()
     if (!folderFormat.isEmpty())
         arguments << u"--folder-format"_s << folderFormat;
     const QStringList before = snapshot(card.dir.path()) + snapshot(watched);
+    // The per-user data folder of the journals, which pilo-cli takes from the environment.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
 
     const CliRun dry = card.run(arguments + QStringList{u"--dry-run"_s});
 
     QCOMPARE(snapshot(card.dir.path()) + snapshot(watched), before);
+    QCOMPARE(folderNames(data.path()), QStringList{}); // no journal
     const CliRun real = card.run(arguments);
+    QCOMPARE(folderNames(data.path() + u"/Pilo/runs"_s).size(), 1);
     QVERIFY(!real.lines().isEmpty());
     QVERIFY2(snapshot(card.dir.path()) + snapshot(watched) != before, "the run changed nothing");
     QCOMPARE(dry.lines(), real.lines());
@@ -223,6 +229,20 @@ void tst_DryRun::aDryRunWithAReportWritesTheReportTheRunWould()
     const CliRun real = card.run(arguments + QStringList{u"--report"_s, realReport});
     QVERIFY(!readBytes(realReport).isEmpty());
     QCOMPARE(readBytes(dryReport), readBytes(realReport));
+}
+
+void tst_DryRun::aDryRunRefusesAJournal()
+{
+    Card card;
+    const QStringList before = snapshot(card.dir.path());
+    const QString journal = card.dir.path() + u"/journal.jsonl"_s;
+
+    const CliRun dry
+        = card.run({u"--format"_s, u"@Y2@M2@D2_@N2"_s, u"--dry-run"_s, u"--journal"_s, journal});
+
+    QCOMPARE(dry.exitCode, 2);
+    QVERIFY(dry.lines().isEmpty());
+    QCOMPARE(snapshot(card.dir.path()), before);
 }
 
 void tst_DryRun::onACopyOfTheCorpusTheDryRunAndTheRunPrintTheSameLines_data()

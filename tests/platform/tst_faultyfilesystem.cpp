@@ -4,6 +4,7 @@
 
 #include "linuxfilesystem.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,6 +80,9 @@ bool call(FaultyFileSystem &fs, Op op, const QTemporaryDir &dir, int round)
     case Op::Remove:
         writeBytes(fresh, "x");
         return fs.removeFile(fresh).ok();
+    case Op::RemoveFolder:
+        QDir(dir.path()).mkdir(u"made%1"_s.arg(round));
+        return fs.removeFolder(dir.filePath(u"made%1"_s.arg(round))).ok();
     case Op::SetTimes:
         return fs.setFileTimes(file, when, when).ok();
     case Op::FlushPath:
@@ -154,6 +158,7 @@ void tst_FaultyFileSystem::failsTheNthCallOfAnyOperation_data()
     QTest::newRow("renameNoReplace") << int(Op::Rename);
     QTest::newRow("replace") << int(Op::Replace);
     QTest::newRow("removeFile") << int(Op::Remove);
+    QTest::newRow("removeFolder") << int(Op::RemoveFolder);
     QTest::newRow("setFileTimes") << int(Op::SetTimes);
     QTest::newRow("flushPath") << int(Op::FlushPath);
     QTest::newRow("flushVolume") << int(Op::FlushVolume);

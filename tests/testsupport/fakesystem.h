@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QStandardPaths>
 
 #include <functional>
 
@@ -40,6 +41,7 @@ public:
     QString currentFolder() const override { return current; }
     QString picturesFolder() const override { return pictures; }
     QString configFolder() const override { return config; }
+    QString dataFolder() const override { return data; }
     Version version() const override { return programVersion; }
     QRect availableScreen() const override { return screen; }
     qreal logicalDpi() const override { return dpi; }
@@ -54,6 +56,9 @@ public:
     QString current = QStringLiteral("/home/taro");
     QString pictures = QStringLiteral("/home/taro/Pictures");
     QString config = QStringLiteral("/home/taro/.config/Pilo");
+    // Where the tests keep the runs' journals (the tests set XDG_DATA_HOME to a build folder).
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                   + QStringLiteral("/Pilo");
     Version programVersion{0, 1, 0};
     QRect screen{0, 0, 1920, 1080};
     qreal dpi = 96.0;

@@ -37,6 +37,8 @@ QString opName(FaultyFileSystem::Op op)
         return QStringLiteral("replace");
     case Op::Remove:
         return QStringLiteral("remove");
+    case Op::RemoveFolder:
+        return QStringLiteral("removeFolder");
     case Op::SetTimes:
         return QStringLiteral("setTimes");
     case Op::FlushPath:
@@ -483,6 +485,21 @@ Result<void> FaultyFileSystem::setFileTimes(const QString &path, const QDateTime
     if (auto *rule = check(Op::SetTimes, path))
         return failureOf(*rule, path);
     return m_inner.setFileTimes(path, accessed, modified);
+}
+
+Result<void> FaultyFileSystem::setExactFileTimes(const QString &path, qint64 accessed,
+                                                 qint64 modified)
+{
+    if (auto *rule = check(Op::SetTimes, path))
+        return failureOf(*rule, path);
+    return m_inner.setExactFileTimes(path, accessed, modified);
+}
+
+Result<void> FaultyFileSystem::removeFolder(const QString &path)
+{
+    if (auto *rule = check(Op::RemoveFolder, path))
+        return failureOf(*rule, path);
+    return m_inner.removeFolder(path);
 }
 
 Result<QString> FaultyFileSystem::followLinks(const QString &path)

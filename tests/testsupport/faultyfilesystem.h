@@ -34,6 +34,7 @@ public:
         Rename,
         Replace,
         Remove,
+        RemoveFolder,
         SetTimes,
         FlushPath,
         FlushVolume,
@@ -118,6 +119,8 @@ public:
     Result<void> flushVolume(const QString &folder) override;
     Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
                               const QDateTime &modified) override;
+    Result<void> setExactFileTimes(const QString &path, qint64 accessed, qint64 modified) override;
+    Result<void> removeFolder(const QString &path) override;
     Result<QString> followLinks(const QString &path) override;
     Result<std::unique_ptr<WriteHandle>> openExisting(const QString &path) override;
     Result<void> takeOwnerAndMode(const QString &to, const QString &of) override;

@@ -94,6 +94,8 @@ void tst_StartWindowDryRun::theListIsTheCommandLinesDryRunAndChangesNothing()
     // A move into month folders, the names without a number: the second file of a day clashes.
     f.settings({u"J*.JPG"_s, u"C2"_s, u"S1"_s, u"H1"_s, u"T2"_s, u"F@Y2@M2@D2"_s, u"M@y4@m2"_s,
                 u"E@y4@m2"_s});
+    QTemporaryDir data;
+    f.system.data = data.path();
     StartWindow &w = f.start();
     QVERIFY(find<QRadioButton>(w, "Op2")->isChecked());
     press(w, "Czen");
@@ -102,6 +104,7 @@ void tst_StartWindowDryRun::theListIsTheCommandLinesDryRunAndChangesNothing()
     press(w, "Command4");
 
     QCOMPARE(snapshot(f.pictures.path()), before);
+    QCOMPARE(folderNames(data.path()), QStringList{}); // no journal
     QVERIFY(f.dialogs.shown.isEmpty()); // neither the confirmation nor a box of a file
     QVERIFY(!find<QProgressBar>(w, "runProgress")->isVisible());
     QCOMPARE(find<QListWidget>(w, "Lfile")->count(), 6);
@@ -122,6 +125,7 @@ void tst_StartWindowDryRun::theListIsTheCommandLinesDryRunAndChangesNothing()
     // The run itself gives the same lines.
     press(w, "Command2");
     QCOMPARE(entries(find<QListWidget>(w, "pic2List1")), entries(list));
+    QCOMPARE(folderNames(data.path() + u"/runs"_s).size(), 1);
     QVERIFY(snapshot(f.pictures.path()) != before);
 }
 
