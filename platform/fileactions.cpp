@@ -161,7 +161,9 @@ Result<TempFile> createTemp(FileSystem &fs, const QString &target)
     return last;
 }
 
-enum class Flush { Now, Later };
+// When a new file is flushed: now, or later with others (as a file without a name where the
+// volume makes one, or by its temporary name in any case).
+enum class Flush { Now, Later, LaterByName };
 
 // The temporary file's failure is the action's own business: the failure names the target.
 Failure namingTarget(Failure failure, const QString &temp, const QString &target)
@@ -175,10 +177,25 @@ Failure namingTarget(Failure failure, const QString &temp, const QString &target
 }
 
 // Writes the temporary file beside `target` through `fill`, flushes it when asked, and closes
-// it. On any failure the temporary file is removed.
+// it. On any failure the temporary file is removed. A file to be flushed later is made without a
+// name where the volume can, and stays open until it gets its name.
 template<typename Fill>
 Result<StagedFile> writeTemp(FileSystem &fs, const QString &target, Fill fill, Flush flush)
 {
+    if (flush == Flush::Later) {
+        const QString label = tempPathBeside(target);
+        auto unnamed = fs.createUnnamed(label);
+        if (unnamed) {
+            Result<qint64> filled = fill(*unnamed.value());
+            if (!filled)
+                return namingTarget(filled.failure(), label, target);
+            StagedFile staged{label, target, *filled, std::nullopt, nullptr, nullptr};
+            staged.unnamed = std::move(unnamed.value());
+            return staged;
+        }
+        if (unnamed.failure().kind != FailureKind::Unsupported)
+            return namingTarget(unnamed.failure(), label, target);
+    }
     auto temp = createTemp(fs, target);
     if (!temp)
         return temp.failure();
@@ -196,7 +213,7 @@ Result<StagedFile> writeTemp(FileSystem &fs, const QString &target, Fill fill, F
     }
     if (Result<void> closed = temp->handle->close(); !closed)
         return fail(closed.failure());
-    return StagedFile{temp->path, target, *filled, std::nullopt, temp->writer};
+    return StagedFile{temp->path, target, *filled, std::nullopt, temp->writer, nullptr};
 }
 
 // Writes, flushes and closes the temporary file through `fill`, then puts it in place with
@@ -529,21 +546,55 @@ Result<void> removeCopiedSource(FileSystem &fs, const QString &source,
     return removed;
 }
 
-Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to)
+namespace {
+
+Flush laterAs(StagedAs as)
 {
-    return copyToTemp(fs, from, to, Flush::Later);
+    return as == StagedAs::AnyFile ? Flush::Later : Flush::LaterByName;
 }
 
-Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes)
+} // namespace
+
+Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to, StagedAs as)
 {
-    return writeTemp(fs, to, bytesFill(bytes), Flush::Later);
+    return copyToTemp(fs, from, to, laterAs(as));
 }
 
-Result<void> commitStaged(FileSystem &fs, const StagedFile &staged)
+Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes,
+                              StagedAs as)
 {
-    if (Result<void> renamed = renameNoReplace(fs, staged.temp, staged.target); !renamed) {
+    return writeTemp(fs, to, bytesFill(bytes), laterAs(as));
+}
+
+Result<void> flushStaged(FileSystem &fs, const StagedFile &staged)
+{
+    return staged.unnamed ? staged.unnamed->flush() : fs.flushPath(staged.temp);
+}
+
+Result<void> nameStaged(FileSystem &fs, const StagedFile &staged)
+{
+    if (!staged.unnamed)
+        return renameNoReplace(fs, staged.temp, staged.target);
+    if (Result<void> named = staged.unnamed->giveName(staged.target); !named)
+        return named;
+    // The bytes were on the disk before the name was given, so a failing close now loses none.
+    (void)staged.unnamed->close();
+    return Result<void>::success();
+}
+
+void dropStaged(FileSystem &fs, StagedFile &staged)
+{
+    if (staged.unnamed)
+        staged.unnamed.reset(); // the file goes with its last descriptor
+    else
         (void)fs.removeFile(staged.temp);
-        return namingTarget(renamed.failure(), staged.temp, staged.target);
+}
+
+Result<void> commitStaged(FileSystem &fs, StagedFile &staged)
+{
+    if (Result<void> named = nameStaged(fs, staged); !named) {
+        dropStaged(fs, staged);
+        return namingTarget(named.failure(), staged.temp, staged.target);
     }
     return Result<void>::success();
 }

@@ -74,27 +74,43 @@ Result<void> checkMovable(FileSystem &fs, const QString &path);
 Result<void> removeCopiedSource(FileSystem &fs, const QString &source,
                                 const std::optional<FileStatus> &copied, bool &intact);
 
-// A new file written whole to its temporary file beside `target` and closed, but not yet flushed
-// nor under its name, so that many such files can be flushed at once.
+// A new file written whole beside `target`, but not yet flushed nor under its name, so that many
+// such files can be flushed at once. Where the volume makes files without a name, it is one,
+// held open (`unnamed`), and a kill leaves nothing of it; elsewhere it is a temporary file,
+// closed.
 struct StagedFile
 {
-    QString temp;
+    QString temp; // the temporary file; for a file without a name, how failures name it
     QString target;
     qint64 size = 0;
     // What the source's open file was when it was copied, where the file system tells it.
     std::optional<FileStatus> source;
     std::shared_ptr<FolderLock> writer; // tells other processes that the file is not stale
+    std::shared_ptr<WriteHandle> unnamed;
 };
 
-// The first half of copyNoReplace(): the copy in its temporary file, its length checked against
+// What a staged file is: one without a name where the volume makes such files, else a temporary
+// file; or a temporary file in any case, which can be opened again by its path (to be read back
+// before it gets its name).
+enum class StagedAs { AnyFile, TemporaryFile };
+
+// The first half of copyNoReplace(): the copy in its staged file, its length checked against
 // the source's. A failure leaves no temporary file.
-Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to);
+Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to,
+                             StagedAs as = StagedAs::AnyFile);
 // The first half of writeNoReplace() for `bytes`.
-Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes);
-// The second half, once the staged file is flushed (FileSystem::flushVolume, or flushPath of its
-// temporary file): renames it to its target without replacing (Exists when the name was taken
-// meanwhile). A failure removes the temporary file.
-Result<void> commitStaged(FileSystem &fs, const StagedFile &staged);
+Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes,
+                              StagedAs as = StagedAs::AnyFile);
+// The bytes of one staged file on the disk, where its volume is not flushed as a whole
+// (FileSystem::flushVolume).
+Result<void> flushStaged(FileSystem &fs, const StagedFile &staged);
+// Gives a flushed staged file its name without replacing (Exists when the name was taken
+// meanwhile); a failure leaves the staged file to dropStaged().
+Result<void> nameStaged(FileSystem &fs, const StagedFile &staged);
+// Removes a staged file that is not to get its name.
+void dropStaged(FileSystem &fs, StagedFile &staged);
+// The second half, once the staged file is flushed: nameStaged(), and on a failure dropStaged().
+Result<void> commitStaged(FileSystem &fs, StagedFile &staged);
 
 // Reads the written file `written` back and compares it byte for byte with the file `source`,
 // or with `bytes`. The written file is read from the disk itself where the system can be told to

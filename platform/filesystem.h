@@ -162,6 +162,13 @@ public:
         Q_UNUSED(length);
         return Failure{FailureKind::Unsupported, {}, {}, {}};
     }
+    // Gives a file made by FileSystem::createUnnamed the name `path` in the folder it was made
+    // in, never replacing: Exists when the name is taken. Its bytes are flushed first, so that
+    // the name never shows a partial file.
+    virtual Result<void> giveName(const QString &path)
+    {
+        return Failure{FailureKind::Unsupported, path, {}, {}};
+    }
 };
 
 // A file held under an exclusive advisory lock for as long as the handle lives. The lock goes with
@@ -198,6 +205,15 @@ public:
     // Creates a new file for writing; fails with Exists when the name is taken (O_EXCL), so no
     // file is ever replaced through here.
     virtual Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) = 0;
+    // Creates a new file for writing in the folder of `path` that has no name yet, and none at
+    // all when the process ends before it gets one (a kill or a power cut leaves nothing of it);
+    // WriteHandle::giveName names it. `path` names it in failures until then; nothing is made
+    // under that name. Unsupported where the volume makes no such files (FAT, exFAT, FUSE) or no
+    // more files can be held open, for the caller to write a temporary file instead.
+    virtual Result<std::unique_ptr<WriteHandle>> createUnnamed(const QString &path)
+    {
+        return Failure{FailureKind::Unsupported, path, {}, {}};
+    }
 
     // Creates the new file `path` as createNew does (Exists when the name is taken) and holds its
     // lock. Where the volume keeps no locks, the file is made all the same, without one.
@@ -258,6 +274,10 @@ public:
     // to reach its device so (a FUSE volume: its daemon gets no fsync from a syncfs), so that the
     // caller flushes each file and folder.
     virtual Result<void> flushVolume(const QString &folder) = 0;
+    // Starts writing what was written to the volume that holds `folder` to its device, in the
+    // background, and returns at once, so that a flushVolume after more writes has less left to
+    // wait for. It promises nothing: only flushVolume tells that the bytes are on the disk.
+    virtual void startFlushVolume(const QString &folder) { Q_UNUSED(folder); }
     // Sets the last-access and last-modification times (no settable creation time here).
     virtual Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
                                       const QDateTime &modified)

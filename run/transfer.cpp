@@ -136,6 +136,15 @@ Staging doneWith(Result<void> done)
     return result;
 }
 
+// A file to be read again before it gets its name (back after its flush, to compare the next
+// files with it, or for the digest of its ends that the journal keeps) waits under a temporary
+// name, by which it can be opened.
+FileActions::StagedAs stagingKind(const TransferContext &c)
+{
+    const bool readAgain = c.options.verify || c.options.skipIdentical || c.options.journal;
+    return readAgain ? FileActions::StagedAs::TemporaryFile : FileActions::StagedAs::AnyFile;
+}
+
 // A file written to its temporary file, or why it could not be; `removeSource` for a move.
 Staging stagedAs(Result<FileActions::StagedFile> file, bool removeSource)
 {
@@ -226,7 +235,8 @@ Result<FileActions::StagedFile> stageCut(const TransferContext &c, const QString
     auto image = pmpJpegImage(c.fs, c.ms.srcpath, &status);
     if (!image)
         return image.failure();
-    Result<FileActions::StagedFile> file = FileActions::stageBytes(c.fs, target, *image);
+    Result<FileActions::StagedFile> file
+        = FileActions::stageBytes(c.fs, target, *image, stagingKind(c));
     if (file)
         file->source = status;
     return file;
@@ -276,7 +286,7 @@ Staging moveOrStage(TransferContext &c, const Placement &p)
     // a second copy.
     if (Result<void> movable = FileActions::checkMovable(c.fs, source); !movable)
         return doneWith(std::move(movable));
-    return stagedAs(FileActions::stageCopy(c.fs, source, p.target), true);
+    return stagedAs(FileActions::stageCopy(c.fs, source, p.target, stagingKind(c)), true);
 }
 
 // Carries out the transfer: a copy or a cut is written to its temporary file and staged, a move
@@ -289,8 +299,10 @@ Staging stageOrMove(TransferContext &c, const Placement &p)
     const bool move = c.options.mode == TransferMode::RenameMove;
     if (move && !*cut)
         return moveOrStage(c, p);
-    Staging staging = stagedAs(
-        *cut ? stageCut(c, p.target) : FileActions::stageCopy(c.fs, c.ms.srcpath, p.target), move);
+    Staging staging
+        = stagedAs(*cut ? stageCut(c, p.target)
+                        : FileActions::stageCopy(c.fs, c.ms.srcpath, p.target, stagingKind(c)),
+                   move);
     if (staging.staged)
         staging.staged->cut = *cut;
     return staging;

@@ -67,6 +67,8 @@ TransferOutcome TransferGroups::transfer(bool intoFolder)
         m_pending.append(m_current);
         if (m_group.staged.size() >= m_limit || m_group.bytes >= m_options.flushGroup.bytes)
             commit(nullptr);
+        else
+            startEarlyFlush();
         return outcome;
     case TransferOutcome::Withdrawn:
         return outcome;
@@ -76,6 +78,21 @@ TransferOutcome TransferGroups::transfer(bool intoFolder)
     }
     m_stopped = m_stopped || m_ms.xferstat == XferStat::stop;
     return outcome;
+}
+
+// At each quarter of a group, by files or by bytes, the volume of the file staged last starts
+// writing to its device in the background while the group fills, so that the group's own flush
+// has less left to wait for.
+void TransferGroups::startEarlyFlush()
+{
+    constexpr int parts = 4;
+    const qsizetype files = m_group.staged.size();
+    const qint64 bytes = m_group.bytes;
+    const qint64 quarter = std::max<qint64>(1, m_options.flushGroup.bytes / parts);
+    const bool byFiles = m_limit >= parts && files % (m_limit / parts) == 0;
+    const bool byBytes = (bytes - m_group.staged.last().file.size) / quarter != bytes / quarter;
+    if (byFiles || byBytes)
+        m_platform.files.startFlushVolume(folderPath(m_group.staged.last().targetFolder));
 }
 
 bool TransferGroups::settle()
@@ -187,7 +204,7 @@ QList<std::optional<Failure>> TransferGroups::flushData(const QList<StagedTransf
         }
         if (!fileByFile.contains(t.targetFolder))
             continue;
-        if (Result<void> done = fs.flushPath(t.file.temp); !done) {
+        if (Result<void> done = FileActions::flushStaged(fs, t.file); !done) {
             Failure failure = done.failure();
             failure.path = t.file.target;
             failures[i] = failure;
@@ -237,10 +254,9 @@ void TransferGroups::nameFiles(Commit &c, const QList<std::optional<Failure>> &u
 {
     for (; c.named < c.group.size(); ++c.named) {
         const StagedTransfer &t = c.group[c.named];
-        Result<void> renamed
-            = unflushed[c.named]
-                  ? Result<void>(*unflushed[c.named])
-                  : FileActions::renameNoReplace(m_platform.files, t.file.temp, t.file.target);
+        Result<void> renamed = unflushed[c.named]
+                                   ? Result<void>(*unflushed[c.named])
+                                   : FileActions::nameStaged(m_platform.files, t.file);
         if (renamed)
             continue;
         c.fault = renamed.failure();
@@ -253,14 +269,17 @@ void TransferGroups::nameFiles(Commit &c, const QList<std::optional<Failure>> &u
     }
 }
 
-// No temporary file of the group is left: its writer's lock files go now, not after the flushes
-// and removals to come, so that a kill meanwhile leaves none of them behind.
+// No staged file of the group is left: its writer's lock files go now, not after the flushes and
+// removals to come, so that a kill meanwhile leaves none of them behind, and the files that got
+// their names without one are closed.
 void TransferGroups::dropTemporaries(Commit &c)
 {
     for (qsizetype i = c.named; i < c.group.size(); ++i)
-        (void)m_platform.files.removeFile(c.group[i].file.temp);
-    for (StagedTransfer &t : c.group)
+        FileActions::dropStaged(m_platform.files, c.group[i].file);
+    for (StagedTransfer &t : c.group) {
         t.file.writer.reset();
+        t.file.unnamed.reset();
+    }
 }
 
 // The new names of the first `named` files on the disk, in each folder where a source is to go:

@@ -103,6 +103,7 @@ private:
         bool numberedAgain = false; // the file that found its name taken takes the next number
     };
 
+    void startEarlyFlush();
     bool commit(const RunEntry *current);
     QList<std::optional<Failure>> flushData(const QList<StagedTransfer> &group);
     void verifyData(const QList<StagedTransfer> &group, QList<std::optional<Failure>> &failures);

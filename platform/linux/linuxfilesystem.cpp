@@ -7,7 +7,9 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -15,10 +17,13 @@
 #include <memory>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -467,10 +472,62 @@ public:
         return succeeded(::ftruncate(m_fd.get(), off_t(length)), m_path);
     }
 
+protected:
+    int descriptor() const { return m_fd.get(); }
+    const QString &path() const { return m_path; }
+
 private:
     FileDescriptor m_fd;
     QString m_path;
 };
+
+// A file made without a name, which gets one by a link of the open file: a link never replaces.
+class LinuxUnnamedHandle : public LinuxWriteHandle
+{
+public:
+    LinuxUnnamedHandle(FileDescriptor fd, QString path, int (*nameUnnamed)(int, const char *))
+        : LinuxWriteHandle(std::move(fd), std::move(path))
+        , m_nameUnnamed(nameUnnamed)
+    {
+        ++held;
+    }
+    ~LinuxUnnamedHandle() override { --held; }
+    LinuxUnnamedHandle(const LinuxUnnamedHandle &) = delete;
+    LinuxUnnamedHandle &operator=(const LinuxUnnamedHandle &) = delete;
+
+    // How many such files the process holds open now.
+    static inline std::atomic<qint64> held{0};
+
+    Result<void> giveName(const QString &to) override
+    {
+        if (m_nameUnnamed(descriptor(), native(to).constData()) != 0)
+            return nameFailure(errno, path(), to);
+        return Result<void>::success();
+    }
+
+private:
+    int (*m_nameUnnamed)(int, const char *);
+};
+
+// Raises the soft limit of open files to the hard one, since a group of copies without names
+// holds each of them open until the group is flushed: how many of them may be open at once. Half
+// of the limit, less a margin, so that the sources, the folders and the readers always find
+// files to open; more copies wait under temporary names instead.
+qint64 unnamedFilesAllowed()
+{
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    if (limit.rlim_cur < limit.rlim_max) {
+        const rlim_t before = limit.rlim_cur;
+        limit.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            limit.rlim_cur = before;
+    }
+    constexpr qint64 margin = 256;
+    const qint64 soft = limit.rlim_cur == RLIM_INFINITY ? qint64(1) << 30 : qint64(limit.rlim_cur);
+    return std::max<qint64>(0, (soft - margin) / 2);
+}
 
 // True when the descriptor and the path name one file: a lock taken on a file whose name went
 // meanwhile (its holder removed it, and perhaps made a new one) tells nothing.
@@ -622,6 +679,31 @@ Result<std::unique_ptr<WriteHandle>> LinuxFileSystem::createNew(const QString &p
     return {std::make_unique<LinuxWriteHandle>(std::move(fd), path)};
 }
 
+Result<std::unique_ptr<WriteHandle>> LinuxFileSystem::createUnnamed(const QString &path)
+{
+    static const qint64 allowed = unnamedFilesAllowed();
+    const int made = !m_calls.createUnnamed || !m_calls.nameUnnamed ? (errno = EOPNOTSUPP, -1)
+                     : LinuxUnnamedHandle::held >= allowed
+                         ? (errno = EMFILE, -1)
+                         : m_calls.createUnnamed(native(folderOf(path)).constData());
+    if (made < 0) {
+        switch (errno) {
+        case EOPNOTSUPP: // the volume has no such files
+        case EISDIR:     // nor the kernel
+        case EINVAL:
+        case EMFILE: // the process holds as many files as it may: the caller writes a named one
+        case ENFILE: {
+            Failure failure = Failure::fromErrno(errno, path);
+            failure.kind = FailureKind::Unsupported;
+            return failure;
+        }
+        default:
+            return nameFailure(errno, path);
+        }
+    }
+    return {std::make_unique<LinuxUnnamedHandle>(FileDescriptor(made), path, m_calls.nameUnnamed)};
+}
+
 LinuxFileSystem::RenameCalls LinuxFileSystem::kernelRenameCalls()
 {
     RenameCalls calls;
@@ -630,6 +712,20 @@ LinuxFileSystem::RenameCalls LinuxFileSystem::kernelRenameCalls()
     };
     calls.link = [](int aDir, const char *a, int bDir, const char *b) {
         return ::linkat(aDir, a, bDir, b, 0);
+    };
+    calls.createUnnamed = [](const char *folder) {
+        return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    };
+    calls.nameUnnamed = [](int fd, const char *to) {
+        // The open file itself where the process may link it so, else through its entry in
+        // /proc, which any process may.
+        if (::linkat(fd, "", AT_FDCWD, to, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM)
+            return -1;
+        char entry[40];
+        std::snprintf(entry, sizeof entry, "/proc/self/fd/%d", fd);
+        return ::linkat(AT_FDCWD, entry, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
     };
     return calls;
 }
@@ -837,6 +933,28 @@ Result<void> LinuxFileSystem::flushVolume(const QString &folder)
                        {},
                        QStringLiteral("the volume is not known to flush as a whole")};
     return succeeded(::syncfs(fd.get()), folder);
+}
+
+void LinuxFileSystem::startFlushVolume(const QString &folder)
+{
+    // The thread owns nothing but its descriptor, so it may outlive the file system and even
+    // run on while the process ends.
+    static std::atomic<bool> underWay{false};
+    if (underWay.exchange(true))
+        return;
+    FileDescriptor fd(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd || !syncfsReachesDevice(fd.get())) {
+        underWay = false;
+        return;
+    }
+    try {
+        std::thread([fd = std::move(fd)] {
+            (void)::syncfs(fd.get());
+            underWay = false;
+        }).detach();
+    } catch (const std::system_error &) {
+        underWay = false; // no thread to be had: the flush later does all of it
+    }
 }
 
 Result<void> LinuxFileSystem::setFileTimes(const QString &path, const QDateTime &accessed,

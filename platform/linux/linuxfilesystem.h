@@ -12,12 +12,16 @@ class LinuxFileSystem : public FileSystem
 {
 public:
     // The kernel's rename without replacing (renameat2 RENAME_NOREPLACE) and its hard link
-    // (linkat), as the renames use them: -1 and errno on failure. A test gives others to play a
-    // volume that has neither, as FAT and exFAT through FUSE.
+    // (linkat), as the renames use them, and its files without a name (open O_TMPFILE in a
+    // folder, then linkat of the open file to its name, which never replaces either): -1 and
+    // errno on failure. A test gives others to play a volume that has none of them, as FAT and
+    // exFAT through FUSE; calls left null are taken as missing.
     struct RenameCalls
     {
         int (*renameNoReplace)(int fromDir, const char *from, int toDir, const char *to);
         int (*link)(int fromDir, const char *from, int toDir, const char *to);
+        int (*createUnnamed)(const char *folder) = nullptr; // the open file's descriptor
+        int (*nameUnnamed)(int fd, const char *to) = nullptr;
     };
     static RenameCalls kernelRenameCalls();
 
@@ -26,6 +30,7 @@ public:
     Result<std::unique_ptr<ReadHandle>> openRead(const QString &path) override;
     Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) override;
     Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) override;
+    Result<std::unique_ptr<WriteHandle>> createUnnamed(const QString &path) override;
     Result<std::unique_ptr<LockedFile>> createLocked(const QString &path) override;
     Result<std::unique_ptr<LockedFile>> lockExisting(const QString &path) override;
     Result<EntryInfo> entryInfo(const QString &path) override;
@@ -41,6 +46,8 @@ public:
     Result<void> removeFile(const QString &path) override;
     Result<void> flushPath(const QString &path) override;
     Result<void> flushVolume(const QString &folder) override;
+    // One syncfs on a thread of its own, unless one is under way still.
+    void startFlushVolume(const QString &folder) override;
     Result<void> setFileTimes(const QString &path, const QDateTime &accessed,
                               const QDateTime &modified) override;
     Result<void> setExactFileTimes(const QString &path, qint64 accessed, qint64 modified) override;

@@ -65,11 +65,38 @@ private slots:
     void reservationLeftByAKillIsRemovedByTheNextSweep_data();
     void reservationLeftByAKillIsRemovedByTheNextSweep();
     void sweepKeepsWhatARunningWriterHolds();
+    void stagedFileHasNoNameUntilItIsNamed_data();
+    void stagedFileHasNoNameUntilItIsNamed();
 };
 
 namespace {
 
 LinuxFileSystem disk;
+
+// The disk as a volume that makes no files without a name (as a FUSE volume): a staged file is a
+// temporary file there.
+LinuxFileSystem::RenameCalls namedOnlyCalls()
+{
+    LinuxFileSystem::RenameCalls calls = LinuxFileSystem::kernelRenameCalls();
+    calls.createUnnamed = nullptr;
+    return calls;
+}
+
+LinuxFileSystem namedOnly(namedOnlyCalls());
+
+// The disk for a process that holds as many open files as it may: no file without a name can be
+// made then.
+LinuxFileSystem::RenameCalls noMoreFilesCalls()
+{
+    LinuxFileSystem::RenameCalls calls = LinuxFileSystem::kernelRenameCalls();
+    calls.createUnnamed = [](const char *) {
+        errno = EMFILE;
+        return -1;
+    };
+    return calls;
+}
+
+LinuxFileSystem noMoreFiles(noMoreFilesCalls());
 
 // The device that holds `path`, to tell whether two folders lie on one volume.
 dev_t deviceOf(const QString &path)
@@ -656,8 +683,9 @@ void tst_FileActions::reservationLeftByAKillIsRemovedByTheNextSweep()
     QCOMPARE(readBytes(from), picture);
 }
 
-// Two writers in one folder: the sweep leaves the temporary files and the lock of a writer that
-// still runs, and of this process, and removes them once that writer is gone.
+// Two writers in one folder of a volume where staged files are temporary files: the sweep leaves
+// the temporary files and the lock of a writer that still runs, and of this process, and removes
+// them once that writer is gone.
 void tst_FileActions::sweepKeepsWhatARunningWriterHolds()
 {
     QTemporaryDir dir;
@@ -665,7 +693,7 @@ void tst_FileActions::sweepKeepsWhatARunningWriterHolds()
     QVERIFY(::pipe(ready) == 0 && ::pipe(hold) == 0);
     const pid_t other = ::fork();
     if (other == 0) {
-        auto staged = FileActions::stageBytes(disk, dir.filePath(u"theirs.jpg"_s), "theirs");
+        auto staged = FileActions::stageBytes(namedOnly, dir.filePath(u"theirs.jpg"_s), "theirs");
         char c = staged ? 'y' : 'n';
         (void)!::write(ready[1], &c, 1);
         (void)!::read(hold[0], &c, 1); // until the test ends it
@@ -674,23 +702,74 @@ void tst_FileActions::sweepKeepsWhatARunningWriterHolds()
     QVERIFY(other > 0);
     char c = 0;
     QVERIFY(::read(ready[0], &c, 1) == 1 && c == 'y');
-    auto own = FileActions::stageBytes(disk, dir.filePath(u"ours.jpg"_s), "ours");
+    auto own = FileActions::stageBytes(namedOnly, dir.filePath(u"ours.jpg"_s), "ours");
     QVERIFY(own);
     const QStringList both = folderNames(dir.path());
     QCOMPARE(both.size(), 4); // a temporary file and a lock file of each
 
-    QCOMPARE(FileActions::removeStale(disk, dir.path(), both), QStringList());
+    QCOMPARE(FileActions::removeStale(namedOnly, dir.path(), both), QStringList());
     QCOMPARE(folderNames(dir.path()), both);
 
     ::kill(other, SIGKILL);
     ::waitpid(other, nullptr, 0);
-    const QStringList removed = FileActions::removeStale(disk, dir.path(), both);
+    const QStringList removed = FileActions::removeStale(namedOnly, dir.path(), both);
     QCOMPARE(removed.size(), 2);
     QCOMPARE(folderNames(dir.path()).size(), 2);
-    QVERIFY(FileActions::commitStaged(disk, *own));
+    QVERIFY(FileActions::commitStaged(namedOnly, *own));
     own = Failure{};
     QCOMPARE(folderNames(dir.path()), QStringList{u"ours.jpg"_s});
     QCOMPARE(readBytes(dir.filePath(u"ours.jpg"_s)), QByteArray("ours"));
+}
+
+void tst_FileActions::stagedFileHasNoNameUntilItIsNamed_data()
+{
+    QTest::addColumn<int>("volume");
+    QTest::newRow("where the volume makes files without a name, none is seen before its name") << 0;
+    QTest::newRow("elsewhere a temporary file is seen, and goes with its rename") << 1;
+    QTest::newRow("a process that may open no more files writes a temporary file") << 2;
+}
+
+// A staged copy is in its folder only once it is named; a name that is taken meanwhile is never
+// replaced, and the copy that is dropped leaves nothing. A kill before the name leaves nothing of
+// a file without a name, nor of its writer.
+void tst_FileActions::stagedFileHasNoNameUntilItIsNamed()
+{
+    QFETCH(int, volume);
+    FileSystem *volumes[] = {&disk, &namedOnly, &noMoreFiles};
+    FileSystem &fs = *volumes[volume];
+    const bool unnamed = volume == 0;
+    QTemporaryDir dir;
+    const QString from = dir.filePath(u"a.jpg"_s);
+    const QByteArray bytes = patterned(1024 * 1024 + 3);
+    writeBytes(from, bytes);
+
+    auto staged = FileActions::stageCopy(fs, from, dir.filePath(u"b.jpg"_s));
+    QVERIFY(staged);
+    QCOMPARE(bool(staged->unnamed), unnamed);
+    QCOMPARE(folderNames(dir.path()).size(), unnamed ? 1 : 3); // a temporary file and its lock
+    QVERIFY(FileActions::flushStaged(fs, *staged));
+    QVERIFY(FileActions::nameStaged(fs, *staged));
+    QCOMPARE(readBytes(dir.filePath(u"b.jpg"_s)), bytes);
+
+    auto taken = FileActions::stageCopy(fs, from, dir.filePath(u"c.jpg"_s));
+    QVERIFY(taken);
+    writeBytes(dir.filePath(u"c.jpg"_s), "theirs");
+    const Result<void> refused = FileActions::nameStaged(fs, *taken);
+    QVERIFY(!refused.ok());
+    QCOMPARE(refused.failure().kind, FailureKind::Exists);
+    FileActions::dropStaged(fs, *taken);
+    QCOMPARE(readBytes(dir.filePath(u"c.jpg"_s)), QByteArray("theirs"));
+    staged = Failure{};
+    taken = Failure{};
+    QCOMPARE(folderNames(dir.path()), (QStringList{u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}));
+
+    if (unnamed) {
+        QVERIFY(killedChild([&](FaultyFileSystem &) {
+            if (FileActions::stageCopy(disk, from, dir.filePath(u"d.jpg"_s)))
+                ::kill(::getpid(), SIGKILL);
+        }));
+        QCOMPARE(folderNames(dir.path()), (QStringList{u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FileActions)

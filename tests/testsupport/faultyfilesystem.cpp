@@ -180,10 +180,12 @@ private:
 class FaultyWriteHandle : public WriteHandle
 {
 public:
-    FaultyWriteHandle(FaultyFileSystem &owner, std::unique_ptr<WriteHandle> inner, QString path)
+    FaultyWriteHandle(FaultyFileSystem &owner, std::unique_ptr<WriteHandle> inner, QString path,
+                      bool unnamed = false)
         : m_owner(owner)
         , m_inner(std::move(inner))
         , m_path(std::move(path))
+        , m_unnamed(unnamed)
     {}
 
     Result<void> write(const QByteArray &bytes) override
@@ -201,9 +203,12 @@ public:
         }
         return m_inner->write(bytes);
     }
+    // A file without a name is flushed where a temporary file would be flushed by its path: it
+    // counts, and fails, as that flushPath.
     Result<void> flush() override
     {
-        if (auto *rule = m_owner.check(FaultyFileSystem::Op::Flush, m_path))
+        if (auto *rule = m_owner.check(
+                m_unnamed ? FaultyFileSystem::Op::FlushPath : FaultyFileSystem::Op::Flush, m_path))
             return FaultyFileSystem::failureOf(*rule, m_path);
         return m_inner->flush();
     }
@@ -229,11 +234,22 @@ public:
     }
     Result<void> seek(qint64 offset) override { return m_inner->seek(offset); }
     Result<void> resize(qint64 length) override { return m_inner->resize(length); }
+    // Counts, and fails, as a rename onto the name.
+    Result<void> giveName(const QString &path) override
+    {
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::Rename, m_path, path)) {
+            Failure failure = FaultyFileSystem::failureOf(*rule, m_path);
+            failure.otherPath = path;
+            return failure;
+        }
+        return m_inner->giveName(path);
+    }
 
 private:
     FaultyFileSystem &m_owner;
     std::unique_ptr<WriteHandle> m_inner;
     QString m_path;
+    bool m_unnamed;
 };
 
 class FaultyLockedFile : public LockedFile
@@ -376,6 +392,21 @@ Result<std::unique_ptr<WriteHandle>> FaultyFileSystem::createNew(const QString &
         return inner.failure();
     return std::unique_ptr<WriteHandle>(
         new FaultyWriteHandle(*this, std::move(inner.value()), path));
+}
+
+// A volume without such files is asked first and, as it makes none, shows no call: the caller
+// makes its temporary file then, which counts as the one createNew.
+Result<std::unique_ptr<WriteHandle>> FaultyFileSystem::createUnnamed(const QString &path)
+{
+    auto inner = m_inner.createUnnamed(path);
+    if (!inner && inner.failure().kind == FailureKind::Unsupported)
+        return inner.failure();
+    if (auto *rule = check(Op::CreateNew, path))
+        return failureOf(*rule, path);
+    if (!inner)
+        return inner.failure();
+    return std::unique_ptr<WriteHandle>(
+        new FaultyWriteHandle(*this, std::move(inner.value()), path, true));
 }
 
 Result<std::unique_ptr<LockedFile>> FaultyFileSystem::createLocked(const QString &path)

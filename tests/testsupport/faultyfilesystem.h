@@ -16,7 +16,9 @@ namespace pilo::test {
 // the disk, or run an action (make a target appear) just before the call goes through. Every
 // call is logged as "operation path", or "operation from to" for a rename or replace. A file
 // opened through a held folder counts, and is logged, as an openRead of its whole path; a rename
-// through held folders as a rename of the two whole paths.
+// through held folders as a rename of the two whole paths. A file made without a name counts as
+// a createNew of the path that names it until then, its flush as a flushPath of that path, and
+// the giving of its name as a rename from that path.
 class FaultyFileSystem : public FileSystem
 {
 public:
@@ -101,6 +103,7 @@ public:
     Result<std::unique_ptr<ReadHandle>> openRead(const QString &path) override;
     Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) override;
     Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) override;
+    Result<std::unique_ptr<WriteHandle>> createUnnamed(const QString &path) override;
     Result<std::unique_ptr<LockedFile>> createLocked(const QString &path) override;
     Result<std::unique_ptr<LockedFile>> lockExisting(const QString &path) override;
     Result<EntryInfo> entryInfo(const QString &path) override;
