@@ -169,6 +169,14 @@ public:
     {
         return Failure{FailureKind::Unsupported, path, {}, {}};
     }
+    // Reads back up to `maxBytes` of what was written, from `offset`, as ReadHandle::readAt: a
+    // file without a name can be read by no path. Unsupported where the file is open for writing
+    // only.
+    virtual Result<qint64> readAt(qint64 offset, char *buffer, qint64 maxBytes)
+    {
+        (void)offset, (void)buffer, (void)maxBytes;
+        return Failure{FailureKind::Unsupported, {}, {}, {}};
+    }
 };
 
 // A file held under an exclusive advisory lock for as long as the handle lives. The lock goes with

@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 
+#include <functional>
+
 namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,23 +29,18 @@ QString FileRecord::line() const
     return ResultList::transferLine(label, source, shown, sourceLabel);
 }
 
-Result<QByteArray> endsDigest(FileSystem &fs, const QString &path, qint64 size)
+namespace {
+
+// The digest of endsDigest(), with `readAt` reading up to a block at an offset.
+Result<QByteArray> digestOfEnds(const std::function<Result<qint64>(qint64, char *, qint64)> &readAt,
+                                const QString &path, qint64 size)
 {
-    auto file = fs.openRead(path);
-    if (!file)
-        return file.failure();
-    ReadHandle &handle = *file.value();
     QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     QByteArray block(int(digestedEnd), Qt::Uninitialized);
     // The head, then the tail where it does not overlap the head.
     auto digest = [&](qint64 offset, qint64 length) -> Result<void> {
         while (length > 0) {
-            Result<qint64> got = handle.readAt(offset, block.data(), std::min(length, digestedEnd));
-            if (!got && got.failure().kind == FailureKind::Unsupported) {
-                if (Result<void> moved = handle.seek(offset); !moved)
-                    return moved.failure();
-                got = handle.readInto(block.data(), std::min(length, digestedEnd));
-            }
+            Result<qint64> got = readAt(offset, block.data(), std::min(length, digestedEnd));
             if (!got)
                 return got.failure();
             if (*got == 0)
@@ -61,6 +58,34 @@ Result<QByteArray> endsDigest(FileSystem &fs, const QString &path, qint64 size)
     if (Result<void> done = digest(tailStart, size - tailStart); !done)
         return done.failure();
     return hash.result().toHex();
+}
+
+} // namespace
+
+Result<QByteArray> endsDigest(FileSystem &fs, const QString &path, qint64 size)
+{
+    auto file = fs.openRead(path);
+    if (!file)
+        return file.failure();
+    ReadHandle &handle = *file.value();
+    return digestOfEnds(
+        [&](qint64 offset, char *data, qint64 length) {
+            Result<qint64> got = handle.readAt(offset, data, length);
+            if (!got && got.failure().kind == FailureKind::Unsupported) {
+                if (Result<void> moved = handle.seek(offset); !moved)
+                    return Result<qint64>(moved.failure());
+                got = handle.readInto(data, length);
+            }
+            return got;
+        },
+        path, size);
+}
+
+Result<QByteArray> endsDigest(WriteHandle &file, const QString &path, qint64 size)
+{
+    return digestOfEnds(
+        [&](qint64 offset, char *data, qint64 length) { return file.readAt(offset, data, length); },
+        path, size);
 }
 
 namespace {

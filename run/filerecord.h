@@ -10,6 +10,7 @@
 namespace pilo {
 
 class FileSystem;
+class WriteHandle;
 
 // What a run did, or set out to do, with one file.
 enum class RecordMode {
@@ -71,6 +72,9 @@ inline constexpr qint64 digestedEnd = 16 * 1024;
 // last `digestedEnd` bytes of the file at `path` of the length `size` (the whole file when it is
 // shorter than both).
 Result<QByteArray> endsDigest(FileSystem &fs, const QString &path, qint64 size);
+// The same of a file being written, read back through its open handle (a file without a name);
+// `path` names it in a failure.
+Result<QByteArray> endsDigest(WriteHandle &file, const QString &path, qint64 size);
 
 // The record's mode as the journal spells it, and back.
 QString modeWord(RecordMode mode);

@@ -136,12 +136,12 @@ Staging doneWith(Result<void> done)
     return result;
 }
 
-// A file to be read again before it gets its name (back after its flush, to compare the next
-// files with it, or for the digest of its ends that the journal keeps) waits under a temporary
-// name, by which it can be opened.
+// A file to be read again by its path before it gets its name (back after its flush, or to
+// compare the next files with it) waits under a temporary name, by which it can be opened. The
+// journal's digest of its ends is read through the open file.
 FileActions::StagedAs stagingKind(const TransferContext &c)
 {
-    const bool readAgain = c.options.verify || c.options.skipIdentical || c.options.journal;
+    const bool readAgain = c.options.verify || c.options.skipIdentical;
     return readAgain ? FileActions::StagedAs::TemporaryFile : FileActions::StagedAs::AnyFile;
 }
 
@@ -367,7 +367,11 @@ TransferOutcome joinGroup(TransferContext &c, const Placement &p, StagedTransfer
     // Read back while its bytes are still in the cache: the undo deletes or moves back only a
     // file that still holds them.
     if (c.options.journal) {
-        if (Result<QByteArray> ends = endsDigest(c.fs, staged.file.temp, staged.file.size))
+        const Result<QByteArray> ends
+            = staged.file.unnamed
+                  ? endsDigest(*staged.file.unnamed, staged.file.temp, staged.file.size)
+                  : endsDigest(c.fs, staged.file.temp, staged.file.size);
+        if (ends)
             staged.ends = *ends;
     }
     if (c.options.setTime)

@@ -505,6 +505,16 @@ public:
         return Result<void>::success();
     }
 
+    Result<qint64> readAt(qint64 offset, char *buffer, qint64 maxBytes) override
+    {
+        const ssize_t n = retried([&] {
+            return ::pread(descriptor(), buffer, size_t(qMax<qint64>(maxBytes, 0)), off_t(offset));
+        });
+        if (n < 0)
+            return Failure::fromErrno(errno, path());
+        return qint64(n);
+    }
+
 private:
     int (*m_nameUnnamed)(int, const char *);
 };
@@ -714,7 +724,7 @@ LinuxFileSystem::RenameCalls LinuxFileSystem::kernelRenameCalls()
         return ::linkat(aDir, a, bDir, b, 0);
     };
     calls.createUnnamed = [](const char *folder) {
-        return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+        return ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
     };
     calls.nameUnnamed = [](int fd, const char *to) {
         // The open file itself where the process may link it so, else through its entry in

@@ -244,6 +244,13 @@ public:
         }
         return m_inner->giveName(path);
     }
+    // Counts, and fails, as a read.
+    Result<qint64> readAt(qint64 offset, char *buffer, qint64 maxBytes) override
+    {
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::Read, m_path))
+            return FaultyFileSystem::failureOf(*rule, m_path);
+        return m_inner->readAt(offset, buffer, maxBytes);
+    }
 
 private:
     FaultyFileSystem &m_owner;
