@@ -4,6 +4,8 @@
 #include "stopsignals.h"
 
 #include "conversionrun.h"
+#include "dryrun.h"
+#include "dryrunfilesystem.h"
 #include "failuretext.h"
 #include "filelist.h"
 #include "mainstate.h"
@@ -42,6 +44,13 @@ RunOptions runOptionsOf(const Arguments &arguments)
     return options;
 }
 
+// The last line of a dry run, on standard error after the boxes: what the run would do.
+// The report, when asked for, is the one file it writes.
+QString dryRunSummary(const RunSummary &summary)
+{
+    return u"試行のみ: 画像もフォルダも変更していません（"_s + dryRunCounts(summary) + u'）';
+}
+
 } // namespace
 
 int runRun(CliPlatform &platform, const Arguments &arguments)
@@ -64,6 +73,10 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
     const SortOrder order = arguments.meaning(u"--order"_s, sortOrderWords, SortOrder::Name);
     const QString reportArgument = arguments.value(u"--report"_s);
     const QString journalArgument = arguments.value(u"--journal"_s);
+    // A dry run makes no journal: there is nothing to undo.
+    const bool dryRun = arguments.isSet(u"--dry-run"_s);
+    if (dryRun && !journalArgument.isEmpty())
+        return arguments.refuse(u"--dry-run は何も変更しないので、--journal の記録は作れません"_s);
     // From here on a signal ends the program only once the run has ended as runs end.
     const StopSignals caught;
     const QString folder = absolutePath(platform.system.currentFolder(), folderArgument);
@@ -115,7 +128,7 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
 
     // The journal, before any file is touched: a run that could not be undone does not start.
     std::unique_ptr<RunJournal> journal;
-    if (journalArgument.isEmpty()) {
+    if (journalArgument.isEmpty() && !dryRun) {
         const QString runs = platform.system.dataFolder().isEmpty()
                                  ? QString()
                                  : platform.system.dataFolder() + u"/runs"_s;
@@ -129,7 +142,7 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
             return 2;
         }
         journal = std::move(*made);
-    } else {
+    } else if (!journalArgument.isEmpty()) {
         const QString path = absolutePath(platform.system.currentFolder(), journalArgument);
         std::optional<Failure> refused = panel.results().refusesReportAt(fs, path);
         if (!refused
@@ -152,7 +165,8 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
         }
         journal = std::move(*made);
     }
-    panel.results().noteRunFile(journal->path());
+    if (journal)
+        panel.results().noteRunFile(journal->path());
 
     RunOptions options = runOptionsOf(arguments);
     options.journal = journal.get();
@@ -162,7 +176,8 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
     // below it a file comes from.
     options.naming.folderBase = folderWithoutSeparator(folder);
     options.rebuildList = false;
-    journal->header(options, folderWithoutSeparator(folder), platform.system.now());
+    if (journal)
+        journal->header(options, folderWithoutSeparator(folder), platform.system.now());
     options.feedback.timeStampFailed = [](const QString &path, const QString &status) {
         printError(u"警告: タイムスタンプを変更できませんでした: %1 (%2)"_s.arg(path, status));
     };
@@ -173,10 +188,14 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
                        arguments.meaning(u"--on-error"_s, answerWords, CliDialogs::Answer::Skip));
     RunStop stop;
     StoppableSystem system(platform.system, stop);
+    // A dry run is the run itself over a file system that keeps every change in memory: its
+    // lines, numbers and boxes are those of the run, and it cannot write.
+    DryRunFileSystem overlay(fs, [&platform] { return platform.system.now(); });
+    FileSystem &runFiles = dryRun ? static_cast<FileSystem &>(overlay) : fs;
     // A signal while the folder was read: no file is touched, and the empty report is written.
     RunSummary summary;
     if (StopSignals::received() == 0)
-        summary = henjikou(ms, tree, panel, options, {fs, dialogs, system}, stop);
+        summary = henjikou(ms, tree, panel, options, {runFiles, dialogs, system}, stop);
 
     bool reportWritten = true;
     if (!report.isEmpty()) {
@@ -186,6 +205,8 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
             reportWritten = false;
         }
     }
+    if (dryRun)
+        printError(dryRunSummary(summary));
     if (const int signal = StopSignals::received(); signal != 0) {
         printError(u"シグナル %1 を受けたので、処理中のファイルを終えて止めました"_s.arg(signal));
         return StopSignals::exitCode();

@@ -71,6 +71,10 @@ const ControlRow startRows[] = {
     {"ChTime", K::CheckBox, u"ﾀｲﾑｽﾀﾝﾌﾟ変更", {4725, 3885, 1485, 225}},
     {"Cpmp", K::CheckBox, u"PMPカット", {6510, 3885, 1065, 225}},
 
+    // The dry run of the selected files, at the top of the column beside the options of the run,
+    // level with the file-name format whose names it lists: every control of the original layout
+    // keeps its place.
+    {"Command4", K::Button, u"変換の確認", {7770, 2580, 1485, 390}, nullptr, 11.25, true},
     // The files of the folders below too (a whole card), and the clock shift, added to every
     // date read, in a column of their own beside the options of the run, so that every control
     // of the original layout keeps its place.
@@ -136,6 +140,9 @@ StartControls::StartControls(QWidget *window, FileSystem &fs)
     bind(Command3, window, "Command3");
     bind(Command2, window, "Command2");
     bind(Command1, window, "Command1");
+    bind(Command4, window, "Command4");
+    Command4->setToolTip(
+        u"選んだファイルを変換したときの結果の行を、何も変更せずに一覧で示します（同名と日付なしに印を付けます）"_s);
     bind(Pic2, window, "Pic2");
     bind(Pftu, window, "Pftu");
 

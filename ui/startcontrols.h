@@ -64,6 +64,7 @@ struct StartControls
     QPushButton *Command3 = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command1 = nullptr;
+    QPushButton *Command4 = nullptr; // "変換の確認": the dry run of the selected files
     ResultPanelWidget *Pic2 = nullptr;
     QuickAddPanelWidget *Pftu = nullptr;
 };

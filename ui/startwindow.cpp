@@ -2,10 +2,12 @@
 
 #include "controltable.h"
 #include "drivelist.h"
+#include "dryrunwindow.h"
 #include "folderlist.h"
 #include "quickaddpanelwidget.h"
 #include "resultpanelwidget.h"
 
+#include "dryrun.h"
 #include "failuretext.h"
 #include "filenaming.h"
 #include "foldertree.h"
@@ -397,6 +399,7 @@ void StartWindow::connectListAndRun()
     connect(m_c.Combocf, &QComboBox::currentIndexChanged, this, &StartWindow::combocfClick);
 
     connect(m_c.Command2, &QPushButton::clicked, this, &StartWindow::command2Click);
+    connect(m_c.Command4, &QPushButton::clicked, this, &StartWindow::command4Click);
     connect(m_c.Pic2->pic2Text1, &QLineEdit::textEdited, this,
             [this](const QString &path) { m_panel.setReportPath(path); });
     connect(m_c.Pic2->pic2Command4, &QPushButton::clicked, this, &StartWindow::pic2Command4Click);
@@ -733,6 +736,42 @@ void StartWindow::command2Click()
         m_closeAfterRun = false;
         close();
     }
+}
+
+void StartWindow::command4Click()
+{
+    // No list while a run goes: the run's own state is not to be read half way.
+    if (m_state.runphase == RunPhase::running)
+        return;
+    if (!clockShift()) {
+        m_platform.dialogs.message(ClockShift::invalidMessage(m_c.Tshift->text()), u"Pilo"_s);
+        m_c.Tshift->setFocus();
+        return;
+    }
+    RunOptions options = runOptions();
+    DryRun run;
+    if (m_c.Csub->isChecked()) {
+        // The run's batch: the selected entries, then every matching file of the folders below,
+        // which the list shows without asking first.
+        FolderTree tree;
+        tree.top() = m_list;
+        tree.onProgress([this] { m_platform.system.repaint(); });
+        tree.readBelow(m_state, m_platform.files, sortOrder());
+        for (auto list = std::next(tree.lists().begin()); list != tree.lists().end(); ++list)
+            list->zensen();
+        options.naming.folderBase = m_list.file1().folder();
+        run = dryRun(m_state, tree, options, m_platform.files, m_platform.system);
+    } else {
+        run = dryRun(m_state, m_list, options, m_platform.files, m_platform.system);
+    }
+    m_progress->hide();
+    if (run.summary.end == RunSummary::End::NothingSelected) {
+        m_platform.dialogs.message(RunMessages::nothingSelected, RunMessages::confirmTitle);
+        return;
+    }
+    if (!m_dryRun)
+        m_dryRun = new DryRunWindow(this);
+    m_dryRun->showRun(run);
 }
 
 // The journal of the run about to start, set in `options`; none, after a box that says so, when

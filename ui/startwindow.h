@@ -127,6 +127,9 @@ private:
 
     // Handlers of the run and the result panel.
     void command2Click();
+    // "変換の確認": the lines the run would give the selected files, made without changing
+    // anything, in a window of their own.
+    void command4Click();
     // The options of the controls as the run starts, with the feedback onto Text1, Text2 and the
     // progress bar, and the list and the result panel shown when it ends.
     RunOptions runOptions();
@@ -156,6 +159,7 @@ private:
     RunStop m_stop;
     // Files done of files selected, along the bottom edge while a run goes.
     QProgressBar *m_progress = nullptr;
+    class DryRunWindow *m_dryRun = nullptr; // made at its first use
     // The current entry of `Lfile` that was previewed when it became current, so that the click
     // that made it current does not preview it a second time.
     const QListWidgetItem *m_previewedCurrent = nullptr;

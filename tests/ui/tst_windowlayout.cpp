@@ -290,9 +290,8 @@ void tst_WindowLayout::tabFollowsTheReadingOrder_data()
     QTest::newRow("the main window: left column, file list, naming, buttons")
         << u"start"_s
         << u"Drive1 Dir1 Filepa Ops2 Ops1 Ops3 Czen Chan Ckai Lfile Text1 Text3 Text2 Op1 Op2 "
-           "Combocf list1 Tno Tnoz OpM1 OpM2 OpM3 ChTime Cpmp Csub Tshift Cskip Command3 "
-           "Command2 "
-           "Command1"_s.split(u' ');
+           "Combocf list1 Tno Tnoz OpM1 OpM2 OpM3 ChTime Cpmp Command4 Csub Tshift Cskip "
+           "Command3 Command2 Command1"_s.split(u' ');
     QTest::newRow("the settings window: general, viewer, file-name and folder formats, buttons")
         << u"FTOU"_s
         << u"Text1 Drive1 Dir1 Op1 Op2 Ops1 Ops2 Ops3 Filepa Chzen Chshyj Chtime Tviewexe List1 "
