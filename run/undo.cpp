@@ -184,8 +184,16 @@ private:
                         : failureReason(moved.failure()));
             return;
         }
-        if (r.originalTimes)
-            (void)m_fs.setExactFileTimes(r.source, r.originalTimes->first, r.originalTimes->second);
+        // The file is back under its name either way; times that cannot be set are said.
+        if (r.originalTimes) {
+            if (Result<void> times
+                = m_fs.setExactFileTimes(r.source, r.originalTimes->first, r.originalTimes->second);
+                !times) {
+                restored(u"元に戻しました（時刻は戻せませんでした: %3）: %1 → %2"_s.arg(
+                    r.target, r.source, failureReason(times.failure())));
+                return;
+            }
+        }
         restored(u"元に戻しました: %1 → %2"_s.arg(r.target, r.source));
     }
 

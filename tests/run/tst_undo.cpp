@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -37,6 +38,7 @@ private slots:
     void undoLeavesTheFileOfAnotherProgramAtANameTheRunChose_data();
     void undoLeavesTheFileOfAnotherProgramAtANameTheRunChose();
     void undoOfAJournalCutAtAGroupBoundary();
+    void undoSaysWhenItCannotGiveTheOldTimesBack();
     void journalThatCannotBeWrittenIsToldOnce();
     void journalRecordsEveryFileAsItsLineShowsIt();
     void undoOfASecondImportLeavesTheFirst();
@@ -288,6 +290,26 @@ void tst_Undo::undoLeavesTheFileOfAnotherProgramAtANameTheRunChose()
 // A kill after the second group was written to the journal and its names given, before the
 // third group was written: the journal ends with the second group's lines "pending", and the
 // files of the third group are in their temporary files at most.
+// A file moved back whose old times cannot be set is back under its name, and its line says
+// that its times are not.
+void tst_Undo::undoSaysWhenItCannotGiveTheOldTimesBack()
+{
+    JournaledRun w{Job::Rename};
+    w.addPictures(1);
+    w.options.setTime = true;
+    w.listAll();
+    QCOMPARE(w.runJournaled().transferred, 1);
+    w.fs.fail(FaultyFileSystem::Op::SetTimes, 0, FailureKind::Denied);
+
+    const UndoSummary undone = w.undo();
+
+    QCOMPARE(undone.restored, 1);
+    QVERIFY(QFileInfo::exists(w.at(u"IMG_0000.JPG"_s)));
+    const QString line = w.undoLines.lines().constFirst();
+    QVERIFY2(line.startsWith(u"元に戻しました（時刻は戻せませんでした: "_s), qPrintable(line));
+    QVERIFY2(line.endsWith(u" → "_s + w.at(u"IMG_0000.JPG"_s)), qPrintable(line));
+}
+
 void tst_Undo::undoOfAJournalCutAtAGroupBoundary()
 {
     JournaledRun w{Job::Copy};
