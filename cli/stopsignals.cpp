@@ -49,7 +49,7 @@ int StopSignals::received()
 
 void StoppableSystem::yield()
 {
-    m_system.yield();
+    inner().yield();
     if (StopSignals::received() != 0)
         m_stop.requested = true;
 }

@@ -28,33 +28,17 @@ public:
 
 // The system of a run from the command line, `system` in all but this: at every yield a signal
 // that came asks the run to stop after the file at work.
-class StoppableSystem : public System
+class StoppableSystem : public ForwardingSystem
 {
 public:
     StoppableSystem(System &system, RunStop &stop)
-        : m_system(system)
+        : ForwardingSystem(system)
         , m_stop(stop)
     {}
 
     void yield() override;
-    void repaint() override { m_system.repaint(); }
-    QDateTime now() const override { return m_system.now(); }
-    Result<void> startDetached(const QString &program, const QStringList &arguments) override
-    {
-        return m_system.startDetached(program, arguments);
-    }
-    QString programFolder() const override { return m_system.programFolder(); }
-    QString homeFolder() const override { return m_system.homeFolder(); }
-    QString picturesFolder() const override { return m_system.picturesFolder(); }
-    QString currentFolder() const override { return m_system.currentFolder(); }
-    QString configFolder() const override { return m_system.configFolder(); }
-    QString dataFolder() const override { return m_system.dataFolder(); }
-    Version version() const override { return m_system.version(); }
-    QRect availableScreen() const override { return m_system.availableScreen(); }
-    qreal logicalDpi() const override { return m_system.logicalDpi(); }
 
 private:
-    System &m_system;
     RunStop &m_stop;
 };
 

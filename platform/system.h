@@ -55,4 +55,37 @@ public:
     virtual qreal logicalDpi() const = 0;
 };
 
+// A system that is `inner` in every service but those a subclass overrides: the run's own views
+// of the system (one that stops at a signal, one that only repaints) change one or two services.
+class ForwardingSystem : public System
+{
+public:
+    explicit ForwardingSystem(System &inner)
+        : m_inner(inner)
+    {}
+
+    void yield() override { m_inner.yield(); }
+    void repaint() override { m_inner.repaint(); }
+    QDateTime now() const override { return m_inner.now(); }
+    Result<void> startDetached(const QString &program, const QStringList &arguments) override
+    {
+        return m_inner.startDetached(program, arguments);
+    }
+    QString programFolder() const override { return m_inner.programFolder(); }
+    QString homeFolder() const override { return m_inner.homeFolder(); }
+    QString currentFolder() const override { return m_inner.currentFolder(); }
+    QString picturesFolder() const override { return m_inner.picturesFolder(); }
+    QString configFolder() const override { return m_inner.configFolder(); }
+    QString dataFolder() const override { return m_inner.dataFolder(); }
+    Version version() const override { return m_inner.version(); }
+    QRect availableScreen() const override { return m_inner.availableScreen(); }
+    qreal logicalDpi() const override { return m_inner.logicalDpi(); }
+
+protected:
+    System &inner() const { return m_inner; }
+
+private:
+    System &m_inner;
+};
+
 } // namespace pilo

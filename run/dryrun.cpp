@@ -37,34 +37,18 @@ public:
 
 // The system whose yields only repaint: the window shows the progress but takes no input while the
 // list is made, so that no run and no second list can start inside it.
-class RepaintingSystem : public System
+class RepaintingSystem : public ForwardingSystem
 {
 public:
-    explicit RepaintingSystem(System &system)
-        : m_system(system)
-    {}
+    using ForwardingSystem::ForwardingSystem;
 
-    void yield() override { m_system.repaint(); }
-    void repaint() override { m_system.repaint(); }
-    QDateTime now() const override { return m_system.now(); }
+    void yield() override { inner().repaint(); }
     Result<void> startDetached(const QString &program, const QStringList &arguments) override
     {
         Q_UNUSED(program);
         Q_UNUSED(arguments);
         return Failure{FailureKind::Unsupported, {}, {}, {}};
     }
-    QString programFolder() const override { return m_system.programFolder(); }
-    QString homeFolder() const override { return m_system.homeFolder(); }
-    QString picturesFolder() const override { return m_system.picturesFolder(); }
-    QString currentFolder() const override { return m_system.currentFolder(); }
-    QString configFolder() const override { return m_system.configFolder(); }
-    QString dataFolder() const override { return m_system.dataFolder(); }
-    Version version() const override { return m_system.version(); }
-    QRect availableScreen() const override { return m_system.availableScreen(); }
-    qreal logicalDpi() const override { return m_system.logicalDpi(); }
-
-private:
-    System &m_system;
 };
 
 } // namespace
