@@ -24,8 +24,11 @@ constexpr qsizetype minFilesForThreads = 128;
 // its open files.
 constexpr int maxThreads = 4;
 // How many dates may wait, read, for the caller: enough to keep the threads busy while the
-// caller spends longer on one file (a copy), and no more, so that the memory stays small.
-constexpr qsizetype window = 256;
+// caller spends longer on one file (a copy), or while one thread is held off its processor with
+// the caller's next file (the others must not run out of room meanwhile and sleep: with 256 the
+// threads slept for room dozens of times a run), and no more, so that the memory stays small
+// (a few hundred bytes a date).
+constexpr qsizetype window = 4096;
 // The threads wake for room in the window only when this much of it is free, rather than at
 // every date taken.
 constexpr qsizetype wakeRoom = window / 4;
