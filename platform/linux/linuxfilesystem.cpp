@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
 #include <memory>
@@ -834,6 +835,14 @@ Result<QList<EntryInfo>> LinuxFileSystem::listFolder(const QString &folder, List
     if (errno != 0)
         return Failure::fromErrno(errno, folder);
     return entries;
+}
+
+void LinuxFileSystem::startReaderThread()
+{
+    // Only the standard streams are kept, so that a sanitizer's report from the thread still
+    // reaches standard error. Where the kernel gives no table of its own (before Linux 5.9),
+    // the thread shares the process's, as any thread does.
+    ::close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
 }
 
 bool LinuxFileSystem::comparesNamesExactly(const QString &folder)
