@@ -20,9 +20,9 @@ namespace {
 // Below this many files the threads cost more to start than they save: a small file's date
 // takes a few microseconds to read, a thread tens of microseconds to start.
 constexpr qsizetype minFilesForThreads = 128;
-// More threads gain little: the opens and closes of one process meet in the kernel's table of
-// its open files.
-constexpr int maxThreads = 4;
+// More threads gain little on a machine shared with other work (each thread opens and closes
+// files on a table of its own, so they do not queue on one lock).
+constexpr int maxThreads = 8;
 // How many dates may wait, read, for the caller: enough to keep the threads busy while the
 // caller spends longer on one file (a copy), or while one thread is held off its processor with
 // the caller's next file (the others must not run out of room meanwhile and sleep: with 256 the
