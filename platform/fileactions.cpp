@@ -8,7 +8,9 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <atomic>
 #include <cerrno>
+#include <pthread.h>
 
 namespace pilo::FileActions {
 
@@ -56,11 +58,18 @@ Writer &theWriter()
     return writer;
 }
 
+// Set in a child made by fork, so that the writer need not ask the process id at every file.
+std::atomic<bool> forked{false};
+
 // The writer of this process; its mutex is held by the caller.
 Writer &thisWriter()
 {
+    static const bool toldOfForks
+        = ::pthread_atfork(nullptr, nullptr, [] { forked.store(true); }) == 0;
     Writer &writer = theWriter();
-    if (writer.pid != QCoreApplication::applicationPid()) {
+    const bool anew = toldOfForks ? forked.exchange(false) || writer.pid < 0
+                                  : writer.pid != QCoreApplication::applicationPid();
+    if (anew) {
         writer.pid = QCoreApplication::applicationPid();
         writer.name = QString::number(QRandomGenerator::system()->generate64(), 36);
         writer.locks.clear();
