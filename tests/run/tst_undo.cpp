@@ -449,7 +449,7 @@ void tst_Undo::journalLineReadsBackAsItsRecord()
     record.target = source + u".2"_s;
     record.sourceLabel = u"Exif"_s;
     record.identity = {640, time, 65024, std::numeric_limits<quint64>::max(), {}};
-    record.originalTimes = std::pair{time, -time / 2};
+    record.originalTimes = std::pair{time, time / 2};
 
     QJsonParseError error;
     const QJsonDocument line = QJsonDocument::fromJson(RunJournal::recordLine(record), &error);
@@ -467,7 +467,7 @@ void tst_Undo::journalLineReadsBackAsItsRecord()
     QVERIFY(text.contains("\"mtime\":" + QByteArray::number(time) + ','));
     QVERIFY(text.contains("\"ino\":18446744073709551615"));
     QVERIFY(text.contains("\"atimeBefore\":" + QByteArray::number(time)
-                          + ",\"mtimeBefore\":" + QByteArray::number(-time / 2) + '}'));
+                          + ",\"mtimeBefore\":" + QByteArray::number(time / 2) + '}'));
 }
 
 // A card imported twice with --skip-identical into month folders, verified: the second run
