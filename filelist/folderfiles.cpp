@@ -91,28 +91,29 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
                         m_withTimes ? FileSystem::ListDetail::Full : FileSystem::ListDetail::Kinds);
     if (!entries)
         return entries.failure();
+    // Small, so that sorting tens of thousands of them moves little: the name stays in its entry.
     struct Keyed
     {
         quint64 prefix;
-        bool ascii;
-        QString name;
         const EntryInfo *entry;
+        bool ascii;
     };
     std::vector<Keyed> keyed;
     std::vector<Keyed> folders;
+    keyed.reserve(size_t(entries->size()));
     QSet<QString> inexact;
+    const FilePatternList patterns(pattern);
     for (const EntryInfo &entry : *entries) {
         if (entry.type == EntryInfo::Type::Folder && !entry.isLink && !entry.hidden) {
             const std::optional<quint64> prefix = asciiPrefix(entry.name);
-            folders.push_back({prefix.value_or(0), prefix.has_value(), entry.name, &entry});
+            folders.push_back({prefix.value_or(0), &entry, prefix.has_value()});
             if (!entry.exactName)
                 inexact.insert(entry.name);
         }
         if (entry.type == EntryInfo::Type::File && !entry.hidden
-            && !FileActions::isTempName(entry.name)
-            && FilePatternList::matches(pattern, entry.name)) {
+            && !FileActions::isTempName(entry.name) && patterns.matches(entry.name)) {
             const std::optional<quint64> prefix = asciiPrefix(entry.name);
-            keyed.push_back({prefix.value_or(0), prefix.has_value(), entry.name, &entry});
+            keyed.push_back({prefix.value_or(0), &entry, prefix.has_value()});
             // Listed all the same, so that the user sees the file and the run can say why it
             // leaves it alone.
             if (!entry.exactName)
@@ -125,8 +126,8 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
         const bool ascii = a.ascii && b.ascii;
         if (ascii && a.prefix != b.prefix)
             return a.prefix < b.prefix;
-        const QString &x = a.name;
-        const QString &y = b.name;
+        const QString &x = a.entry->name;
+        const QString &y = b.entry->name;
         const int folded = ascii ? asciiFoldedCompare(x, y) : x.compare(y, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : x.compare(y, Qt::CaseSensitive) < 0;
     };
@@ -134,17 +135,17 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
     std::sort(folders.begin(), folders.end(), byName);
     QStringList subfolders;
     subfolders.reserve(qsizetype(folders.size()));
-    for (Keyed &k : folders)
-        subfolders << std::move(k.name);
+    for (const Keyed &k : folders)
+        subfolders << k.entry->name;
     QStringList names;
     QList<EntryInfo> infos;
     names.reserve(qsizetype(keyed.size()));
     if (m_withTimes)
         infos.reserve(qsizetype(keyed.size()));
-    for (Keyed &k : keyed) {
+    for (const Keyed &k : keyed) {
         if (m_withTimes)
             infos << *k.entry;
-        names << std::move(k.name);
+        names << k.entry->name;
     }
     m_folder = folder;
     m_pattern = pattern;

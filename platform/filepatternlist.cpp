@@ -1,6 +1,6 @@
 #include "filepatternlist.h"
 
-#include <QList>
+#include <algorithm>
 
 namespace pilo {
 
@@ -46,21 +46,34 @@ bool matchOne(QStringView pattern, QStringView name)
 
 } // namespace
 
-bool FilePatternList::matches(const QString &pattern, const QString &name)
+FilePatternList::FilePatternList(const QString &pattern)
+    : m_text(pattern)
 {
-    // Pattern by pattern, without making a list of them for every name.
-    const QStringView all(pattern);
+    const QStringView all(m_text);
     for (qsizetype start = 0; start <= all.size();) {
         qsizetype end = all.indexOf(u';', start);
         if (end < 0)
             end = all.size();
         const QStringView one = all.sliced(start, end - start).trimmed();
         // "*.*" matches every name, with or without a dot, as on the desktop it stands for.
-        if (one == u"*.*" || (!one.isEmpty() && matchOne(one, name)))
-            return true;
+        if (one == u"*.*")
+            m_all = true;
+        else if (!one.isEmpty())
+            m_patterns.append(one);
         start = end + 1;
     }
-    return false;
+}
+
+bool FilePatternList::matches(const QString &name) const
+{
+    return m_all || std::any_of(m_patterns.cbegin(), m_patterns.cend(), [&name](QStringView one) {
+               return matchOne(one, name);
+           });
+}
+
+bool FilePatternList::matches(const QString &pattern, const QString &name)
+{
+    return FilePatternList(pattern).matches(name);
 }
 
 } // namespace pilo

@@ -352,6 +352,11 @@ public:
     // one thread at a time. False unless the file system says so, so that every test double is
     // read from one thread, in order.
     virtual bool allowsConcurrentReads() const { return false; }
+    // Called first on a thread that reads files through this file system alone, each file
+    // opened and closed on the thread, and that uses no file opened on another thread. The
+    // Linux file system gives the thread a table of open files of its own, holding none of the
+    // others: the opens and closes of one process's threads otherwise all queue on one lock.
+    virtual void startReaderThread() {}
 };
 
 } // namespace pilo

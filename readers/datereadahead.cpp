@@ -20,17 +20,34 @@ namespace {
 // Below this many files the threads cost more to start than they save: a small file's date
 // takes a few microseconds to read, a thread tens of microseconds to start.
 constexpr qsizetype minFilesForThreads = 128;
-// More threads gain little: the opens and closes of one process meet in the kernel's table of
-// its open files.
-constexpr int maxThreads = 4;
+// More threads gain little on a machine shared with other work (each thread opens and closes
+// files on a table of its own, so they do not queue on one lock).
+constexpr int maxThreads = 8;
 // How many dates may wait, read, for the caller: enough to keep the threads busy while the
-// caller spends longer on one file (a copy), and no more, so that the memory stays small.
-constexpr qsizetype window = 256;
+// caller spends longer on one file (a copy), or while one thread is held off its processor with
+// the caller's next file (the others must not run out of room meanwhile and sleep: with 256 the
+// threads slept for room dozens of times a run), and no more, so that the memory stays small
+// (a few hundred bytes a date).
+constexpr qsizetype window = 4096;
 // The threads wake for room in the window only when this much of it is free, rather than at
 // every date taken.
 constexpr qsizetype wakeRoom = window / 4;
 // How many files a thread takes at once, so that taking them seldom meets another thread.
 constexpr qsizetype batchSize = 4;
+
+// The folder held open for one thread; null for no folder, or where it cannot be held (each file
+// is then opened by its whole path). Each thread holds its own: a thread may have a table of
+// open files of its own (FileSystem::startReaderThread), and a handle hands its path to every file
+// it opens, so one path shared by all would have every thread count references on one text for
+// every file.
+std::unique_ptr<FolderHandle> holdFolder(FileSystem &fs, const QString &folder)
+{
+    if (folder.isEmpty())
+        return nullptr;
+    Result<std::unique_ptr<FolderHandle>> held
+        = fs.openFolder(QString(folder.constData(), folder.size()));
+    return held ? std::move(*held) : nullptr;
+}
 
 int threadsFor(const FileSystem &fs, qsizetype files, int asked)
 {
@@ -89,8 +106,8 @@ public:
         const qsizetype index = m_taken.load(std::memory_order_relaxed);
         Slot &slot = m_slots[size_t(index % window)];
         while (!slot.ready.load(std::memory_order_acquire)) {
-            if (Batch batch = claim(1); batch.count > 0) {
-                readBatch(batch);
+            if (const Batch batch = claim(1); batch.count > 0) {
+                readBatch(m_callerReader, batch);
                 continue;
             }
             // Every file up to this one is being read: a thread has this one.
@@ -121,13 +138,20 @@ private:
         FileDate date;
     };
 
-    // Files taken for reading: `count` files from `first`, all in `folder` (null: by the path).
+    // Files taken for reading: `count` files from `first`, all in one run of a folder.
     struct Batch
     {
         qsizetype first = 0;
         qsizetype count = 0;
-        std::shared_ptr<FolderHandle> folder;
         bool finished = false; // every file is taken, or the threads are to stop
+    };
+
+    // What one thread reads through: the folder of the run of files it read last, held until
+    // it reads a file of another run.
+    struct Reader
+    {
+        qsizetype run = -1;
+        std::unique_ptr<FolderHandle> folder;
     };
 
     // Takes up to `most` files not yet taken, within the window and within one run of a folder.
@@ -148,24 +172,24 @@ private:
         const qsizetype count = std::min({most, room, m_total - m_claimed});
         if (count <= 0)
             return batch;
-        // The files are taken in order, so the folder of a new run replaces the one before; a
-        // thread still reading through the old one keeps it open until it is done.
-        if (m_owner.startsRun(m_claimed))
-            m_folder = openFolder(m_owner.folderOf(m_claimed));
         batch.first = m_claimed;
         batch.count = 1;
         while (batch.count < count && !m_owner.startsRun(m_claimed + batch.count))
             ++batch.count;
-        batch.folder = m_folder;
         m_claimed += batch.count;
         return batch;
     }
 
-    void readBatch(Batch &batch)
+    void readBatch(Reader &reader, const Batch &batch)
     {
+        if (const qsizetype run = m_owner.runIndexOf(batch.first); run != reader.run) {
+            reader.folder.reset();
+            reader.folder = holdFolder(m_owner.m_fs, m_owner.m_runs[run].folder);
+            reader.run = run;
+        }
         for (qsizetype index = batch.first; index < batch.first + batch.count; ++index) {
             Slot &slot = m_slots[size_t(index % window)];
-            slot.date = m_owner.read(batch.folder.get(), index);
+            slot.date = m_owner.read(reader.folder.get(), index);
             slot.ready.store(true);
             // The caller tells that it waits before it looks at its slot a last time, and the
             // slot is marked before this looks whether it waits: one of the two sees the other.
@@ -174,11 +198,12 @@ private:
                 m_read.notify_one();
             }
         }
-        batch.folder.reset();
     }
 
     void work()
     {
+        m_owner.m_fs.startReaderThread();
+        Reader reader;
         for (;;) {
             Batch batch;
             {
@@ -194,22 +219,12 @@ private:
             }
             if (batch.finished)
                 return;
-            readBatch(batch);
+            readBatch(reader, batch);
         }
     }
 
     // With the lock held.
     bool enoughRoom() const { return m_claimed + wakeRoom <= m_taken.load() + window; }
-
-    std::shared_ptr<FolderHandle> openFolder(const QString &folder)
-    {
-        if (folder.isEmpty())
-            return {};
-        Result<std::unique_ptr<FolderHandle>> held = m_owner.m_fs.openFolder(folder);
-        if (!held)
-            return {};
-        return std::shared_ptr<FolderHandle>(std::move(*held));
-    }
 
     const DateReadAhead &m_owner;
     const qsizetype m_total;
@@ -221,9 +236,9 @@ private:
     std::condition_variable m_room; // the caller took a part of the window
     std::atomic<bool> m_callerWaits{false};
     std::atomic<int> m_threadsWaiting{0};
-    qsizetype m_claimed = 0;                // the next file to take for reading
-    std::shared_ptr<FolderHandle> m_folder; // the folder of the file taken last
+    qsizetype m_claimed = 0; // the next file to take for reading
     bool m_stop = false;
+    Reader m_callerReader;              // for the files the caller reads
     std::vector<std::thread> m_threads; // last: started when all else is ready
 };
 
@@ -290,15 +305,20 @@ FileDate DateReadAhead::read(FolderHandle *folder, qsizetype index) const
     return readFileDate(m_fs, path.isEmpty() ? name : joinPath(path, name));
 }
 
-const DateReadAhead::FolderRun &DateReadAhead::runOf(qsizetype index) const
+qsizetype DateReadAhead::runIndexOf(qsizetype index) const
 {
     // Mostly one run, the files of one folder.
     if (m_runs.size() == 1)
-        return m_runs.constFirst();
+        return 0;
     const auto after
         = std::upper_bound(m_runs.cbegin(), m_runs.cend(), index,
                            [](qsizetype i, const FolderRun &run) { return i < run.first; });
-    return *(after - 1);
+    return (after - 1) - m_runs.cbegin();
+}
+
+const DateReadAhead::FolderRun &DateReadAhead::runOf(qsizetype index) const
+{
+    return m_runs[runIndexOf(index)];
 }
 
 const QString &DateReadAhead::folderOf(qsizetype index) const

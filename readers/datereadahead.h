@@ -70,6 +70,8 @@ private:
 
     // Reads the file `index` through `folder`, or by its whole path when null.
     FileDate read(FolderHandle *folder, qsizetype index) const;
+    // The run that the file `index` lies in, as its place in m_runs.
+    qsizetype runIndexOf(qsizetype index) const;
     const FolderRun &runOf(qsizetype index) const;
     const QString &folderOf(qsizetype index) const;
     // True when the file `index` lies in another folder than the one before it.

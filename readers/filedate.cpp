@@ -10,7 +10,10 @@ namespace pilo {
 
 const QString &FileDate::blankStamp()
 {
-    static const QString blanks(stampLength, u' ');
+    // A literal: taking it and letting it go counts no references, which every thread that
+    // dates files would otherwise count on one shared text.
+    static const QString blanks = QStringLiteral("                    ");
+    static_assert(sizeof("                    ") - 1 == stampLength);
     return blanks;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
 #include <memory>
@@ -183,7 +184,7 @@ void describe(EntryInfo &info, const struct stat &own, const struct stat *target
     info.modified = fromTimespec(s->st_mtim);
 }
 
-void nameEntry(EntryInfo &info, const QByteArray &rawName)
+void nameEntry(EntryInfo &info, QByteArrayView rawName)
 {
     info.hidden = rawName.startsWith('.');
     // A name of ASCII alone, as camera files have, reads back as it is.
@@ -192,8 +193,9 @@ void nameEntry(EntryInfo &info, const QByteArray &rawName)
         info.exactName = true;
         return;
     }
-    info.name = QFile::decodeName(rawName);
-    info.exactName = QFile::encodeName(info.name) == rawName;
+    const QByteArray stored = rawName.toByteArray();
+    info.name = QFile::decodeName(stored);
+    info.exactName = QFile::encodeName(info.name) == stored;
 }
 
 // The whole path of `name` in `folder`; `folder` empty when `name` is the whole path already.
@@ -818,7 +820,9 @@ Result<QList<EntryInfo>> LinuxFileSystem::listFolder(const QString &folder, List
         const dirent *d = ::readdir(dir.get());
         if (!d)
             break;
-        const QByteArray rawName(d->d_name);
+        // Looked at where readdir left it, not copied: a folder of camera files lists tens of
+        // thousands.
+        const QByteArrayView rawName(d->d_name);
         if (rawName == "." || rawName == "..")
             continue;
         EntryInfo info;
@@ -842,6 +846,14 @@ Result<QList<EntryInfo>> LinuxFileSystem::listFolder(const QString &folder, List
     if (errno != 0)
         return Failure::fromErrno(errno, folder);
     return entries;
+}
+
+void LinuxFileSystem::startReaderThread()
+{
+    // Only the standard streams are kept, so that a sanitizer's report from the thread still
+    // reaches standard error. Where the kernel gives no table of its own (before Linux 5.9),
+    // the thread shares the process's, as any thread does.
+    ::close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
 }
 
 bool LinuxFileSystem::comparesNamesExactly(const QString &folder)

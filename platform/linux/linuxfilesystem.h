@@ -60,6 +60,7 @@ public:
     QString volumeRoot(const QString &path) override;
     // Its reads keep no state of their own: each handle is a file descriptor.
     bool allowsConcurrentReads() const override { return true; }
+    void startReaderThread() override;
 
 private:
     RenameCalls m_calls;

@@ -32,6 +32,7 @@ private slots:
     void aFileSystemOfOneThreadIsReadFileByFileWhenAsked();
     void fewFilesAreReadOnTheCallersThread();
     void stopsWhenTheCallerLeavesHalfWay();
+    void theThreadsKeepNoFileOfTheCallersOpen();
 
 private:
     QTemporaryDir m_dir;
@@ -72,9 +73,9 @@ QStringList readAhead(DateReadAhead &dates)
 
 } // namespace
 
-// Three folders of every kind of file the readers meet, more of them than the threads hold read
-// ahead at once; the list visits the folders in runs, one of them twice, and a folder that is
-// not there, and names some files by their whole path.
+// Three folders of every kind of file the readers meet; the list visits the folders in runs, one
+// of them twice, and a folder that is not there, and names some files by their whole path. A
+// long run of small ones in a fourth makes them more than the threads hold read ahead at once.
 void tst_DateReadAhead::initTestCase()
 {
     QVERIFY(m_dir.isValid());
@@ -131,6 +132,14 @@ void tst_DateReadAhead::initTestCase()
     // Gone between the listing and the reading.
     for (const QString &path : vanishing)
         QVERIFY(QFile::remove(path));
+    const QString many = m_dir.filePath(u"d"_s);
+    makeFolders(many);
+    for (int i = 0; i < 4500; ++i) {
+        const QString name = u"G%1.JPG"_s.arg(i, 4, 10, QChar(u'0'));
+        // The small kinds only.
+        writeBytes(many + u'/' + name, kinds[i % 7]);
+        m_files.append({many, name});
+    }
 }
 
 void tst_DateReadAhead::givesEachFileTheDateItGivesReadAlone_data()
@@ -212,6 +221,27 @@ void tst_DateReadAhead::stopsWhenTheCallerLeavesHalfWay()
         for (int i = 0; i < taken; ++i)
             QCOMPARE(described(dates.next()), expected[i]);
     }
+}
+
+// A file the caller holds locked while the threads start, and lets go of while they read ahead:
+// the lock is free at once, so no thread holds the file (a thread that kept a copy of the
+// caller's open files would hold it until it ends).
+void tst_DateReadAhead::theThreadsKeepNoFileOfTheCallersOpen()
+{
+    LinuxFileSystem disk;
+    const QString lock = m_dir.filePath(u"held.lock"_s);
+    Result<std::unique_ptr<LockedFile>> held = disk.createLocked(lock);
+    QVERIFY(held && *held);
+    DateReadAhead dates(disk, m_files, 4);
+    QCOMPARE(dates.threadCount(), 4);
+    // The threads are under way: they have read ahead of these.
+    for (int i = 0; i < 1000; ++i)
+        dates.next();
+    held->reset();
+    const Result<std::unique_ptr<LockedFile>> again = disk.lockExisting(lock);
+    QVERIFY(again);
+    QVERIFY(*again != nullptr);
+    QVERIFY(QFile::remove(lock));
 }
 
 QTEST_GUILESS_MAIN(tst_DateReadAhead)
