@@ -32,8 +32,10 @@ private:
 
 namespace {
 
-// Blocks of a copy: large enough that the system calls cost little beside the bytes.
-constexpr qint64 copyBlock = 1024 * 1024;
+// Blocks of a copy: large enough that the system calls cost little beside the bytes, small enough
+// that a block read stays in the processor's cache while it is written (a block of 1 MiB made the
+// kernel's copies of 2 MiB files a third dearer), and as large as a FUSE volume reads at once.
+constexpr qint64 copyBlock = 128 * 1024;
 constexpr int tempAttempts = 16;
 
 // This process as a writer of temporary files: its name in them, random so that no other

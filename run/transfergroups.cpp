@@ -80,18 +80,16 @@ TransferOutcome TransferGroups::transfer(bool intoFolder)
     return outcome;
 }
 
-// At each quarter of a group, by files or by bytes, the volume of the file staged last starts
-// writing to its device in the background while the group fills, so that the group's own flush
-// has less left to wait for.
+// At each quarter of a group's bytes, the volume of the file staged last starts writing to its
+// device in the background while the group fills, so that the group's own flush has less left to
+// wait for. Small files are not worth it: a background flush of a few hundred of them costs more
+// than the group's flush saves.
 void TransferGroups::startEarlyFlush()
 {
     constexpr int parts = 4;
-    const qsizetype files = m_group.staged.size();
     const qint64 bytes = m_group.bytes;
     const qint64 quarter = std::max<qint64>(1, m_options.flushGroup.bytes / parts);
-    const bool byFiles = m_limit >= parts && files % (m_limit / parts) == 0;
-    const bool byBytes = (bytes - m_group.staged.last().file.size) / quarter != bytes / quarter;
-    if (byFiles || byBytes)
+    if ((bytes - m_group.staged.last().file.size) / quarter != bytes / quarter)
         m_platform.files.startFlushVolume(folderPath(m_group.staged.last().targetFolder));
 }
 
