@@ -26,8 +26,9 @@ QString nameExtension(const QString &name)
 
 bool isSidecarName(QStringView name)
 {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot <= 0)
+    // Every sidecar suffix has three letters: most names are told by their length alone.
+    const qsizetype dot = name.size() - 4;
+    if (dot <= 0 || name[dot] != u'.')
         return false;
     const QStringView suffix = name.sliced(dot + 1);
     for (const QStringView known : {u"xmp", u"XMP", u"thm", u"THM", u"aae", u"AAE"}) {
@@ -56,6 +57,28 @@ ShotIndex::ShotIndex(const QStringList &entries, const QStringList &unlisted)
     : m_entries(entries)
     , m_stems(entries.size())
 {
+    const auto hasSidecar = [](const QStringList &names) {
+        return std::any_of(names.cbegin(), names.cend(),
+                           [](const QString &name) { return isSidecarName(name); });
+    };
+    if (!hasSidecar(entries) && !hasSidecar(unlisted)) {
+        // A folder of pictures alone (a camera's): only the stems of two or more entries make
+        // shots, and the others are not made texts of their own.
+        QHash<QStringView, qsizetype> count;
+        count.reserve(entries.size());
+        for (const QString &entry : entries) {
+            if (const QStringView stem = shotStem(entry); !stem.isEmpty())
+                ++count[stem];
+        }
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const QStringView stem = shotStem(entries[i]);
+            if (!stem.isEmpty() && count.value(stem) > 1) {
+                m_stems[i] = stem.toString();
+                m_byStem[m_stems[i]].append(i);
+            }
+        }
+        return;
+    }
     // The pictures first, so that a sidecar named after a whole picture finds its shot.
     QHash<QString, QString> stemOfPicture;
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -96,6 +119,11 @@ ShotIndex::ShotIndex(const QStringList &entries, const QStringList &unlisted)
         }
     }
     m_byStem.squeeze();
+}
+
+bool ShotIndex::shared(qsizetype index) const
+{
+    return !m_stems.value(index).isEmpty();
 }
 
 QString ShotIndex::stemOf(qsizetype index) const

@@ -52,6 +52,9 @@ public:
     Shot of(qsizetype index, const std::function<bool(qsizetype)> &member) const;
     // The stem the entry `index` shares with its shot; "" when it shares none.
     QString stemOf(qsizetype index) const;
+    // Whether the entry `index` shares its stem with another entry or a sidecar: only such an
+    // entry can be a file of a shot other than its own shot of one file.
+    bool shared(qsizetype index) const;
 
 private:
     QStringList m_entries;

@@ -124,6 +124,13 @@ public:
     virtual Result<void> renameNoReplace(const QString &name, FolderHandle &to,
                                          const QString &toName)
         = 0;
+    // What FileSystem::status tells of the file `name` of this folder, its name looked up in
+    // this folder alone; Unsupported where only the whole path can be asked.
+    virtual Result<FileStatus> status(const QString &name)
+    {
+        (void)name;
+        return Failure{FailureKind::Unsupported, {}, {}, {}};
+    }
     // The whole path of the folder, as it was opened.
     virtual QString path() const = 0;
 };

@@ -111,7 +111,8 @@ public:
     // Whether the entry `entry` of the list of `folder` went with a shot reached before.
     bool takenWithShot(const QString &folder, const QString &entry) const
     {
-        return m_shotOf.contains(joinPath(folder, entry));
+        // Mostly a run without shots: no path is made for each entry to find none.
+        return !m_shotOf.isEmpty() && m_shotOf.contains(joinPath(folder, entry));
     }
     // The entry `index` of the list entered last, of `folder`, is reached: it leads the shot of
     // the entries of its stem selected now and not yet reached, and of its sidecars. Returns how
@@ -119,8 +120,13 @@ public:
     int formShot(const QString &folder, qsizetype index)
     {
         const ListContent &lfile = m_list->lfile();
-        m_reached[folder].insert(lfile.entries[index]);
-        if (m_options.separate || !m_list->file1().isExactName(lfile.entries[index]))
+        if (m_options.separate)
+            return 0;
+        // Only an entry that shares its stem can come again as a file of a later shot, which
+        // then must not count it as reached anew.
+        if (m_shotIndex.shared(index))
+            m_reached[folder].insert(lfile.entries[index]);
+        if (!m_list->file1().isExactName(lfile.entries[index]))
             return 0;
         Shot shot = m_shotIndex.of(index, [&](qsizetype i) {
             return lfile.selected.value(i) && m_list->file1().isExactName(lfile.entries[i])
@@ -157,6 +163,8 @@ private:
 
     ShotRun *shotOf(const QString &folder, const QString &entry)
     {
+        if (m_shotOf.isEmpty())
+            return nullptr;
         const auto found = m_shotOf.constFind(joinPath(folder, entry));
         return found == m_shotOf.cend() ? nullptr : &m_shots[*found];
     }

@@ -5,7 +5,10 @@
 #include "resultlist.h"
 #include "runoptions.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace pilo {
@@ -14,71 +17,104 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A JSON line built field by field: a run writes one for every file, and QJsonDocument would
-// cost more than the rename it records.
+// The decimal digits of `value` behind `out`, as QByteArray::number() writes them, without a
+// text of their own.
+void appendNumber(QByteArray &out, quint64 value, bool negative = false)
+{
+    char digits[24];
+    char *at = std::end(digits);
+    do {
+        *--at = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (negative)
+        *--at = '-';
+    out.append(at, std::end(digits) - at);
+}
+
+void appendNumber(QByteArray &out, qint64 value)
+{
+    appendNumber(out, value < 0 ? 0 - quint64(value) : quint64(value), value < 0);
+}
+
+// A JSON line built field by field, straight behind what the buffer `out` holds: a run writes
+// one for every file, and QJsonDocument, or a text made for each field, would cost more than the
+// rename it records.
 class Line
 {
 public:
-    Line() { m_bytes.reserve(512); }
+    explicit Line(QByteArray &out)
+        : m_out(out)
+    {}
 
-    Line &text(const char *key, const QString &value)
+    Line &text(const char *key, QStringView value)
     {
         field(key);
-        m_bytes += '"';
-        const QByteArray utf8 = value.toUtf8();
-        const auto plain = [](char c) {
-            return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+        m_out += '"';
+        // Mostly paths of ASCII alone, with nothing to escape: copied as they are.
+        const auto plain = [](QChar c) {
+            return c.unicode() < 0x80 && c != u'"' && c != u'\\' && c.unicode() >= 0x20;
         };
-        if (std::all_of(utf8.cbegin(), utf8.cend(), plain)) {
-            m_bytes += utf8;
-            m_bytes += '"';
+        if (std::all_of(value.begin(), value.end(), plain)) {
+            const qsizetype at = m_out.size();
+            m_out.resize(at + value.size());
+            char *to = m_out.data() + at;
+            for (const QChar c : value)
+                *to++ = char(c.unicode());
+            m_out += '"';
             return *this;
         }
-        for (const char c : utf8) {
+        for (const char c : value.toUtf8()) {
             const auto u = static_cast<unsigned char>(c);
             if (c == '"' || c == '\\') {
-                m_bytes += '\\';
-                m_bytes += c;
+                m_out += '\\';
+                m_out += c;
             } else if (u < 0x20) {
                 static const char hex[] = "0123456789abcdef";
-                m_bytes += "\\u00";
-                m_bytes += hex[u >> 4];
-                m_bytes += hex[u & 0xF];
+                m_out += "\\u00";
+                m_out += hex[u >> 4];
+                m_out += hex[u & 0xF];
             } else {
-                m_bytes += c;
+                m_out += c;
             }
         }
-        m_bytes += '"';
+        m_out += '"';
         return *this;
     }
     Line &number(const char *key, qint64 value)
     {
         field(key);
-        m_bytes += QByteArray::number(value);
+        appendNumber(m_out, value);
         return *this;
     }
     Line &unsignedNumber(const char *key, quint64 value)
     {
         field(key);
-        m_bytes += QByteArray::number(value);
+        appendNumber(m_out, value);
         return *this;
     }
     Line &flag(const char *key, bool value)
     {
         field(key);
-        m_bytes += value ? "true" : "false";
+        m_out += value ? "true" : "false";
         return *this;
     }
-    QByteArray done() { return m_bytes + '}'; }
+    void done()
+    {
+        m_out += '}';
+        m_started = false;
+    }
 
 private:
     void field(const char *key)
     {
-        m_bytes += m_bytes.isEmpty() ? "{\"" : ",\"";
-        m_bytes += key;
-        m_bytes += "\":";
+        m_out += m_started ? ",\"" : "{\"";
+        m_started = true;
+        m_out += key;
+        m_out += "\":";
     }
-    QByteArray m_bytes;
+    QByteArray &m_out;
+    bool m_started = false;
 };
 
 } // namespace
@@ -113,7 +149,8 @@ Result<std::unique_ptr<RunJournal>> RunJournal::createIn(FileSystem &fs, const Q
 
 void RunJournal::header(const RunOptions &options, const QString &folder, const QDateTime &started)
 {
-    Line line;
+    QByteArray bytes;
+    Line line(bytes);
     line.text("type", u"run"_s)
         .number("version", 1)
         .text("started", started.toString(Qt::ISODateWithMs))
@@ -123,36 +160,44 @@ void RunJournal::header(const RunOptions &options, const QString &folder, const 
     if (options.naming.folderFormat)
         line.text("folderFormat", *options.naming.folderFormat);
     line.flag("setTime", options.setTime);
-    write(line.done());
+    line.done();
+    write(bytes);
 }
 
 void RunJournal::folderMade(const QString &path)
 {
-    write(Line().text("type", u"folder"_s).text("path", path).done());
+    QByteArray bytes;
+    Line(bytes).text("type", u"folder"_s).text("path", path).done();
+    write(bytes);
 }
 
 qint64 RunJournal::add(const FileRecord &record, bool withNext)
 {
-    if (withNext) {
-        m_held += recordLine(record);
-        m_held += '\n';
-    } else {
-        write(recordLine(record));
-    }
+    appendRecordLine(m_held, record);
+    m_held += '\n';
+    if (!withNext)
+        writeHeld();
     return m_records++;
 }
 
 void RunJournal::done(qint64 number)
 {
     m_held += "{\"type\":\"done\",\"record\":";
-    m_held += QByteArray::number(number);
+    appendNumber(m_held, number);
     m_held += "}\n";
 }
 
 QByteArray RunJournal::recordLine(const FileRecord &record)
 {
-    Line line;
-    line.text("type", u"file"_s)
+    QByteArray bytes;
+    appendRecordLine(bytes, record);
+    return bytes;
+}
+
+void RunJournal::appendRecordLine(QByteArray &out, const FileRecord &record)
+{
+    Line line(out);
+    line.text("type", u"file")
         .text("mode", modeWord(record.mode))
         .text("outcome", outcomeWord(record.outcome))
         .text("source", record.source)
@@ -173,17 +218,23 @@ QByteArray RunJournal::recordLine(const FileRecord &record)
     if (record.originalTimes)
         line.number("atimeBefore", record.originalTimes->first)
             .number("mtimeBefore", record.originalTimes->second);
-    return line.done();
+    line.done();
 }
 
 void RunJournal::write(const QByteArray &line)
 {
+    m_held += line;
+    m_held += '\n';
+    writeHeld();
+}
+
+void RunJournal::writeHeld()
+{
+    // Emptied but kept: the buffer of one line a file is not made anew for each.
+    const auto emptied = qScopeGuard([this] { m_held.resize(0); });
     if (m_failure)
         return;
-    QByteArray bytes = std::exchange(m_held, {});
-    bytes += line;
-    bytes += '\n';
-    if (Result<void> written = m_file->write(bytes); !written) {
+    if (Result<void> written = m_file->write(m_held); !written) {
         m_failure = written.failure();
         m_failure->path = m_path;
     }
@@ -193,10 +244,7 @@ void RunJournal::finish()
 {
     if (m_failure || m_held.isEmpty())
         return;
-    if (Result<void> written = m_file->write(std::exchange(m_held, {})); !written) {
-        m_failure = written.failure();
-        m_failure->path = m_path;
-    }
+    writeHeld();
 }
 
 void RunJournal::flush()

@@ -64,7 +64,12 @@ private:
         , m_file(std::move(file))
         , m_path(std::move(path))
     {}
+    // The line of a record behind what `out` holds, without its line break.
+    static void appendRecordLine(QByteArray &out, const FileRecord &record);
+    // Writes `line` and its line break behind the held lines.
     void write(const QByteArray &line);
+    // Writes the held lines at once, in one write.
+    void writeHeld();
 
     FileSystem &m_fs;
     std::unique_ptr<WriteHandle> m_file;

@@ -75,6 +75,18 @@ Result<void> renameWithinVolume(FileSystem &fs, const MainState &ms, const QStri
     return FileActions::renameNoReplace(fs, source, target);
 }
 
+// What stat tells of the current file `source` (`srcpath`), its name looked up in its held folder
+// (`curdir`) where it can be.
+Result<FileStatus> statusOf(TransferContext &c, const QString &source)
+{
+    if (FolderHandle *folder = c.folders.folder(c.ms.curdir)) {
+        Result<FileStatus> status = folder->status(c.ms.curname);
+        if (status || status.failure().kind != FailureKind::Unsupported)
+            return status;
+    }
+    return c.fs.status(source);
+}
+
 // Where one transfer puts its file and how its lines show it.
 struct Placement
 {
@@ -260,7 +272,7 @@ Staging moveOrStage(TransferContext &c, const Placement &p)
         std::optional<FileStatus> before;
         qint64 number = -1;
         if (c.options.journal) {
-            if (Result<FileStatus> status = c.fs.status(source))
+            if (Result<FileStatus> status = statusOf(c, source))
                 before = *status;
             FileRecord pending;
             pending.mode = recordModeOf(c.options, p, false);

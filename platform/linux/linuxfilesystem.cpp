@@ -421,6 +421,14 @@ public:
                                  NativeName(toName).text(), paths);
     }
 
+    Result<FileStatus> status(const QString &name) override
+    {
+        struct stat s;
+        if (::fstatat(m_fd.get(), NativeName(name).text(), &s, AT_SYMLINK_NOFOLLOW) != 0)
+            return Failure::fromErrno(errno, joinPath(m_path, name));
+        return statusOf(s);
+    }
+
     QString path() const override { return m_path; }
 
 private:

@@ -264,6 +264,16 @@ void tst_LinuxFileSystem::opensFilesThroughAHeldFolder()
     QVERIFY(!read.ok());
     QCOMPARE(read.failure().kind, FailureKind::IsAFolder);
     QCOMPARE(read.failure().path, dir.filePath(u"sub"_s));
+    // What stat tells through the folder is what it tells of the whole path: of a link, the
+    // link's own.
+    QVERIFY(QFile::link(dir.filePath(u"a.jpg"_s), dir.filePath(u"link.jpg"_s)));
+    for (const QString &name : {u"a.jpg"_s, u"link.jpg"_s}) {
+        const Result<FileStatus> held = folder.value()->status(name);
+        const Result<FileStatus> whole = fs.status(dir.filePath(name));
+        QVERIFY(held.ok() && whole.ok());
+        QVERIFY(held->sameFileUnchanged(*whole));
+        QCOMPARE(held->isLink, whole->isLink);
+    }
 }
 
 void tst_LinuxFileSystem::aHeldFolderFailsAsTheWholePathDoes_data()
@@ -292,6 +302,11 @@ void tst_LinuxFileSystem::aHeldFolderFailsAsTheWholePathDoes()
     const Failure failure = held ? held.value()->openRead(name).failure() : held.failure();
     QCOMPARE(failure.kind, kind);
     QCOMPARE(failure.path, held ? folderPath + u'/' + name : folderPath);
+    if (held) {
+        const Failure status = held.value()->status(name).failure();
+        QCOMPARE(status.kind, kind);
+        QCOMPARE(status.path, folderPath + u'/' + name);
+    }
 }
 
 void tst_LinuxFileSystem::renameNeverReplaces()

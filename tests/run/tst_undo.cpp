@@ -16,6 +16,9 @@
 #include <QMap>
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -41,6 +44,8 @@ private slots:
     void undoSaysWhenItCannotGiveTheOldTimesBack();
     void journalThatCannotBeWrittenIsToldOnce();
     void journalRecordsEveryFileAsItsLineShowsIt();
+    void journalLineReadsBackAsItsRecord_data();
+    void journalLineReadsBackAsItsRecord();
     void undoOfASecondImportLeavesTheFirst();
     void runAndUndoOnTheCorpusGiveTheTreeBack_data();
     void runAndUndoOnTheCorpusGiveTheTreeBack();
@@ -414,6 +419,55 @@ void tst_Undo::journalRecordsEveryFileAsItsLineShowsIt()
     QCOMPARE(done.value(u"mtime"_s).toInteger(), modifiedNs(target));
     QCOMPARE(done.value(u"written"_s).toBool(), true);
     QCOMPARE(done.value(u"ends"_s).toString().size(), 64);
+}
+
+void tst_Undo::journalLineReadsBackAsItsRecord_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<qint64>("time");
+    QTest::newRow("a path of ASCII alone")
+        << u"/card/DCIM/100CANON/IMG_0001.JPG"_s << Q_INT64_C(1700000000123456789);
+    QTest::newRow("a path with a quote") << u"/card/a\"b.JPG"_s << Q_INT64_C(1);
+    QTest::newRow("a path with a backslash") << u"/card/a\\b.JPG"_s << Q_INT64_C(3);
+    QTest::newRow("a path with a tab") << u"/card/a\tb.JPG"_s << Q_INT64_C(2);
+    QTest::newRow("a Japanese path with an ideographic space")
+        << u"/写真/旅行\u3000京都/画像.JPG"_s << Q_INT64_C(-1);
+    QTest::newRow("a time before 1970, the least there is")
+        << u"/old/scan.JPG"_s << std::numeric_limits<qint64>::min();
+}
+
+// The journal's lines are built by hand, not by QJsonDocument: each reads back as the record,
+// whatever its paths hold and however far its times lie from 1970.
+void tst_Undo::journalLineReadsBackAsItsRecord()
+{
+    QFETCH(QString, source);
+    QFETCH(qint64, time);
+    FileRecord record;
+    record.mode = RecordMode::Rename;
+    record.outcome = RecordOutcome::Pending;
+    record.source = source;
+    record.target = source + u".2"_s;
+    record.sourceLabel = u"Exif"_s;
+    record.identity = {640, time, 65024, std::numeric_limits<quint64>::max(), {}};
+    record.originalTimes = std::pair{time, time / 2};
+
+    QJsonParseError error;
+    const QJsonDocument line = QJsonDocument::fromJson(RunJournal::recordLine(record), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonObject o = line.object();
+    QCOMPARE(o.value(u"source"_s).toString(), source);
+    QCOMPARE(o.value(u"target"_s).toString(), source + u".2"_s);
+    QCOMPARE(o.value(u"mode"_s).toString(), u"rename"_s);
+    QCOMPARE(o.value(u"outcome"_s).toString(), u"pending"_s);
+    // QJsonValue holds numbers as doubles: the text itself tells the exact ones.
+    const QByteArray text = RunJournal::recordLine(record);
+    // One line, whatever a name holds: no byte of it is a control character.
+    QVERIFY(std::none_of(text.cbegin(), text.cend(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x20; }));
+    QVERIFY(text.contains("\"mtime\":" + QByteArray::number(time) + ','));
+    QVERIFY(text.contains("\"ino\":18446744073709551615"));
+    QVERIFY(text.contains("\"atimeBefore\":" + QByteArray::number(time)
+                          + ",\"mtimeBefore\":" + QByteArray::number(time / 2) + '}'));
 }
 
 // A card imported twice with --skip-identical into month folders, verified: the second run

@@ -169,6 +169,15 @@ public:
         return m_inner->renameNoReplace(name, *other->m_inner, toName);
     }
 
+    // Counts, and fails, as a status of the whole path.
+    Result<FileStatus> status(const QString &name) override
+    {
+        const QString path = joinPath(m_path, name);
+        if (auto *rule = m_owner.check(FaultyFileSystem::Op::Status, path))
+            return FaultyFileSystem::failureOf(*rule, path);
+        return m_inner->status(name);
+    }
+
     QString path() const override { return m_path; }
 
 private:
