@@ -8,7 +8,9 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <atomic>
 #include <cerrno>
+#include <pthread.h>
 
 namespace pilo::FileActions {
 
@@ -56,11 +58,18 @@ Writer &theWriter()
     return writer;
 }
 
+// Set in a child made by fork, so that the writer need not ask the process id at every file.
+std::atomic<bool> forked{false};
+
 // The writer of this process; its mutex is held by the caller.
 Writer &thisWriter()
 {
+    static const bool toldOfForks
+        = ::pthread_atfork(nullptr, nullptr, [] { forked.store(true); }) == 0;
     Writer &writer = theWriter();
-    if (writer.pid != QCoreApplication::applicationPid()) {
+    const bool anew = toldOfForks ? forked.exchange(false) || writer.pid < 0
+                                  : writer.pid != QCoreApplication::applicationPid();
+    if (anew) {
         writer.pid = QCoreApplication::applicationPid();
         writer.name = QString::number(QRandomGenerator::system()->generate64(), 36);
         writer.locks.clear();
@@ -316,8 +325,9 @@ Result<qint64> copySparse(ReadHandle &source, WriteHandle &out, const QList<Data
 
 // Fills a temporary file with the file `from` in blocks (a sparse file range by range); its
 // length afterwards must be what was copied, since a source that changed length while it was
-// read must not pass as copied, and nor may one written to meanwhile. The copy keeps the
-// source's permission bits and its access and modification times.
+// read must not pass as copied, and nor may one written to meanwhile: one look at the open file
+// before the copy and one after tell both. The copy keeps the source's permission bits and its
+// access and modification times.
 Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString &to, Flush flush)
 {
     auto source = fs.openRead(from);
@@ -334,19 +344,33 @@ Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString
         // mount says.
         if (status)
             (void)out.setPermissions(status->permissions);
-        const std::optional<QList<DataRange>> ranges = status ? in.dataRanges() : std::nullopt;
+        // A file that takes as many bytes on the disk as its length has no holes worth looking for.
+        const bool holes = status && (status->allocated < 0 || status->allocated < status->size);
+        const std::optional<QList<DataRange>> ranges = holes ? in.dataRanges() : std::nullopt;
         auto copied
             = ranges ? copySparse(in, out, *ranges, status->size, to) : copyBlocks(in, out, -1, to);
         if (!copied)
             return copied.failure();
-        auto length = in.size();
-        if (!length)
-            return length.failure();
-        if (*length != *copied)
+        // Read whole: its status now tells its length too, where the file system tells it.
+        std::optional<FileStatus> after;
+        qint64 length = 0;
+        if (status) {
+            Result<FileStatus> now = in.status();
+            if (!now)
+                return now.failure();
+            after = *now;
+            length = now->size;
+        } else {
+            Result<qint64> size = in.size();
+            if (!size)
+                return size.failure();
+            length = *size;
+        }
+        if (length != *copied)
             return Failure{FailureKind::Changed, from, to,
                            QStringLiteral("length changed during copy")};
-        if (Result<void> same = checkUnchanged(in, status, from, to); !same)
-            return same.failure();
+        if (after && !status->sameFileUnchanged(*after))
+            return Failure{FailureKind::Changed, from, to, {}};
         // Last, since every write moves the modification time.
         if (status)
             (void)out.setTimes(status->accessed, status->modified);

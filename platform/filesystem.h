@@ -43,7 +43,8 @@ struct FileStatus
     quint32 permissions = 0; // the permission bits (rwx of owner, group and others)
     qint64 accessed = 0;
     qint64 modified = 0;
-    qint64 changed = 0; // the inode's change time: any write, rename onto it or chmod moves it
+    qint64 changed = 0;    // the inode's change time: any write, rename onto it or chmod moves it
+    qint64 allocated = -1; // the bytes it takes on the disk; -1 where the file system does not tell
     bool isLink = false;
 
     // True when `other` is this very file, unchanged: one device and inode, one length and one

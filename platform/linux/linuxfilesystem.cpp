@@ -112,6 +112,7 @@ FileStatus statusOf(const struct stat &s)
     status.accessed = nanoseconds(s.st_atim);
     status.modified = nanoseconds(s.st_mtim);
     status.changed = nanoseconds(s.st_ctim);
+    status.allocated = qint64(s.st_blocks) * 512;
     status.isLink = S_ISLNK(s.st_mode);
     return status;
 }

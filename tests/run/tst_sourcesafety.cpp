@@ -210,8 +210,8 @@ void tst_SourceSafety::sourceChangedDuringItsCopyIsNotCopied()
     const QString second = w.source(1);
     // An old time stamp, so that a write in the same clock tick still shows.
     setTimes(second, 1000000000, 1000000000);
-    // The copy asks the source's length once it has read it all.
-    w.fs.add(Op::Size, 1, u"/DSC00002.JPG"_s).before = [&] {
+    // The copy looks at the open source as it opens it and again once it has read it all.
+    w.fs.add(Op::Status, 2, u"/DSC00002.JPG"_s).before = [&] {
         change(second, how);
     };
     w.dialogs.answers.enqueue(MessageAnswer::Ok);
