@@ -89,19 +89,9 @@ QStringList picturesUnder(const QString &root)
 // pilo-cli with the per-user data folder `data`.
 CliRun runWithData(const QStringList &arguments, const QString &data, const QString &folder)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_DATA_HOME"_s, data);
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(cliProgram(), arguments);
-    CliRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runCli(arguments, folder, environment);
 }
 
 // Reads from `fd` into `bytes` until it holds a whole line.

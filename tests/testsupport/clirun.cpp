@@ -6,7 +6,14 @@ namespace pilo::test {
 
 CliRun runCli(const QStringList &arguments, const QString &workingFolder)
 {
+    return runCli(arguments, workingFolder, QProcessEnvironment::systemEnvironment());
+}
+
+CliRun runCli(const QStringList &arguments, const QString &workingFolder,
+              const QProcessEnvironment &environment)
+{
     QProcess process;
+    process.setProcessEnvironment(environment);
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
     process.start(cliProgram(), arguments);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,9 @@ struct CliRun
 // Runs pilo-cli with `arguments`, in `workingFolder` when one is given. Tests that call it are
 // added with the CLI option of pilo_add_test, which builds pilo-cli first.
 CliRun runCli(const QStringList &arguments, const QString &workingFolder = {});
+// The same with `environment` in place of this process's.
+CliRun runCli(const QStringList &arguments, const QString &workingFolder,
+              const QProcessEnvironment &environment);
 
 // The path of the built pilo-cli, for a test that starts and stops the process itself.
 QString cliProgram();
