@@ -577,7 +577,9 @@ void finishStaged(const StagedTransfer &staged, bool detail, const RunOptions &o
             record.identity.device = status->device;
             record.identity.inode = status->inode;
         }
-        options.journal->add(record);
+        // Written with the next line: its pending line holds the file already, so that a kill
+        // before the write leaves nothing the undo cannot find, and a group costs one write.
+        options.journal->add(record, true);
     }
 }
 

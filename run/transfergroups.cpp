@@ -158,14 +158,14 @@ bool TransferGroups::commit(const RunEntry *current)
 }
 
 // The journal names the group's files, on the disk, before any of them gets its name: an undo
-// after a kill finds each one that may have got it.
+// after a kill finds each one that may have got it. Their lines go in one write with the flush.
 void TransferGroups::journalPending(const QList<StagedTransfer> &group)
 {
     RunJournal *journal = m_options.journal;
     if (!journal)
         return;
     for (const StagedTransfer &t : group)
-        journal->add(stagedRecord(t, RecordOutcome::Pending));
+        journal->add(stagedRecord(t, RecordOutcome::Pending), true);
     journal->flush();
 }
 
