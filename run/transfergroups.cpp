@@ -20,11 +20,37 @@
 
 namespace pilo {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // How often one file is numbered again because another program took its name in between; a
 // folder that others fill faster than the run can name stops it there with a clash.
 constexpr int numberingAttempts = 100;
+
+// The volumes one step of a group has flushed: the target folders of a group (a month each) mostly
+// lie on one volume, which one flush puts on the disk whole.
+class VolumesFlushed
+{
+public:
+    // Whether the volume of `folder` is flushed: by this call, or by an earlier one for another
+    // folder on the same device. The device is that of the folder itself, a link to it followed
+    // (the link may lie on another volume).
+    bool flush(FileSystem &fs, const QString &folder)
+    {
+        const Result<FileStatus> status = fs.status(folder + u"/."_s);
+        if (status && m_devices.contains(status->device))
+            return true;
+        if (!fs.flushVolume(folder))
+            return false;
+        if (status)
+            m_devices.insert(status->device);
+        return true;
+    }
+
+private:
+    QSet<quint64> m_devices;
+};
 
 } // namespace
 
@@ -185,17 +211,18 @@ void TransferGroups::flushNewNames()
     }
 }
 
-// The staged files' bytes on the disk: one flush of each target folder's volume, or where that
-// cannot be done, of each file. The failure of each file that could not be flushed.
+// The staged files' bytes on the disk: one flush of each target volume, or where that cannot be
+// done, of each file. The failure of each file that could not be flushed.
 QList<std::optional<Failure>> TransferGroups::flushData(const QList<StagedTransfer> &group)
 {
     FileSystem &fs = m_platform.files;
     QList<std::optional<Failure>> failures(group.size());
     QSet<QString> flushed, fileByFile;
+    VolumesFlushed volumes;
     for (qsizetype i = 0; i < group.size(); ++i) {
         const StagedTransfer &t = group[i];
         if (!flushed.contains(t.targetFolder) && !fileByFile.contains(t.targetFolder)) {
-            if (fs.flushVolume(folderPath(t.targetFolder)))
+            if (volumes.flush(fs, folderPath(t.targetFolder)))
                 flushed.insert(t.targetFolder);
             else
                 fileByFile.insert(t.targetFolder);
@@ -289,12 +316,13 @@ QHash<QString, Failure> TransferGroups::flushNames(const QList<StagedTransfer> &
     FileSystem &fs = m_platform.files;
     QSet<QString> done;
     QHash<QString, Failure> failures;
+    VolumesFlushed volumes;
     for (qsizetype i = 0; i < named; ++i) {
         const QString &folder = group[i].targetFolder;
         if (!group[i].removeSource || done.contains(folder))
             continue;
         done.insert(folder);
-        if (fs.flushVolume(folderPath(folder)))
+        if (volumes.flush(fs, folderPath(folder)))
             continue;
         if (Result<void> flushed = fs.flushPath(folderPath(folder)); !flushed)
             failures.insert(folder, flushed.failure());
