@@ -81,6 +81,11 @@ Result<QByteArray> endsDigest(FileSystem &fs, const QString &path, qint64 size)
         path, size);
 }
 
+QByteArray endsDigest(QByteArrayView ends)
+{
+    return QCryptographicHash::hash(ends, QCryptographicHash::Blake2b_256).toHex();
+}
+
 Result<QByteArray> endsDigest(WriteHandle &file, const QString &path, qint64 size)
 {
     return digestOfEnds(
