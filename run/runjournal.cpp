@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -50,20 +51,19 @@ public:
     Line &text(const char *key, QStringView value)
     {
         field(key);
-        m_out += '"';
         // Mostly paths of ASCII alone, with nothing to escape: copied as they are.
         const auto plain = [](QChar c) {
             return c.unicode() < 0x80 && c != u'"' && c != u'\\' && c.unicode() >= 0x20;
         };
         if (std::all_of(value.begin(), value.end(), plain)) {
-            const qsizetype at = m_out.size();
-            m_out.resize(at + value.size());
-            char *to = m_out.data() + at;
+            char *to = grow(value.size() + 2);
+            *to++ = '"';
             for (const QChar c : value)
                 *to++ = char(c.unicode());
-            m_out += '"';
+            *to = '"';
             return *this;
         }
+        m_out += '"';
         for (const char c : value.toUtf8()) {
             const auto u = static_cast<unsigned char>(c);
             if (c == '"' || c == '\\') {
@@ -106,12 +106,25 @@ public:
     }
 
 private:
+    // Room for `bytes` more behind what the buffer holds, for the caller to fill: one call for a
+    // field rather than one for each of its parts.
+    char *grow(qsizetype bytes)
+    {
+        const qsizetype at = m_out.size();
+        m_out.resize(at + bytes);
+        return m_out.data() + at;
+    }
     void field(const char *key)
     {
-        m_out += m_started ? ",\"" : "{\"";
+        const auto length = qsizetype(std::strlen(key));
+        char *to = grow(length + 4);
+        *to++ = m_started ? ',' : '{';
+        *to++ = '"';
+        std::memcpy(to, key, size_t(length));
+        to += length;
+        *to++ = '"';
+        *to = ':';
         m_started = true;
-        m_out += key;
-        m_out += "\":";
     }
     QByteArray &m_out;
     bool m_started = false;
