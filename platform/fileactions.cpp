@@ -141,6 +141,27 @@ QString tempPathBeside(const QString &target)
                         + QString::number(QRandomGenerator::global()->generate64(), 36));
 }
 
+// How a file without a name is called in failures and logs until it gets its name: a temporary
+// name beside `target` that no file ever has. Numbered rather than drawn at random, since nothing
+// else can take it, and made for every copy.
+QString unnamedLabelBeside(const QString &target)
+{
+    static std::atomic<quint64> made{0};
+    const qsizetype slash = target.lastIndexOf(pathSeparator);
+    if (slash < 0)
+        return tempPathBeside(target);
+    const QString number = QString::number(++made, 36);
+    const QString owner = ownName();
+    QString label;
+    label.reserve(slash + 1 + qsizetype(std::size(tempPrefix)) + owner.size() + 2 + number.size());
+    label.append(QStringView(target).first(slash + 1))
+        .append(QStringView(tempPrefix))
+        .append(owner)
+        .append(u"-u")
+        .append(number);
+    return label;
+}
+
 struct TempFile
 {
     QString path;
@@ -194,7 +215,7 @@ template<typename Fill>
 Result<StagedFile> writeTemp(FileSystem &fs, const QString &target, Fill fill, Flush flush)
 {
     if (flush == Flush::Later) {
-        const QString label = tempPathBeside(target);
+        const QString label = unnamedLabelBeside(target);
         auto unnamed = fs.createUnnamed(label);
         if (unnamed) {
             Result<qint64> filled = fill(*unnamed.value());
