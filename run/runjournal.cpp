@@ -7,7 +7,6 @@
 
 #include <QScopeGuard>
 
-#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -51,19 +50,21 @@ public:
     Line &text(const char *key, QStringView value)
     {
         field(key);
-        // Mostly paths of ASCII alone, with nothing to escape: copied as they are.
-        const auto plain = [](QChar c) {
-            return c.unicode() < 0x80 && c != u'"' && c != u'\\' && c.unicode() >= 0x20;
-        };
-        if (std::all_of(value.begin(), value.end(), plain)) {
-            char *to = grow(value.size() + 2);
-            *to++ = '"';
-            for (const QChar c : value)
-                *to++ = char(c.unicode());
-            *to = '"';
-            return *this;
+        // Mostly paths of ASCII alone, with nothing to escape: copied as they are, in the one
+        // pass that finds out.
+        const qsizetype at = m_out.size();
+        char *to = grow(value.size() + 2);
+        *to++ = '"';
+        bool plain = true;
+        for (const QChar c : value) {
+            const char16_t u = c.unicode();
+            plain = plain && u < 0x80 && u >= 0x20 && u != u'"' && u != u'\\';
+            *to++ = char(u);
         }
-        m_out += '"';
+        *to = '"';
+        if (plain)
+            return *this;
+        m_out.resize(at + 1);
         for (const char c : value.toUtf8()) {
             const auto u = static_cast<unsigned char>(c);
             if (c == '"' || c == '\\') {
@@ -79,6 +80,16 @@ public:
             }
         }
         m_out += '"';
+        return *this;
+    }
+    // A text of ASCII letters and digits alone, which need no escape.
+    Line &ascii(const char *key, QByteArrayView value)
+    {
+        field(key);
+        char *to = grow(value.size() + 2);
+        *to++ = '"';
+        std::memcpy(to, value.data(), size_t(value.size()));
+        to[value.size()] = '"';
         return *this;
     }
     Line &number(const char *key, qint64 value)
@@ -227,7 +238,7 @@ void RunJournal::appendRecordLine(QByteArray &out, const FileRecord &record)
     if (id.inode != 0)
         line.unsignedNumber("dev", id.device).unsignedNumber("ino", id.inode);
     if (!id.ends.isEmpty())
-        line.text("ends", QString::fromLatin1(id.ends));
+        line.ascii("ends", id.ends);
     if (record.originalTimes)
         line.number("atimeBefore", record.originalTimes->first)
             .number("mtimeBefore", record.originalTimes->second);
