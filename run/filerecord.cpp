@@ -119,11 +119,11 @@ constexpr OutcomeWord outcomeWords[] = {{RecordOutcome::Done, u"done"},
 
 } // namespace
 
-QString modeWord(RecordMode mode)
+QStringView modeWord(RecordMode mode)
 {
     for (const ModeWord &w : modeWords) {
         if (w.mode == mode)
-            return QString::fromUtf16(w.word);
+            return w.word;
     }
     return {};
 }
@@ -137,11 +137,11 @@ std::optional<RecordMode> modeOfWord(const QString &word)
     return std::nullopt;
 }
 
-QString outcomeWord(RecordOutcome outcome)
+QStringView outcomeWord(RecordOutcome outcome)
 {
     for (const OutcomeWord &w : outcomeWords) {
         if (w.outcome == outcome)
-            return QString::fromUtf16(w.word);
+            return w.word;
     }
     return {};
 }

@@ -80,9 +80,9 @@ Result<QByteArray> endsDigest(WriteHandle &file, const QString &path, qint64 siz
 QByteArray endsDigest(QByteArrayView ends);
 
 // The record's mode as the journal spells it, and back.
-QString modeWord(RecordMode mode);
+QStringView modeWord(RecordMode mode);
 std::optional<RecordMode> modeOfWord(const QString &word);
-QString outcomeWord(RecordOutcome outcome);
+QStringView outcomeWord(RecordOutcome outcome);
 std::optional<RecordOutcome> outcomeOfWord(const QString &word);
 
 } // namespace pilo

@@ -582,7 +582,7 @@ void finishStaged(const StagedTransfer &staged, bool detail, const RunOptions &o
             = std::pair{staged.file.source->accessed, staged.file.source->modified};
     if (options.journal) {
         // The time the file has under its name: a volume may keep it coarser than the source's.
-        if (Result<FileStatus> status = fs.status(target)) {
+        if (Result<FileStatus> status = staged.named ? *staged.named : fs.status(target)) {
             record.identity.modified = status->modified;
             record.identity.device = status->device;
             record.identity.inode = status->inode;

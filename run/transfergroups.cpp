@@ -301,7 +301,14 @@ void TransferGroups::dropTemporaries(Commit &c)
 {
     for (qsizetype i = c.named; i < c.group.size(); ++i)
         FileActions::dropStaged(m_platform.files, c.group[i].file);
-    for (StagedTransfer &t : c.group) {
+    for (qsizetype i = 0; i < c.group.size(); ++i) {
+        StagedTransfer &t = c.group[i];
+        // The journal's look at a named file, through the file still open rather than its path;
+        // one whose time stamps are rewritten yet is looked at afterwards.
+        if (m_options.journal && i < c.named && t.file.unnamed && !t.stamp) {
+            if (Result<FileStatus> status = t.file.unnamed->status())
+                t.named = *status;
+        }
         t.file.writer.reset();
         t.file.unnamed.reset();
     }

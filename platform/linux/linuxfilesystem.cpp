@@ -484,6 +484,14 @@ public:
         return succeeded(::ftruncate(m_fd.get(), off_t(length)), m_path);
     }
 
+    Result<FileStatus> status() override
+    {
+        struct stat s;
+        if (::fstat(m_fd.get(), &s) != 0)
+            return Failure::fromErrno(errno, m_path);
+        return statusOf(s);
+    }
+
 protected:
     int descriptor() const { return m_fd.get(); }
     const QString &path() const { return m_path; }
