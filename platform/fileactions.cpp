@@ -364,9 +364,9 @@ Result<qint64> copySparse(ReadHandle &source, WriteHandle &out, const QList<Data
 // before the copy and one after tell both. The copy keeps the source's permission bits and its
 // access and modification times.
 Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString &to, Flush flush,
-                              qint64 keptEnd = 0)
+                              qint64 keptEnd = 0, FolderHandle *fromFolder = nullptr)
 {
-    auto source = fs.openRead(from);
+    auto source = fromFolder ? fromFolder->openRead(nameOf(from)) : fs.openRead(from);
     if (!source)
         return source.failure();
     ReadHandle &in = *source.value();
@@ -622,9 +622,9 @@ Flush laterAs(StagedAs as)
 } // namespace
 
 Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to, StagedAs as,
-                             qint64 keptEnd)
+                             qint64 keptEnd, FolderHandle *fromFolder)
 {
-    return copyToTemp(fs, from, to, laterAs(as), keptEnd);
+    return copyToTemp(fs, from, to, laterAs(as), keptEnd, fromFolder);
 }
 
 Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes,

@@ -305,7 +305,8 @@ Staging moveOrStage(TransferContext &c, const Placement &p)
     // a second copy.
     if (Result<void> movable = FileActions::checkMovable(c.fs, source); !movable)
         return doneWith(std::move(movable));
-    return stagedAs(FileActions::stageCopy(c.fs, source, p.target, stagingKind(c), keptEnd(c)),
+    return stagedAs(FileActions::stageCopy(c.fs, source, p.target, stagingKind(c), keptEnd(c),
+                                           c.folders.folder(c.ms.curdir)),
                     true);
 }
 
@@ -319,10 +320,11 @@ Staging stageOrMove(TransferContext &c, const Placement &p)
     const bool move = c.options.mode == TransferMode::RenameMove;
     if (move && !*cut)
         return moveOrStage(c, p);
-    Staging staging = stagedAs(
-        *cut ? stageCut(c, p.target)
-             : FileActions::stageCopy(c.fs, c.ms.srcpath, p.target, stagingKind(c), keptEnd(c)),
-        move);
+    Staging staging
+        = stagedAs(*cut ? stageCut(c, p.target)
+                        : FileActions::stageCopy(c.fs, c.ms.srcpath, p.target, stagingKind(c),
+                                                 keptEnd(c), c.folders.folder(c.ms.curdir)),
+                   move);
     if (staging.staged)
         staging.staged->cut = *cut;
     return staging;
