@@ -287,6 +287,15 @@ void RunJournal::flush()
     }
 }
 
+std::optional<quint64> RunJournal::device()
+{
+    if (!m_device) {
+        const Result<FileStatus> status = m_file->status();
+        m_device = status ? std::optional<quint64>(status->device) : std::nullopt;
+    }
+    return *m_device;
+}
+
 void emitRecord(const FileRecord &record, bool detail, ResultList &results, RunJournal *journal)
 {
     if (detail)

@@ -48,6 +48,9 @@ public:
         return true;
     }
 
+    // The devices flushed whole.
+    const QSet<quint64> &devices() const { return m_devices; }
+
 private:
     QSet<quint64> m_devices;
 };
@@ -159,10 +162,12 @@ bool TransferGroups::commit(const RunEntry *current)
         return !m_stopped;
     qCDebug(lcRun) << "putting the staged files in place:" << c.group.size();
 
-    QList<std::optional<Failure>> failures = flushData(c.group);
+    journalPending(c.group);
+    QSet<quint64> volumes;
+    QList<std::optional<Failure>> failures = flushData(c.group, volumes);
     if (m_options.verify)
         verifyData(c.group, failures);
-    journalPending(c.group);
+    flushJournal(volumes);
     nameFiles(c, failures);
     for (qsizetype i = 0; i < c.named; ++i) {
         if (!c.group[i].removeSource)
@@ -184,7 +189,8 @@ bool TransferGroups::commit(const RunEntry *current)
 }
 
 // The journal names the group's files, on the disk, before any of them gets its name: an undo
-// after a kill finds each one that may have got it. Their lines go in one write with the flush.
+// after a kill finds each one that may have got it. Their lines go in one write, before the
+// group's data is flushed, so that a flush of the journal's volume takes them along.
 void TransferGroups::journalPending(const QList<StagedTransfer> &group)
 {
     RunJournal *journal = m_options.journal;
@@ -192,7 +198,21 @@ void TransferGroups::journalPending(const QList<StagedTransfer> &group)
         return;
     for (const StagedTransfer &t : group)
         journal->add(stagedRecord(t, RecordOutcome::Pending), true);
-    journal->flush();
+    journal->finish();
+}
+
+// The journal's lines on the disk before the group's names: by the flush of the group's volumes
+// where the journal lies on one of them, else by a flush of its own.
+void TransferGroups::flushJournal(const QSet<quint64> &volumes)
+{
+    RunJournal *journal = m_options.journal;
+    if (!journal)
+        return;
+    const std::optional<quint64> device = journal->device();
+    if (device && volumes.contains(*device) && !journal->failure())
+        journal->flushedWithVolume();
+    else
+        journal->flush();
 }
 
 void TransferGroups::flushNewNames()
@@ -212,8 +232,10 @@ void TransferGroups::flushNewNames()
 }
 
 // The staged files' bytes on the disk: one flush of each target volume, or where that cannot be
-// done, of each file. The failure of each file that could not be flushed.
-QList<std::optional<Failure>> TransferGroups::flushData(const QList<StagedTransfer> &group)
+// done, of each file. The failure of each file that could not be flushed; the devices flushed
+// whole go into `flushedVolumes`.
+QList<std::optional<Failure>> TransferGroups::flushData(const QList<StagedTransfer> &group,
+                                                        QSet<quint64> &flushedVolumes)
 {
     FileSystem &fs = m_platform.files;
     QList<std::optional<Failure>> failures(group.size());
@@ -235,6 +257,7 @@ QList<std::optional<Failure>> TransferGroups::flushData(const QList<StagedTransf
             failures[i] = failure;
         }
     }
+    flushedVolumes = volumes.devices();
     return failures;
 }
 
