@@ -175,13 +175,20 @@ std::optional<QString> badFolderParts(QStringView folder)
 {
     // A control character (NUL among them) would cut the name short on the disk, or split the
     // lines of the report; "." and ".." would lead out of the folder meant.
+    // The control characters are U+0000 to U+001F and U+007F to U+009F; asked of every name a run
+    // gives, so told without a look-up or a list of the parts.
     for (const QChar c : folder) {
-        if (c.category() == QChar::Other_Control)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
             return u"名前に制御文字は使えません"_s;
     }
-    for (const QStringView part : folder.split(pathSeparator)) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= folder.size(); ++i) {
+        if (i < folder.size() && folder[i] != pathSeparator)
+            continue;
+        const QStringView part = folder.sliced(start, i - start);
         if (part == u"." || part == u"..")
             return u"名前を「.」や「..」にはできません"_s;
+        start = i + 1;
     }
     return std::nullopt;
 }

@@ -141,6 +141,27 @@ QString tempPathBeside(const QString &target)
                         + QString::number(QRandomGenerator::global()->generate64(), 36));
 }
 
+// How a file without a name is called in failures and logs until it gets its name: a temporary
+// name beside `target` that no file ever has. Numbered rather than drawn at random, since nothing
+// else can take it, and made for every copy.
+QString unnamedLabelBeside(const QString &target)
+{
+    static std::atomic<quint64> made{0};
+    const qsizetype slash = target.lastIndexOf(pathSeparator);
+    if (slash < 0)
+        return tempPathBeside(target);
+    const QString number = QString::number(++made, 36);
+    const QString owner = ownName();
+    QString label;
+    label.reserve(slash + 1 + qsizetype(std::size(tempPrefix)) + owner.size() + 2 + number.size());
+    label.append(QStringView(target).first(slash + 1))
+        .append(QStringView(tempPrefix))
+        .append(owner)
+        .append(u"-u")
+        .append(number);
+    return label;
+}
+
 struct TempFile
 {
     QString path;
@@ -194,13 +215,13 @@ template<typename Fill>
 Result<StagedFile> writeTemp(FileSystem &fs, const QString &target, Fill fill, Flush flush)
 {
     if (flush == Flush::Later) {
-        const QString label = tempPathBeside(target);
+        const QString label = unnamedLabelBeside(target);
         auto unnamed = fs.createUnnamed(label);
         if (unnamed) {
             Result<qint64> filled = fill(*unnamed.value());
             if (!filled)
                 return namingTarget(filled.failure(), label, target);
-            StagedFile staged{label, target, *filled, std::nullopt, nullptr, nullptr};
+            StagedFile staged{label, target, *filled, std::nullopt, nullptr, nullptr, {}};
             staged.unnamed = std::move(unnamed.value());
             return staged;
         }
@@ -224,7 +245,7 @@ Result<StagedFile> writeTemp(FileSystem &fs, const QString &target, Fill fill, F
     }
     if (Result<void> closed = temp->handle->close(); !closed)
         return fail(closed.failure());
-    return StagedFile{temp->path, target, *filled, std::nullopt, temp->writer, nullptr};
+    return StagedFile{temp->path, target, *filled, std::nullopt, temp->writer, nullptr, {}};
 }
 
 // Writes, flushes and closes the temporary file through `fill`, then puts it in place with
@@ -280,8 +301,10 @@ Result<void> checkUnchanged(ReadHandle &file, const std::optional<FileStatus> &b
 }
 
 // Copies `length` bytes from the read position of `source` to `out`, in blocks: the bytes
-// copied, fewer when the file ends sooner.
-Result<qint64> copyBlocks(ReadHandle &source, WriteHandle &out, qint64 length, const QString &to)
+// copied, fewer when the file ends sooner. With `single`, the bytes themselves when they were
+// one block.
+Result<qint64> copyBlocks(ReadHandle &source, WriteHandle &out, qint64 length, const QString &to,
+                          QByteArray *single = nullptr)
 {
     qint64 copied = 0;
     while (length < 0 || copied < length) {
@@ -294,12 +317,24 @@ Result<qint64> copyBlocks(ReadHandle &source, WriteHandle &out, qint64 length, c
         }
         if (Result<void> written = out.write(*block); !written)
             return written.failure();
+        const bool first = copied == 0;
         copied += block->size();
         // A read gives fewer bytes than asked only at the end of the file.
-        if (block->size() < asked)
+        if (block->size() < asked) {
+            if (single && first)
+                *single = std::move(*block);
             break;
+        }
     }
     return copied;
+}
+
+// The first and the last `kept` bytes of the file `bytes` (see StagedFile::ends).
+QByteArray endsOf(const QByteArray &bytes, qint64 kept)
+{
+    if (bytes.size() <= 2 * kept)
+        return bytes;
+    return bytes.left(kept) + bytes.right(kept);
 }
 
 // Copies the data ranges of a sparse file and leaves its holes as holes: the length of the
@@ -328,9 +363,10 @@ Result<qint64> copySparse(ReadHandle &source, WriteHandle &out, const QList<Data
 // read must not pass as copied, and nor may one written to meanwhile: one look at the open file
 // before the copy and one after tell both. The copy keeps the source's permission bits and its
 // access and modification times.
-Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString &to, Flush flush)
+Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString &to, Flush flush,
+                              qint64 keptEnd = 0, FolderHandle *fromFolder = nullptr)
 {
-    auto source = fs.openRead(from);
+    auto source = fromFolder ? fromFolder->openRead(nameOf(from)) : fs.openRead(from);
     if (!source)
         return source.failure();
     ReadHandle &in = *source.value();
@@ -338,6 +374,7 @@ Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString
     if (!before)
         return before.failure();
     const std::optional<FileStatus> status = *before;
+    QByteArray single; // the whole file, where it was read in one block
     auto fill = [&](WriteHandle &out) -> Result<qint64> {
         // Before any byte is written, so that a private picture is never readable by others. A
         // volume that keeps no permission bits (FAT, exFAT) refuses them; its files are as its
@@ -347,8 +384,8 @@ Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString
         // A file that takes as many bytes on the disk as its length has no holes worth looking for.
         const bool holes = status && (status->allocated < 0 || status->allocated < status->size);
         const std::optional<QList<DataRange>> ranges = holes ? in.dataRanges() : std::nullopt;
-        auto copied
-            = ranges ? copySparse(in, out, *ranges, status->size, to) : copyBlocks(in, out, -1, to);
+        auto copied = ranges ? copySparse(in, out, *ranges, status->size, to)
+                             : copyBlocks(in, out, -1, to, keptEnd > 0 ? &single : nullptr);
         if (!copied)
             return copied.failure();
         // Read whole: its status now tells its length too, where the file system tells it.
@@ -377,8 +414,11 @@ Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString
         return *copied;
     };
     auto staged = writeTemp(fs, to, fill, flush);
-    if (staged)
+    if (staged) {
         staged->source = status;
+        if (!single.isEmpty())
+            staged->ends = endsOf(single, keptEnd);
+    }
     return staged;
 }
 
@@ -581,9 +621,10 @@ Flush laterAs(StagedAs as)
 
 } // namespace
 
-Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to, StagedAs as)
+Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to, StagedAs as,
+                             qint64 keptEnd, FolderHandle *fromFolder)
 {
-    return copyToTemp(fs, from, to, laterAs(as));
+    return copyToTemp(fs, from, to, laterAs(as), keptEnd, fromFolder);
 }
 
 Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes,

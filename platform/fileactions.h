@@ -87,6 +87,10 @@ struct StagedFile
     std::optional<FileStatus> source;
     std::shared_ptr<FolderLock> writer; // tells other processes that the file is not stale
     std::shared_ptr<WriteHandle> unnamed;
+    // Where asked for and the copy was read in one block: its first and last bytes, up to the
+    // number asked of each and the whole file when it is shorter than both (the last bytes only
+    // where they do not overlap the first), as they were written. Empty otherwise.
+    QByteArray ends;
 };
 
 // What a staged file is: one without a name where the volume makes such files, else a temporary
@@ -95,9 +99,12 @@ struct StagedFile
 enum class StagedAs { AnyFile, TemporaryFile };
 
 // The first half of copyNoReplace(): the copy in its staged file, its length checked against
-// the source's. A failure leaves no temporary file.
+// the source's. A failure leaves no temporary file. With `keptEnd`, the copy's `ends` of that many
+// bytes each, so that they need not be read back. With `fromFolder`, the folder of `from` held
+// open, the source is opened through it.
 Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to,
-                             StagedAs as = StagedAs::AnyFile);
+                             StagedAs as = StagedAs::AnyFile, qint64 keptEnd = 0,
+                             FolderHandle *fromFolder = nullptr);
 // The first half of writeNoReplace() for `bytes`.
 Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes,
                               StagedAs as = StagedAs::AnyFile);

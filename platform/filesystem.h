@@ -185,6 +185,8 @@ public:
         (void)offset, (void)buffer, (void)maxBytes;
         return Failure{FailureKind::Unsupported, {}, {}, {}};
     }
+    // What the open file is now (fstat), where the file system tells it.
+    virtual Result<FileStatus> status() { return Failure{FailureKind::Unsupported, {}, {}, {}}; }
 };
 
 // A file held under an exclusive advisory lock for as long as the handle lives. The lock goes with

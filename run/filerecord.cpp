@@ -81,6 +81,11 @@ Result<QByteArray> endsDigest(FileSystem &fs, const QString &path, qint64 size)
         path, size);
 }
 
+QByteArray endsDigest(QByteArrayView ends)
+{
+    return QCryptographicHash::hash(ends, QCryptographicHash::Blake2b_256).toHex();
+}
+
 Result<QByteArray> endsDigest(WriteHandle &file, const QString &path, qint64 size)
 {
     return digestOfEnds(
@@ -114,11 +119,11 @@ constexpr OutcomeWord outcomeWords[] = {{RecordOutcome::Done, u"done"},
 
 } // namespace
 
-QString modeWord(RecordMode mode)
+QStringView modeWord(RecordMode mode)
 {
     for (const ModeWord &w : modeWords) {
         if (w.mode == mode)
-            return QString::fromUtf16(w.word);
+            return w.word;
     }
     return {};
 }
@@ -132,11 +137,11 @@ std::optional<RecordMode> modeOfWord(const QString &word)
     return std::nullopt;
 }
 
-QString outcomeWord(RecordOutcome outcome)
+QStringView outcomeWord(RecordOutcome outcome)
 {
     for (const OutcomeWord &w : outcomeWords) {
         if (w.outcome == outcome)
-            return QString::fromUtf16(w.word);
+            return w.word;
     }
     return {};
 }

@@ -75,11 +75,14 @@ Result<QByteArray> endsDigest(FileSystem &fs, const QString &path, qint64 size);
 // The same of a file being written, read back through its open handle (a file without a name);
 // `path` names it in a failure.
 Result<QByteArray> endsDigest(WriteHandle &file, const QString &path, qint64 size);
+// The same of the ends a copy kept as it wrote them (FileActions::StagedFile::ends, of
+// `digestedEnd` bytes each).
+QByteArray endsDigest(QByteArrayView ends);
 
 // The record's mode as the journal spells it, and back.
-QString modeWord(RecordMode mode);
+QStringView modeWord(RecordMode mode);
 std::optional<RecordMode> modeOfWord(const QString &word);
-QString outcomeWord(RecordOutcome outcome);
+QStringView outcomeWord(RecordOutcome outcome);
 std::optional<RecordOutcome> outcomeOfWord(const QString &word);
 
 } // namespace pilo

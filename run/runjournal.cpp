@@ -7,7 +7,7 @@
 
 #include <QScopeGuard>
 
-#include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -50,20 +50,21 @@ public:
     Line &text(const char *key, QStringView value)
     {
         field(key);
-        m_out += '"';
-        // Mostly paths of ASCII alone, with nothing to escape: copied as they are.
-        const auto plain = [](QChar c) {
-            return c.unicode() < 0x80 && c != u'"' && c != u'\\' && c.unicode() >= 0x20;
-        };
-        if (std::all_of(value.begin(), value.end(), plain)) {
-            const qsizetype at = m_out.size();
-            m_out.resize(at + value.size());
-            char *to = m_out.data() + at;
-            for (const QChar c : value)
-                *to++ = char(c.unicode());
-            m_out += '"';
-            return *this;
+        // Mostly paths of ASCII alone, with nothing to escape: copied as they are, in the one
+        // pass that finds out.
+        const qsizetype at = m_out.size();
+        char *to = grow(value.size() + 2);
+        *to++ = '"';
+        bool plain = true;
+        for (const QChar c : value) {
+            const char16_t u = c.unicode();
+            plain = plain && u < 0x80 && u >= 0x20 && u != u'"' && u != u'\\';
+            *to++ = char(u);
         }
+        *to = '"';
+        if (plain)
+            return *this;
+        m_out.resize(at + 1);
         for (const char c : value.toUtf8()) {
             const auto u = static_cast<unsigned char>(c);
             if (c == '"' || c == '\\') {
@@ -79,6 +80,16 @@ public:
             }
         }
         m_out += '"';
+        return *this;
+    }
+    // A text of ASCII letters and digits alone, which need no escape.
+    Line &ascii(const char *key, QByteArrayView value)
+    {
+        field(key);
+        char *to = grow(value.size() + 2);
+        *to++ = '"';
+        std::memcpy(to, value.data(), size_t(value.size()));
+        to[value.size()] = '"';
         return *this;
     }
     Line &number(const char *key, qint64 value)
@@ -106,12 +117,25 @@ public:
     }
 
 private:
+    // Room for `bytes` more behind what the buffer holds, for the caller to fill: one call for a
+    // field rather than one for each of its parts.
+    char *grow(qsizetype bytes)
+    {
+        const qsizetype at = m_out.size();
+        m_out.resize(at + bytes);
+        return m_out.data() + at;
+    }
     void field(const char *key)
     {
-        m_out += m_started ? ",\"" : "{\"";
+        const auto length = qsizetype(std::strlen(key));
+        char *to = grow(length + 4);
+        *to++ = m_started ? ',' : '{';
+        *to++ = '"';
+        std::memcpy(to, key, size_t(length));
+        to += length;
+        *to++ = '"';
+        *to = ':';
         m_started = true;
-        m_out += key;
-        m_out += "\":";
     }
     QByteArray &m_out;
     bool m_started = false;
@@ -214,7 +238,7 @@ void RunJournal::appendRecordLine(QByteArray &out, const FileRecord &record)
     if (id.inode != 0)
         line.unsignedNumber("dev", id.device).unsignedNumber("ino", id.inode);
     if (!id.ends.isEmpty())
-        line.text("ends", QString::fromLatin1(id.ends));
+        line.ascii("ends", id.ends);
     if (record.originalTimes)
         line.number("atimeBefore", record.originalTimes->first)
             .number("mtimeBefore", record.originalTimes->second);
@@ -261,6 +285,15 @@ void RunJournal::flush()
         m_named = true;
         (void)m_fs.flushPath(folderOf(m_path));
     }
+}
+
+std::optional<quint64> RunJournal::device()
+{
+    if (!m_device) {
+        const Result<FileStatus> status = m_file->status();
+        m_device = status ? std::optional<quint64>(status->device) : std::nullopt;
+    }
+    return *m_device;
 }
 
 void emitRecord(const FileRecord &record, bool detail, ResultList &results, RunJournal *journal)

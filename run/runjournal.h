@@ -48,6 +48,11 @@ public:
     // What was written, on the disk (fsync; the first time its folder too, for its name), before
     // a group of files gets its names: a power cut then leaves no name the journal does not hold.
     void flush();
+    // The device the journal lies on, where its open file tells it.
+    std::optional<quint64> device();
+    // What was written is on the disk by a flush of the journal's whole volume, its name too:
+    // no flush of its own is needed.
+    void flushedWithVolume() { m_named = true; }
     // The lines held for the next one written, at the end of the run. Not flushed: the run
     // flushes none of its renames either, and the names of its copies follow their flushed lines.
     void finish();
@@ -77,7 +82,8 @@ private:
     qint64 m_records = 0;
     bool m_named = false; // the journal's folder is flushed, with its name
     std::optional<Failure> m_failure;
-    QByteArray m_held; // lines written with the next one
+    QByteArray m_held;                              // lines written with the next one
+    std::optional<std::optional<quint64>> m_device; // once asked
 };
 
 // Sends the record of a file that is done with: its line to `results` when the run collects lines

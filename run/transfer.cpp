@@ -157,6 +157,13 @@ FileActions::StagedAs stagingKind(const TransferContext &c)
     return readAgain ? FileActions::StagedAs::TemporaryFile : FileActions::StagedAs::AnyFile;
 }
 
+// How much of each end of a copy the copy keeps for the journal's digest of it: none without a
+// journal.
+qint64 keptEnd(const TransferContext &c)
+{
+    return c.options.journal ? digestedEnd : 0;
+}
+
 // A file written to its temporary file, or why it could not be; `removeSource` for a move.
 Staging stagedAs(Result<FileActions::StagedFile> file, bool removeSource)
 {
@@ -298,7 +305,9 @@ Staging moveOrStage(TransferContext &c, const Placement &p)
     // a second copy.
     if (Result<void> movable = FileActions::checkMovable(c.fs, source); !movable)
         return doneWith(std::move(movable));
-    return stagedAs(FileActions::stageCopy(c.fs, source, p.target, stagingKind(c)), true);
+    return stagedAs(FileActions::stageCopy(c.fs, source, p.target, stagingKind(c), keptEnd(c),
+                                           c.folders.folder(c.ms.curdir)),
+                    true);
 }
 
 // Carries out the transfer: a copy or a cut is written to its temporary file and staged, a move
@@ -313,7 +322,8 @@ Staging stageOrMove(TransferContext &c, const Placement &p)
         return moveOrStage(c, p);
     Staging staging
         = stagedAs(*cut ? stageCut(c, p.target)
-                        : FileActions::stageCopy(c.fs, c.ms.srcpath, p.target, stagingKind(c)),
+                        : FileActions::stageCopy(c.fs, c.ms.srcpath, p.target, stagingKind(c),
+                                                 keptEnd(c), c.folders.folder(c.ms.curdir)),
                    move);
     if (staging.staged)
         staging.staged->cut = *cut;
@@ -376,9 +386,11 @@ TransferOutcome joinGroup(TransferContext &c, const Placement &p, StagedTransfer
     staged.sourceFolder = p.sourceFolder;
     staged.targetFolder = p.targetFolder;
     staged.mode = recordModeOf(c.options, p, staged.cut);
-    // Read back while its bytes are still in the cache: the undo deletes or moves back only a
-    // file that still holds them.
-    if (c.options.journal) {
+    // The bytes the copy kept as it wrote them, or read back while they are still in the cache:
+    // the undo deletes or moves back only a file that still holds them.
+    if (c.options.journal && !staged.file.ends.isEmpty()) {
+        staged.ends = endsDigest(std::exchange(staged.file.ends, {}));
+    } else if (c.options.journal) {
         const Result<QByteArray> ends
             = staged.file.unnamed
                   ? endsDigest(*staged.file.unnamed, staged.file.temp, staged.file.size)
@@ -572,12 +584,14 @@ void finishStaged(const StagedTransfer &staged, bool detail, const RunOptions &o
             = std::pair{staged.file.source->accessed, staged.file.source->modified};
     if (options.journal) {
         // The time the file has under its name: a volume may keep it coarser than the source's.
-        if (Result<FileStatus> status = fs.status(target)) {
+        if (Result<FileStatus> status = staged.named ? *staged.named : fs.status(target)) {
             record.identity.modified = status->modified;
             record.identity.device = status->device;
             record.identity.inode = status->inode;
         }
-        options.journal->add(record);
+        // Written with the next line: its pending line holds the file already, so that a kill
+        // before the write leaves nothing the undo cannot find, and a group costs one write.
+        options.journal->add(record, true);
     }
 }
 

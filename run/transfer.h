@@ -57,6 +57,9 @@ struct StagedTransfer
     std::optional<SystemTime> stamp;    // the time stamps to set, when they are rewritten
     RecordMode mode = RecordMode::Copy; // as the journal records it
     QByteArray ends;                    // endsDigest() of the written file
+    // What the written file was once it had its name, as its open file told it; none where the
+    // journal asks its path.
+    std::optional<FileStatus> named;
 };
 
 // The record of a staged file with the outcome `outcome`; its identity is that of the written

@@ -20,11 +20,40 @@
 
 namespace pilo {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 // How often one file is numbered again because another program took its name in between; a
 // folder that others fill faster than the run can name stops it there with a clash.
 constexpr int numberingAttempts = 100;
+
+// The volumes one step of a group has flushed: the target folders of a group (a month each) mostly
+// lie on one volume, which one flush puts on the disk whole.
+class VolumesFlushed
+{
+public:
+    // Whether the volume of `folder` is flushed: by this call, or by an earlier one for another
+    // folder on the same device. The device is that of the folder itself, a link to it followed
+    // (the link may lie on another volume).
+    bool flush(FileSystem &fs, const QString &folder)
+    {
+        const Result<FileStatus> status = fs.status(folder + u"/."_s);
+        if (status && m_devices.contains(status->device))
+            return true;
+        if (!fs.flushVolume(folder))
+            return false;
+        if (status)
+            m_devices.insert(status->device);
+        return true;
+    }
+
+    // The devices flushed whole.
+    const QSet<quint64> &devices() const { return m_devices; }
+
+private:
+    QSet<quint64> m_devices;
+};
 
 } // namespace
 
@@ -133,10 +162,12 @@ bool TransferGroups::commit(const RunEntry *current)
         return !m_stopped;
     qCDebug(lcRun) << "putting the staged files in place:" << c.group.size();
 
-    QList<std::optional<Failure>> failures = flushData(c.group);
+    journalPending(c.group);
+    QSet<quint64> volumes;
+    QList<std::optional<Failure>> failures = flushData(c.group, volumes);
     if (m_options.verify)
         verifyData(c.group, failures);
-    journalPending(c.group);
+    flushJournal(volumes);
     nameFiles(c, failures);
     for (qsizetype i = 0; i < c.named; ++i) {
         if (!c.group[i].removeSource)
@@ -158,15 +189,30 @@ bool TransferGroups::commit(const RunEntry *current)
 }
 
 // The journal names the group's files, on the disk, before any of them gets its name: an undo
-// after a kill finds each one that may have got it.
+// after a kill finds each one that may have got it. Their lines go in one write, before the
+// group's data is flushed, so that a flush of the journal's volume takes them along.
 void TransferGroups::journalPending(const QList<StagedTransfer> &group)
 {
     RunJournal *journal = m_options.journal;
     if (!journal)
         return;
     for (const StagedTransfer &t : group)
-        journal->add(stagedRecord(t, RecordOutcome::Pending));
-    journal->flush();
+        journal->add(stagedRecord(t, RecordOutcome::Pending), true);
+    journal->finish();
+}
+
+// The journal's lines on the disk before the group's names: by the flush of the group's volumes
+// where the journal lies on one of them, else by a flush of its own.
+void TransferGroups::flushJournal(const QSet<quint64> &volumes)
+{
+    RunJournal *journal = m_options.journal;
+    if (!journal)
+        return;
+    const std::optional<quint64> device = journal->device();
+    if (device && volumes.contains(*device) && !journal->failure())
+        journal->flushedWithVolume();
+    else
+        journal->flush();
 }
 
 void TransferGroups::flushNewNames()
@@ -185,17 +231,20 @@ void TransferGroups::flushNewNames()
     }
 }
 
-// The staged files' bytes on the disk: one flush of each target folder's volume, or where that
-// cannot be done, of each file. The failure of each file that could not be flushed.
-QList<std::optional<Failure>> TransferGroups::flushData(const QList<StagedTransfer> &group)
+// The staged files' bytes on the disk: one flush of each target volume, or where that cannot be
+// done, of each file. The failure of each file that could not be flushed; the devices flushed
+// whole go into `flushedVolumes`.
+QList<std::optional<Failure>> TransferGroups::flushData(const QList<StagedTransfer> &group,
+                                                        QSet<quint64> &flushedVolumes)
 {
     FileSystem &fs = m_platform.files;
     QList<std::optional<Failure>> failures(group.size());
     QSet<QString> flushed, fileByFile;
+    VolumesFlushed volumes;
     for (qsizetype i = 0; i < group.size(); ++i) {
         const StagedTransfer &t = group[i];
         if (!flushed.contains(t.targetFolder) && !fileByFile.contains(t.targetFolder)) {
-            if (fs.flushVolume(folderPath(t.targetFolder)))
+            if (volumes.flush(fs, folderPath(t.targetFolder)))
                 flushed.insert(t.targetFolder);
             else
                 fileByFile.insert(t.targetFolder);
@@ -208,6 +257,7 @@ QList<std::optional<Failure>> TransferGroups::flushData(const QList<StagedTransf
             failures[i] = failure;
         }
     }
+    flushedVolumes = volumes.devices();
     return failures;
 }
 
@@ -274,7 +324,14 @@ void TransferGroups::dropTemporaries(Commit &c)
 {
     for (qsizetype i = c.named; i < c.group.size(); ++i)
         FileActions::dropStaged(m_platform.files, c.group[i].file);
-    for (StagedTransfer &t : c.group) {
+    for (qsizetype i = 0; i < c.group.size(); ++i) {
+        StagedTransfer &t = c.group[i];
+        // The journal's look at a named file, through the file still open rather than its path;
+        // one whose time stamps are rewritten yet is looked at afterwards.
+        if (m_options.journal && i < c.named && t.file.unnamed && !t.stamp) {
+            if (Result<FileStatus> status = t.file.unnamed->status())
+                t.named = *status;
+        }
         t.file.writer.reset();
         t.file.unnamed.reset();
     }
@@ -289,12 +346,13 @@ QHash<QString, Failure> TransferGroups::flushNames(const QList<StagedTransfer> &
     FileSystem &fs = m_platform.files;
     QSet<QString> done;
     QHash<QString, Failure> failures;
+    VolumesFlushed volumes;
     for (qsizetype i = 0; i < named; ++i) {
         const QString &folder = group[i].targetFolder;
         if (!group[i].removeSource || done.contains(folder))
             continue;
         done.insert(folder);
-        if (fs.flushVolume(folderPath(folder)))
+        if (volumes.flush(fs, folderPath(folder)))
             continue;
         if (Result<void> flushed = fs.flushPath(folderPath(folder)); !flushed)
             failures.insert(folder, flushed.failure());

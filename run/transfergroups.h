@@ -105,7 +105,8 @@ private:
 
     void startEarlyFlush();
     bool commit(const RunEntry *current);
-    QList<std::optional<Failure>> flushData(const QList<StagedTransfer> &group);
+    QList<std::optional<Failure>> flushData(const QList<StagedTransfer> &group,
+                                            QSet<quint64> &volumes);
     void verifyData(const QList<StagedTransfer> &group, QList<std::optional<Failure>> &failures);
     void nameFiles(Commit &c, const QList<std::optional<Failure>> &unflushed);
     void dropTemporaries(Commit &c);
@@ -121,6 +122,7 @@ private:
                        qsizetype upTo) const;
     void forgetFolders(const StagedTransfer &t);
     void journalPending(const QList<StagedTransfer> &group);
+    void flushJournal(const QSet<quint64> &volumes);
     bool askToGoOn(const FileRecord &record, const QString &text,
                    RepeatedBox kind = RepeatedBox::Failure);
     bool reportFailure(FileRecord record, const QString &source, const Failure &failure);

@@ -23,6 +23,7 @@
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -483,6 +484,14 @@ public:
         return succeeded(::ftruncate(m_fd.get(), off_t(length)), m_path);
     }
 
+    Result<FileStatus> status() override
+    {
+        struct stat s;
+        if (::fstat(m_fd.get(), &s) != 0)
+            return Failure::fromErrno(errno, m_path);
+        return statusOf(s);
+    }
+
 protected:
     int descriptor() const { return m_fd.get(); }
     const QString &path() const { return m_path; }
@@ -496,9 +505,12 @@ private:
 class LinuxUnnamedHandle : public LinuxWriteHandle
 {
 public:
-    LinuxUnnamedHandle(FileDescriptor fd, QString path, int (*nameUnnamed)(int, const char *))
+    // `made`: the permission bits the file was made with, where they are known.
+    LinuxUnnamedHandle(FileDescriptor fd, QString path, int (*nameUnnamed)(int, const char *),
+                       std::optional<quint32> made)
         : LinuxWriteHandle(std::move(fd), std::move(path))
         , m_nameUnnamed(nameUnnamed)
+        , m_made(made)
     {
         ++held;
     }
@@ -526,9 +538,43 @@ public:
         return qint64(n);
     }
 
+    // Bits the file has already need no call: a copy mostly has those of its source.
+    Result<void> setPermissions(quint32 permissions) override
+    {
+        if (m_made && (permissions & 0777) == *m_made)
+            return Result<void>::success();
+        return LinuxWriteHandle::setPermissions(permissions);
+    }
+
 private:
     int (*m_nameUnnamed)(int, const char *);
+    std::optional<quint32> m_made;
 };
+
+// The permission bits asked for a file without a name, and the kernel's call that makes one.
+constexpr mode_t unnamedMode = 0644;
+int openUnnamed(const char *folder)
+{
+    return ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, unnamedMode);
+}
+
+// The process's umask, read once from /proc (asking umask(2) sets it, for a moment, for every
+// thread); none where /proc does not tell it.
+std::optional<quint32> processUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (!line.startsWith("Umask:"))
+            continue;
+        bool ok = false;
+        const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+        if (ok)
+            return quint32(mask & 0777);
+    }
+    return std::nullopt;
+}
 
 // Raises the soft limit of open files to the hard one, since a group of copies without names
 // holds each of them open until the group is flushed: how many of them may be open at once. Half
@@ -722,7 +768,27 @@ Result<std::unique_ptr<WriteHandle>> LinuxFileSystem::createUnnamed(const QStrin
             return nameFailure(errno, path);
         }
     }
-    return {std::make_unique<LinuxUnnamedHandle>(FileDescriptor(made), path, m_calls.nameUnnamed)};
+    return {std::make_unique<LinuxUnnamedHandle>(FileDescriptor(made), path, m_calls.nameUnnamed,
+                                                 newFileMode(native(folderOf(path))))};
+}
+
+std::optional<quint32> LinuxFileSystem::newFileMode(const QByteArray &folder)
+{
+    static const std::optional<quint32> umask = processUmask();
+    if (!umask || m_calls.createUnnamed != openUnnamed)
+        return std::nullopt;
+    const std::lock_guard lock(m_modesLock);
+    const auto known = m_newFileModes.constFind(folder);
+    if (known != m_newFileModes.cend())
+        return *known;
+    // A default ACL of the folder gives its new files bits of its own; without one (or where the
+    // volume has no ACLs) they are the bits asked for less the umask.
+    std::optional<quint32> mode;
+    if (::getxattr(folder.constData(), "system.posix_acl_default", nullptr, 0) < 0
+        && (errno == ENODATA || errno == EOPNOTSUPP))
+        mode = unnamedMode & ~*umask;
+    m_newFileModes.insert(folder, mode);
+    return mode;
 }
 
 LinuxFileSystem::RenameCalls LinuxFileSystem::kernelRenameCalls()
@@ -734,9 +800,7 @@ LinuxFileSystem::RenameCalls LinuxFileSystem::kernelRenameCalls()
     calls.link = [](int aDir, const char *a, int bDir, const char *b) {
         return ::linkat(aDir, a, bDir, b, 0);
     };
-    calls.createUnnamed = [](const char *folder) {
-        return ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
-    };
+    calls.createUnnamed = openUnnamed;
     calls.nameUnnamed = [](int fd, const char *to) {
         // The open file itself where the process may link it so, else through its entry in
         // /proc, which any process may.

@@ -2,6 +2,11 @@
 
 #include "filesystem.h"
 
+#include <QHash>
+
+#include <mutex>
+#include <optional>
+
 namespace pilo {
 
 // The file system of Linux, through POSIX calls and Linux's own: the rename that never replaces
@@ -63,7 +68,12 @@ public:
     void startReaderThread() override;
 
 private:
+    // The permission bits a file made in `folder` has, where the umask alone decides them.
+    std::optional<quint32> newFileMode(const QByteArray &folder);
+
     RenameCalls m_calls;
+    std::mutex m_modesLock;
+    QHash<QByteArray, std::optional<quint32>> m_newFileModes; // by folder
 };
 
 } // namespace pilo

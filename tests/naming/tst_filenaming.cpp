@@ -255,6 +255,12 @@ void tst_FileNaming::showsAnErrorForANameTheRunWouldNotMake_data()
         << u"a.JPG"_s << u"x/@Y2"_s << QString() << false;
     QTest::newRow("dots inside a part are no part of their own")
         << u"a.JPG"_s << u"@Y2..x"_s << u"out/..x"_s << true;
+    QTest::newRow("a folder format whose last part is two dots")
+        << u"a.JPG"_s << u"@Y2"_s << u"out/.."_s << false;
+    QTest::newRow("an old name's delete character taken into the name")
+        << u"a\u007Fb.JPG"_s << u"@F0103"_s << QString() << false;
+    QTest::newRow("an old name's control character of Latin-1 taken into the name")
+        << u"a\u0085b.JPG"_s << u"@F0103"_s << QString() << false;
 }
 
 void tst_FileNaming::showsAnErrorForANameTheRunWouldNotMake()

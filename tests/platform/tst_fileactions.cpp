@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace pilo;
@@ -67,6 +69,8 @@ private slots:
     void sweepKeepsWhatARunningWriterHolds();
     void stagedFileHasNoNameUntilItIsNamed_data();
     void stagedFileHasNoNameUntilItIsNamed();
+    void stagedCopyHasTheBitsOfItsSource_data();
+    void stagedCopyHasTheBitsOfItsSource();
 };
 
 namespace {
@@ -770,6 +774,53 @@ void tst_FileActions::stagedFileHasNoNameUntilItIsNamed()
         }));
         QCOMPARE(folderNames(dir.path()), (QStringList{u"a.jpg"_s, u"b.jpg"_s, u"c.jpg"_s}));
     }
+}
+
+void tst_FileActions::stagedCopyHasTheBitsOfItsSource_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("defaultAcl");
+    QTest::newRow("a private source gives a private copy") << 0600 << false;
+    QTest::newRow("a source of the bits of any new file gives a copy of them") << 0644 << false;
+    QTest::newRow("a program gives a program") << 0755 << false;
+    QTest::newRow("a folder whose default ACL gives new files fewer bits gives the source's")
+        << 0644 << true;
+}
+
+// A copy has the permission bits of its source, whatever the umask or a default ACL of its
+// folder would give a new file.
+void tst_FileActions::stagedCopyHasTheBitsOfItsSource()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, defaultAcl);
+    const mode_t before = ::umask(022);
+    const auto restore = qScopeGuard([before] { ::umask(before); });
+    QTemporaryDir dir;
+    const QString from = dir.filePath(u"a.jpg"_s);
+    writeBytes(from, "picture");
+    QCOMPARE(::chmod(QFile::encodeName(from).constData(), mode_t(mode)), 0);
+    const QString out = dir.filePath(u"out"_s);
+    QVERIFY(QDir(dir.path()).mkdir(u"out"_s));
+    if (defaultAcl) {
+        // A default ACL of owner rw, group and others nothing: version 2, then the entries
+        // (tag, permissions, id) of the owner, the group and the others.
+        const unsigned char acl[]
+            = {2, 0, 0,    0,    1,    0,    6,    0, 0xFF, 0xFF, 0xFF, 0xFF, 4,    0,
+               0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x20, 0, 0,    0,    0xFF, 0xFF, 0xFF, 0xFF};
+        if (::setxattr(QFile::encodeName(out).constData(), "system.posix_acl_default", acl,
+                       sizeof acl, 0)
+            != 0)
+            QSKIP("the test folder's volume keeps no ACLs");
+    }
+
+    auto staged = FileActions::stageCopy(disk, from, out + u"/b.jpg"_s);
+    QVERIFY(staged);
+    QVERIFY(FileActions::flushStaged(disk, *staged));
+    QVERIFY(FileActions::nameStaged(disk, *staged));
+
+    struct stat s;
+    QCOMPARE(::stat(QFile::encodeName(out + u"/b.jpg"_s).constData(), &s), 0);
+    QCOMPARE(int(s.st_mode & 0777), mode);
 }
 
 QTEST_GUILESS_MAIN(tst_FileActions)

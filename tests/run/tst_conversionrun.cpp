@@ -11,7 +11,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace pilo;
 using namespace pilo::test;
@@ -43,6 +46,8 @@ private slots:
     void destinationFolders();
     void folderThatCannotBeMade_data();
     void folderThatCannotBeMade();
+    void aGroupFlushesEachTargetVolumeOnce_data();
+    void aGroupFlushesEachTargetVolumeOnce();
     void staleTemporaryFilesAreRemovedOncePerFolder();
     void secondRunIsRefusedWhileOneGoes();
     void stopRequestEndsTheRunAfterTheCurrentFile();
@@ -470,6 +475,52 @@ void tst_ConversionRun::folderThatCannotBeMade()
                                                     + u"/1999/12: アクセスの権限がありません"
                                                       u"（Injected failure）。"_s));
     QCOMPARE(w.dialogs.shown.size(), 2 + failed);
+}
+
+void tst_ConversionRun::aGroupFlushesEachTargetVolumeOnce_data()
+{
+    QTest::addColumn<bool>("juneElsewhere");
+    QTest::addColumn<QStringList>("flushed");
+
+    QTest::newRow("month folders of one volume are flushed by one flush of it")
+        << false << QStringList{u"DCIM/1999/05"_s};
+    QTest::newRow("a month folder that links to another volume is flushed besides")
+        << true << QStringList{u"DCIM/1999/05"_s, u"DCIM/1999/06"_s};
+}
+
+// The copies of a group are on the disk once each volume they went to is flushed: one flush for
+// all the folders of a volume, however many months they are, and one more for a folder that is a
+// link to another volume.
+void tst_ConversionRun::aGroupFlushesEachTargetVolumeOnce()
+{
+    QFETCH(bool, juneElsewhere);
+    QFETCH(QStringList, flushed);
+
+    RunWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:05:01 10:00:00"));
+    w.add(u"B.JPG"_s, jpegOf("1999:06:01 10:00:00"));
+    w.add(u"C.JPG"_s, jpegOf("1999:07:01 10:00:00"));
+    w.add(u"D.JPG"_s, jpegOf("1999:05:02 10:00:00"));
+    std::unique_ptr<QTemporaryDir> shm;
+    if (juneElsewhere) {
+        shm = std::make_unique<QTemporaryDir>(u"/dev/shm/pilo-test-XXXXXX"_s);
+        if (!shm->isValid() || QFileInfo(shm->path()).canonicalFilePath().startsWith(w.dir.path()))
+            QSKIP("no /dev/shm");
+        QVERIFY(QDir(w.dcim()).mkpath(u"1999"_s));
+        QVERIFY(QFile::link(shm->path(), w.dcim() + u"/1999/06"_s));
+    }
+    w.listAll();
+    w.options.naming.folderFormat = u"@Y4/@M2"_s;
+    w.fs.log.clear();
+
+    QVERIFY(w.run().everyFileHandled());
+
+    QStringList flushes = w.fs.log.filter(u"flushVolume "_s);
+    for (QString &call : flushes)
+        call = call.section(u' ', 1).mid(w.dir.path().size() + 1);
+    QCOMPARE(flushes, flushed);
+    const QString june = (juneElsewhere ? shm->path() : w.dcim() + u"/1999/06"_s);
+    QCOMPARE(readBytes(june + u"/990601_01.JPG"_s), jpegOf("1999:06:01 10:00:00"));
 }
 
 void tst_ConversionRun::staleTemporaryFilesAreRemovedOncePerFolder()

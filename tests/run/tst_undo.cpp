@@ -7,6 +7,7 @@
 #include "testfiles.h"
 #include "undo.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -44,6 +45,8 @@ private slots:
     void undoSaysWhenItCannotGiveTheOldTimesBack();
     void journalThatCannotBeWrittenIsToldOnce();
     void journalRecordsEveryFileAsItsLineShowsIt();
+    void journalDigestsTheEndsOfEveryCopy_data();
+    void journalDigestsTheEndsOfEveryCopy();
     void journalLineReadsBackAsItsRecord_data();
     void journalLineReadsBackAsItsRecord();
     void undoOfASecondImportLeavesTheFirst();
@@ -419,6 +422,48 @@ void tst_Undo::journalRecordsEveryFileAsItsLineShowsIt()
     QCOMPARE(done.value(u"mtime"_s).toInteger(), modifiedNs(target));
     QCOMPARE(done.value(u"written"_s).toBool(), true);
     QCOMPARE(done.value(u"ends"_s).toString().size(), 64);
+}
+
+void tst_Undo::journalDigestsTheEndsOfEveryCopy_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("a copy shorter than one end") << 3000;
+    QTest::newRow("a copy a few bytes longer than both ends") << int(2 * digestedEnd);
+    QTest::newRow("a copy longer than both ends, copied in one block") << 100 * 1024;
+    QTest::newRow("a copy of several blocks") << 300 * 1024 + 7;
+}
+
+// Each copy's pending and done lines hold the digest of its first and last bytes as they are on
+// the disk, whatever its length: the undo removes the copy only while it still holds them.
+void tst_Undo::journalDigestsTheEndsOfEveryCopy()
+{
+    QFETCH(int, length);
+
+    JournaledRun w{Job::Copy};
+    QList<QByteArray> segments{exifSegment(cameraTiff(Order::Intel, "2024:01:03 12:00:00"))};
+    int filler = 0;
+    while (jpegFile(segments).size() < length) {
+        QByteArray bytes(std::min(60000, length - int(jpegFile(segments).size())),
+                         Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(filler++ * 7 % 251);
+        segments << segment(0xFE, bytes);
+    }
+    w.add(u"IMG_0000.JPG"_s, jpegFile(segments));
+    w.listAll();
+    w.runJournaled();
+
+    const QByteArray copy = readBytes(w.at(u"240103_01.JPG"_s));
+    QVERIFY(copy.size() >= length);
+    const qint64 head = std::min<qint64>(copy.size(), digestedEnd);
+    const qint64 tail = std::max<qint64>(head, copy.size() - digestedEnd);
+    const QString expected = QString::fromLatin1(
+        QCryptographicHash::hash(copy.left(head) + copy.mid(tail), QCryptographicHash::Blake2b_256)
+            .toHex());
+    QStringList ends;
+    for (const QJsonObject &line : w.journalLines().mid(1))
+        ends << line.value(u"outcome"_s).toString() + u' ' + line.value(u"ends"_s).toString();
+    QCOMPARE(ends, (QStringList{u"pending "_s + expected, u"done "_s + expected}));
 }
 
 void tst_Undo::journalLineReadsBackAsItsRecord_data()
