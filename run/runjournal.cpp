@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -17,9 +18,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The decimal digits of `value` behind `out`, as QByteArray::number() writes them, without a
-// text of their own.
-void appendNumber(QByteArray &out, quint64 value, bool negative = false)
+// The decimal digits of `value` at `to`, as QByteArray::number() writes them; returns where
+// they end. At most 20 digits and the sign.
+char *putNumber(char *to, quint64 value, bool negative)
 {
     char digits[24];
     char *at = std::end(digits);
@@ -29,91 +30,128 @@ void appendNumber(QByteArray &out, quint64 value, bool negative = false)
     } while (value != 0);
     if (negative)
         *--at = '-';
-    out.append(at, std::end(digits) - at);
+    const auto count = size_t(std::end(digits) - at);
+    std::memcpy(to, at, count);
+    return to + count;
+}
+
+constexpr qsizetype numberRoom = 21;
+
+char *putNumber(char *to, qint64 value)
+{
+    return putNumber(to, value < 0 ? 0 - quint64(value) : quint64(value), value < 0);
 }
 
 void appendNumber(QByteArray &out, qint64 value)
 {
-    appendNumber(out, value < 0 ? 0 - quint64(value) : quint64(value), value < 0);
+    const qsizetype at = out.size();
+    out.resize(at + numberRoom);
+    out.resize(putNumber(out.data() + at, value) - out.constData());
 }
 
 // A JSON line built field by field, straight behind what the buffer `out` holds: a run writes
 // one for every file, and QJsonDocument, or a text made for each field, would cost more than the
-// rename it records.
+// rename it records. Each field makes room for its longest form at once and is written in place:
+// the buffer is appended to a few times a line, not once for every piece of it.
 class Line
 {
 public:
     explicit Line(QByteArray &out)
         : m_out(out)
+        , m_at(out.size())
     {}
 
     Line &text(const char *key, QStringView value)
     {
-        field(key);
-        m_out += '"';
         // Mostly paths of ASCII alone, with nothing to escape: copied as they are.
         const auto plain = [](QChar c) {
             return c.unicode() < 0x80 && c != u'"' && c != u'\\' && c.unicode() >= 0x20;
         };
         if (std::all_of(value.begin(), value.end(), plain)) {
-            const qsizetype at = m_out.size();
-            m_out.resize(at + value.size());
-            char *to = m_out.data() + at;
+            char *to = field(key, value.size() + 2);
+            *to++ = '"';
             for (const QChar c : value)
                 *to++ = char(c.unicode());
-            m_out += '"';
+            *to++ = '"';
+            ended(to);
             return *this;
         }
-        for (const char c : value.toUtf8()) {
+        const QByteArray utf8 = value.toUtf8();
+        // A control character takes six bytes (\u00XX), a quote or a backslash two.
+        char *to = field(key, utf8.size() * 6 + 2);
+        *to++ = '"';
+        for (const char c : utf8) {
             const auto u = static_cast<unsigned char>(c);
             if (c == '"' || c == '\\') {
-                m_out += '\\';
-                m_out += c;
+                *to++ = '\\';
+                *to++ = c;
             } else if (u < 0x20) {
                 static const char hex[] = "0123456789abcdef";
-                m_out += "\\u00";
-                m_out += hex[u >> 4];
-                m_out += hex[u & 0xF];
+                std::memcpy(to, "\\u00", 4);
+                to += 4;
+                *to++ = hex[u >> 4];
+                *to++ = hex[u & 0xF];
             } else {
-                m_out += c;
+                *to++ = c;
             }
         }
-        m_out += '"';
+        *to++ = '"';
+        ended(to);
         return *this;
     }
     Line &number(const char *key, qint64 value)
     {
-        field(key);
-        appendNumber(m_out, value);
+        ended(putNumber(field(key, numberRoom), value));
         return *this;
     }
     Line &unsignedNumber(const char *key, quint64 value)
     {
-        field(key);
-        appendNumber(m_out, value);
+        ended(putNumber(field(key, numberRoom), value, false));
         return *this;
     }
     Line &flag(const char *key, bool value)
     {
-        field(key);
-        m_out += value ? "true" : "false";
+        char *to = field(key, 5);
+        const qsizetype length = value ? 4 : 5;
+        std::memcpy(to, value ? "true" : "false", size_t(length));
+        ended(to + length);
         return *this;
     }
     void done()
     {
-        m_out += '}';
+        *room(1) = '}';
+        ++m_at;
+        m_out.resize(m_at);
         m_started = false;
     }
 
 private:
-    void field(const char *key)
+    // Room for `count` bytes behind what is written: the buffer holds that many more until
+    // done() cuts it to what was written.
+    char *room(qsizetype count)
     {
-        m_out += m_started ? ",\"" : "{\"";
-        m_started = true;
-        m_out += key;
-        m_out += "\":";
+        if (m_out.size() < m_at + count)
+            m_out.resize(m_at + count);
+        return m_out.data() + m_at;
     }
+    // The field's key, and room behind it for a value of up to `valueRoom` bytes.
+    char *field(const char *key, qsizetype valueRoom)
+    {
+        const size_t keyLength = std::strlen(key);
+        char *to = room(qsizetype(keyLength) + 4 + valueRoom);
+        *to++ = m_started ? ',' : '{';
+        *to++ = '"';
+        m_started = true;
+        std::memcpy(to, key, keyLength);
+        to += keyLength;
+        *to++ = '"';
+        *to++ = ':';
+        return to;
+    }
+    void ended(const char *to) { m_at = to - m_out.constData(); }
+
     QByteArray &m_out;
+    qsizetype m_at; // the end of what is written
     bool m_started = false;
 };
 
