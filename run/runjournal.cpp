@@ -63,22 +63,27 @@ public:
 
     Line &text(const char *key, QStringView value)
     {
-        // Mostly paths of ASCII alone, with nothing to escape: copied as they are.
-        const auto plain = [](QChar c) {
-            return c.unicode() < 0x80 && c != u'"' && c != u'\\' && c.unicode() >= 0x20;
+        // Mostly paths of ASCII alone, with nothing to escape: copied as they are, and looked at
+        // on the way.
+        const auto plain = [](char16_t c) {
+            return c < 0x80 && c != u'"' && c != u'\\' && c >= 0x20;
         };
-        if (std::all_of(value.begin(), value.end(), plain)) {
-            char *to = field(key, value.size() + 2);
-            *to++ = '"';
-            for (const QChar c : value)
-                *to++ = char(c.unicode());
+        char *to = field(key, value.size() + 2);
+        ended(to);
+        *to++ = '"';
+        const char16_t *from = value.utf16();
+        const char16_t *const end = from + value.size();
+        while (from != end && plain(*from))
+            *to++ = char(*from++);
+        if (from == end) {
             *to++ = '"';
             ended(to);
             return *this;
         }
+        // Written again from its start, as UTF-8. A control character takes six bytes (\u00XX),
+        // a quote or a backslash two.
         const QByteArray utf8 = value.toUtf8();
-        // A control character takes six bytes (\u00XX), a quote or a backslash two.
-        char *to = field(key, utf8.size() * 6 + 2);
+        to = room(utf8.size() * 6 + 2);
         *to++ = '"';
         for (const char c : utf8) {
             const auto u = static_cast<unsigned char>(c);
