@@ -6,6 +6,8 @@
 #include "platformterms.h"
 #include "shots.h"
 
+#include <algorithm>
+
 namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
@@ -175,13 +177,21 @@ std::optional<QString> badFolderParts(QStringView folder)
 {
     // A control character (NUL among them) would cut the name short on the disk, or split the
     // lines of the report; "." and ".." would lead out of the folder meant.
-    for (const QChar c : folder) {
-        if (c.category() == QChar::Other_Control)
-            return u"名前に制御文字は使えません"_s;
-    }
-    for (const QStringView part : folder.split(pathSeparator)) {
+    // The control characters (category Cc) are U+0000 to U+001F and U+007F to U+009F.
+    const auto control = [](QChar c) {
+        return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+    };
+    if (std::any_of(folder.begin(), folder.end(), control))
+        return u"名前に制御文字は使えません"_s;
+    // Each part between separators, without a list of them made for each name.
+    for (qsizetype start = 0; start <= folder.size();) {
+        qsizetype end = folder.indexOf(pathSeparator, start);
+        if (end < 0)
+            end = folder.size();
+        const QStringView part = folder.sliced(start, end - start);
         if (part == u"." || part == u"..")
             return u"名前を「.」や「..」にはできません"_s;
+        start = end + 1;
     }
     return std::nullopt;
 }

@@ -259,9 +259,12 @@ Result<FileActions::StagedFile> stageCut(const TransferContext &c, const QString
 Staging moveOrStage(TransferContext &c, const Placement &p)
 {
     const QString &source = c.ms.srcpath;
-    const QString pair
-        = folderWithSeparator(folderOf(source)) + u'\n' + folderWithSeparator(folderOf(p.target));
-    if (!c.group.crossVolume.contains(pair)) {
+    const auto pair = [&] {
+        return folderWithSeparator(folderOf(source)) + u'\n'
+               + folderWithSeparator(folderOf(p.target));
+    };
+    // Mostly a run within one volume, which finds no pair: none is made for each file.
+    if (c.group.crossVolume.isEmpty() || !c.group.crossVolume.contains(pair())) {
         if (!c.group.staged.isEmpty() && !c.group.settle()) {
             Staging withdrawn;
             withdrawn.step = Staging::Step::Withdrawn;
@@ -292,7 +295,7 @@ Staging moveOrStage(TransferContext &c, const Placement &p)
             done.pending = number;
             return done;
         }
-        c.group.crossVolume.insert(pair);
+        c.group.crossVolume.insert(pair());
     }
     // Nothing is copied for a source that could not go afterwards: a second run would only make
     // a second copy.
