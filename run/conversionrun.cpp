@@ -49,7 +49,10 @@ public:
     // the shots of its files are found among them and the folder's sidecars.
     void enter(const QString &folder, const FileList &list)
     {
-        m_dates.emplace(m_platform.files, folder, list.lfile());
+        // A rename the run journals takes its file's status from the read of its date.
+        const bool statuses = m_options.journal && m_options.mode == TransferMode::RenameMove;
+        m_dates.emplace(m_platform.files, folder, list.lfile(),
+                        statuses ? DateReadAhead::Status::Taken : DateReadAhead::Status::Skipped);
         m_datesFolder = folder;
         m_list = &list;
         if (!m_options.separate)
@@ -201,6 +204,8 @@ private:
         // An entry named again after a later folder was entered reads its date itself.
         const bool readAhead = m_dates && folder == m_datesFolder;
         DateMemo memo = readAhead ? m_dates->memo(entry) : DateMemo{};
+        if (memo.dispatch && memo.dispatch->fileStatus)
+            m_transfers.knowStatus(memo.path, *memo.dispatch->fileStatus);
         memo.folder = m_transfers.held().folder(ms.curdir);
         fileinfo(ms, m_platform.files, entry, m_options.naming, text2, &memo, &m_transfers.names(),
                  NamingDepth::DateOnly);

@@ -75,10 +75,12 @@ Result<void> renameWithinVolume(FileSystem &fs, const MainState &ms, const QStri
     return FileActions::renameNoReplace(fs, source, target);
 }
 
-// What stat tells of the current file `source` (`srcpath`), its name looked up in its held folder
-// (`curdir`) where it can be.
+// What stat tells of the current file `source` (`srcpath`): as it was told when its date was read
+// ahead, else its name looked up in its held folder (`curdir`) where it can be.
 Result<FileStatus> statusOf(TransferContext &c, const QString &source)
 {
+    if (c.sourceStatus && c.sourceStatus->path == source)
+        return c.sourceStatus->status;
     if (FolderHandle *folder = c.folders.folder(c.ms.curdir)) {
         Result<FileStatus> status = folder->status(c.ms.curname);
         if (status || status.failure().kind != FailureKind::Unsupported)
