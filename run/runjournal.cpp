@@ -277,22 +277,41 @@ void RunJournal::writeHeld()
     const auto emptied = qScopeGuard([this] { m_held.resize(0); });
     if (m_failure)
         return;
-    if (Result<void> written = m_file->write(m_held); !written) {
+    // Appended through memory shared with the file, a line costs no call to the system; where
+    // the file cannot be so written (a device, a FIFO, a volume that reserves no room), written.
+    Result<void> written = Result<void>::success();
+    if (m_appending) {
+        written = m_file->append(m_held);
+        if (!written && written.failure().kind == FailureKind::Unsupported)
+            m_appending = false;
+    }
+    if (!m_appending)
+        written = m_file->write(m_held);
+    if (!written) {
         m_failure = written.failure();
         m_failure->path = m_path;
     }
 }
 
-void RunJournal::finish()
+void RunJournal::writeAnyHeld()
 {
     if (m_failure || m_held.isEmpty())
         return;
     writeHeld();
 }
 
+void RunJournal::finish()
+{
+    writeAnyHeld();
+    // The room made ahead of the lines goes again. Left there, its zero bytes would be passed
+    // over by the undo as the end of a killed run's journal is.
+    if (m_appending)
+        (void)m_file->endAppending();
+}
+
 void RunJournal::flush()
 {
-    finish();
+    writeAnyHeld();
     if (m_failure)
         return;
     if (Result<void> flushed = m_file->flush(); !flushed) {

@@ -20,8 +20,10 @@ struct RunOptions;
 // each folder the run made and for each file record, appended as the run goes. The lines of a
 // group of staged files are written and flushed to the disk before the group's names are put in
 // place, a rename's line is written before the rename, so that after a kill the journal names
-// every file the run may have put in place. A write that fails is kept (failure()), nothing more
-// is written, and the run warns once.
+// every file the run may have put in place. The lines are appended through memory shared with
+// the file where it allows (WriteHandle::append), so that a line costs no call to the system: a
+// killed run's journal then ends in zero bytes, which the undo passes over. A write that fails is
+// kept (failure()), nothing more is written, and the run warns once.
 class RunJournal
 {
 public:
@@ -48,8 +50,9 @@ public:
     // What was written, on the disk (fsync; the first time its folder too, for its name), before
     // a group of files gets its names: a power cut then leaves no name the journal does not hold.
     void flush();
-    // The lines held for the next one written, at the end of the run. Not flushed: the run
-    // flushes none of its renames either, and the names of its copies follow their flushed lines.
+    // The lines held for the next one written, at the end of the run, and the journal cut to
+    // its lines. Not flushed: the run flushes none of its renames either, and the names of its
+    // copies follow their flushed lines.
     void finish();
 
     const std::optional<Failure> &failure() const { return m_failure; }
@@ -70,12 +73,15 @@ private:
     void write(const QByteArray &line);
     // Writes the held lines at once, in one write.
     void writeHeld();
+    // The same when any are held.
+    void writeAnyHeld();
 
     FileSystem &m_fs;
     std::unique_ptr<WriteHandle> m_file;
     QString m_path;
     qint64 m_records = 0;
-    bool m_named = false; // the journal's folder is flushed, with its name
+    bool m_named = false;    // the journal's folder is flushed, with its name
+    bool m_appending = true; // the lines are appended through memory shared with the file
     std::optional<Failure> m_failure;
     QByteArray m_held; // lines written with the next one
 };
