@@ -6,8 +6,6 @@
 #include "platformterms.h"
 #include "shots.h"
 
-#include <algorithm>
-
 namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
@@ -178,21 +176,31 @@ std::optional<QString> badFolderParts(QStringView folder)
     // A control character (NUL among them) would cut the name short on the disk, or split the
     // lines of the report; "." and ".." would lead out of the folder meant.
     // The control characters (category Cc) are U+0000 to U+001F and U+007F to U+009F.
-    const auto control = [](QChar c) {
-        return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+    const auto control = [](char16_t c) {
+        return c < 0x20 || (c >= 0x7F && c <= 0x9F);
     };
-    if (std::any_of(folder.begin(), folder.end(), control))
-        return u"名前に制御文字は使えません"_s;
-    // Each part between separators, without a list of them made for each name.
-    for (qsizetype start = 0; start <= folder.size();) {
-        qsizetype end = folder.indexOf(pathSeparator, start);
-        if (end < 0)
-            end = folder.size();
-        const QStringView part = folder.sliced(start, end - start);
-        if (part == u"." || part == u"..")
-            return u"名前を「.」や「..」にはできません"_s;
-        start = end + 1;
+    // One look at each character, for every folder and file a run names: a part between
+    // separators is "." or ".." when it holds one or two characters, dots alone.
+    bool dotParts = false;
+    bool dotsAlone = true; // the part so far holds nothing but dots
+    qsizetype partStart = 0;
+    const char16_t *const text = folder.utf16();
+    for (qsizetype i = 0; i <= folder.size(); ++i) {
+        if (i == folder.size() || text[i] == pathSeparator) {
+            const qsizetype length = i - partStart;
+            if (dotsAlone && (length == 1 || length == 2))
+                dotParts = true;
+            partStart = i + 1;
+            dotsAlone = true;
+            continue;
+        }
+        if (control(text[i]))
+            return u"名前に制御文字は使えません"_s;
+        if (text[i] != u'.')
+            dotsAlone = false;
     }
+    if (dotParts)
+        return u"名前を「.」や「..」にはできません"_s;
     return std::nullopt;
 }
 
