@@ -550,6 +550,11 @@ private:
             void *map = ::mmap(nullptr, size_t(end - start), PROT_READ | PROT_WRITE, MAP_SHARED,
                                m_fd.get(), off_t(start));
             if (map != MAP_FAILED) {
+#ifdef MADV_POPULATE_WRITE
+                // The block's pages made writable in one call rather than at a fault each; where
+                // the system cannot, each page faults when first written, as before.
+                (void)::madvise(map, size_t(end - start), MADV_POPULATE_WRITE);
+#endif
                 m_map = static_cast<char *>(map);
                 m_mapStart = start;
                 m_mapEnd = end;
