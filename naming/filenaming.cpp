@@ -175,21 +175,32 @@ std::optional<QString> badFolderParts(QStringView folder)
 {
     // A control character (NUL among them) would cut the name short on the disk, or split the
     // lines of the report; "." and ".." would lead out of the folder meant.
-    // The control characters are U+0000 to U+001F and U+007F to U+009F; asked of every name a run
-    // gives, so told without a look-up or a list of the parts.
-    for (const QChar c : folder) {
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
-            return u"名前に制御文字は使えません"_s;
-    }
-    qsizetype start = 0;
+    // The control characters (category Cc) are U+0000 to U+001F and U+007F to U+009F.
+    const auto control = [](char16_t c) {
+        return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    };
+    // One look at each character, for every folder and file a run names: a part between
+    // separators is "." or ".." when it holds one or two characters, dots alone.
+    bool dotParts = false;
+    bool dotsAlone = true; // the part so far holds nothing but dots
+    qsizetype partStart = 0;
+    const char16_t *const text = folder.utf16();
     for (qsizetype i = 0; i <= folder.size(); ++i) {
-        if (i < folder.size() && folder[i] != pathSeparator)
+        if (i == folder.size() || text[i] == pathSeparator) {
+            const qsizetype length = i - partStart;
+            if (dotsAlone && (length == 1 || length == 2))
+                dotParts = true;
+            partStart = i + 1;
+            dotsAlone = true;
             continue;
-        const QStringView part = folder.sliced(start, i - start);
-        if (part == u"." || part == u"..")
-            return u"名前を「.」や「..」にはできません"_s;
-        start = i + 1;
+        }
+        if (control(text[i]))
+            return u"名前に制御文字は使えません"_s;
+        if (text[i] != u'.')
+            dotsAlone = false;
     }
+    if (dotParts)
+        return u"名前を「.」や「..」にはできません"_s;
     return std::nullopt;
 }
 

@@ -2,6 +2,8 @@
 
 #include "numbervalue.h"
 
+#include <optional>
+
 namespace pilo {
 
 using namespace Qt::Literals::StringLiterals;
@@ -313,7 +315,15 @@ void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceB
 
 bool holdsTimeStampToken(const QString &fo)
 {
-    return scanFormat<Build::TokensOnly>(fo, {}, Expansion::MainWindow, {}).stampToken;
+    // Asked for each file a run names, mostly of one format: the answer for the format asked
+    // last is kept (on each thread; its text held, so that no other can take its place).
+    thread_local std::optional<QString> last;
+    thread_local bool holds = false;
+    if (!last || (!fo.isSharedWith(*last) && fo != *last)) {
+        holds = scanFormat<Build::TokensOnly>(fo, {}, Expansion::MainWindow, {}).stampToken;
+        last = fo;
+    }
+    return holds;
 }
 
 bool holdsNumberToken(const QString &fo)

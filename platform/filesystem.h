@@ -142,6 +142,22 @@ public:
     virtual ~WriteHandle() = default;
     // Writes all of `bytes` or fails; a failure may leave part of them written.
     virtual Result<void> write(const QByteArray &bytes) = 0;
+    // Appends all of `bytes` behind what was appended before, as write() would, but copied into
+    // the file's pages in memory, shared with the file, mostly without a call to the system:
+    // they are the file's as soon as this returns, also when the process is killed next. The
+    // file is made longer a block at a time ahead of what is appended, reserved on the disk, and
+    // the rest of the block reads as zero bytes until endAppending() or the handle's end cuts
+    // the file to what was appended (after a kill it keeps them). Unsupported, with nothing
+    // changed, when the first append finds that the file cannot be so written (not a new, empty
+    // file, a volume that reserves nothing, no memory to share): the caller then writes.
+    // A handle appended to is not written to.
+    virtual Result<void> append(const QByteArray &bytes)
+    {
+        Q_UNUSED(bytes);
+        return Failure{FailureKind::Unsupported, {}, {}, {}};
+    }
+    // Cuts the file to what append() put in it; more may be appended after.
+    virtual Result<void> endAppending() { return Result<void>::success(); }
     // Flushes what was written to the disk (fsync).
     virtual Result<void> flush() = 0;
     virtual Result<void> close() = 0;

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace pilo {
 
 QString folderWithoutSeparator(const QString &folder)
@@ -16,10 +18,13 @@ QString folderWithoutSeparator(const QString &folder)
 QString joinPath(const QString &folder, const QString &name)
 {
     // A folder without a trailing separator, the usual case, is joined in one block.
+    // A path is made for every file a run names: written in place, without the checks of an
+    // append for each part.
     if (!folder.isEmpty() && !folder.endsWith(pathSeparator)) {
-        QString path;
-        path.reserve(folder.size() + 1 + name.size());
-        path.append(folder).append(pathSeparator).append(name);
+        QString path(folder.size() + 1 + name.size(), Qt::Uninitialized);
+        QChar *to = std::copy_n(folder.constData(), folder.size(), path.data());
+        *to++ = pathSeparator;
+        std::copy_n(name.constData(), name.size(), to);
         return path;
     }
     return folderWithSeparator(folder) + name;

@@ -242,8 +242,9 @@ private:
     std::vector<std::thread> m_threads; // last: started when all else is ready
 };
 
-DateReadAhead::DateReadAhead(FileSystem &fs, const QList<File> &files, int threads)
+DateReadAhead::DateReadAhead(FileSystem &fs, const QList<File> &files, int threads, Status status)
     : m_fs(fs)
+    , m_status(status)
 {
     m_names.reserve(files.size());
     for (const File &file : files) {
@@ -255,8 +256,9 @@ DateReadAhead::DateReadAhead(FileSystem &fs, const QList<File> &files, int threa
 }
 
 DateReadAhead::DateReadAhead(FileSystem &fs, const QString &folder, const QStringList &names,
-                             int threads)
+                             int threads, Status status)
     : m_fs(fs)
+    , m_status(status)
     , m_names(names)
 {
     if (!names.isEmpty())
@@ -299,10 +301,25 @@ FileDate DateReadAhead::next()
 FileDate DateReadAhead::read(FolderHandle *folder, qsizetype index) const
 {
     const QString &name = m_names.at(index);
-    if (folder)
-        return readFileDate(*folder, name);
+    if (folder) {
+        FileDate date = readFileDate(*folder, name);
+        if (m_status == Status::Taken) {
+            Result<FileStatus> status = folder->status(name);
+            if (!status && status.failure().kind == FailureKind::Unsupported)
+                status = m_fs.status(joinPath(folderOf(index), name));
+            if (status)
+                date.fileStatus = *status;
+        }
+        return date;
+    }
     const QString &path = folderOf(index);
-    return readFileDate(m_fs, path.isEmpty() ? name : joinPath(path, name));
+    const QString whole = path.isEmpty() ? name : joinPath(path, name);
+    FileDate date = readFileDate(m_fs, whole);
+    if (m_status == Status::Taken) {
+        if (Result<FileStatus> status = m_fs.status(whole))
+            date.fileStatus = *status;
+    }
+    return date;
 }
 
 qsizetype DateReadAhead::runIndexOf(qsizetype index) const

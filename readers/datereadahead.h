@@ -37,10 +37,16 @@ public:
     // on the caller's thread.
     static constexpr int automatic = -1;
 
-    DateReadAhead(FileSystem &fs, const QList<File> &files, int threads = automatic);
+    // Whether each date comes with what stat tells of its file's name (FileDate::fileStatus), asked
+    // by the thread that reads the date: a run that journals its renames takes it so, off the
+    // thread that renames.
+    enum class Status { Skipped, Taken };
+
+    DateReadAhead(FileSystem &fs, const QList<File> &files, int threads = automatic,
+                  Status status = Status::Skipped);
     // The files `names` of the folder `folder`.
     DateReadAhead(FileSystem &fs, const QString &folder, const QStringList &names,
-                  int threads = automatic);
+                  int threads = automatic, Status status = Status::Skipped);
     // Stops the threads; a file being read is read to its end first.
     ~DateReadAhead();
     DateReadAhead(const DateReadAhead &) = delete;
@@ -78,6 +84,7 @@ private:
     bool startsRun(qsizetype index) const;
 
     FileSystem &m_fs;
+    Status m_status;
     // Each name once, and each folder once for the run of files that lie in it, in order.
     QStringList m_names;
     QList<FolderRun> m_runs;

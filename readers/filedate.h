@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filesystem.h"
 #include "result.h"
 
 #include <QString>
@@ -48,6 +49,9 @@ struct FileDate
     QString offset;
     // Why the file could not be opened or read; it then has no date.
     std::optional<Failure> failure;
+    // What stat told of the file's name (a link itself, not followed) when its date was read,
+    // where the reader was asked for it (DateReadAhead::Status::Taken) and stat could tell.
+    std::optional<FileStatus> fileStatus;
 
     bool dated() const { return status == ReadStatus::ok; }
 

@@ -49,7 +49,10 @@ public:
     // the shots of its files are found among them and the folder's sidecars.
     void enter(const QString &folder, const FileList &list)
     {
-        m_dates.emplace(m_platform.files, folder, list.lfile());
+        // A rename the run journals takes its file's status from the read of its date.
+        const bool statuses = m_options.journal && m_options.mode == TransferMode::RenameMove;
+        m_dates.emplace(m_platform.files, folder, list.lfile(),
+                        statuses ? DateReadAhead::Status::Taken : DateReadAhead::Status::Skipped);
         m_datesFolder = folder;
         m_list = &list;
         if (!m_options.separate)
@@ -197,16 +200,31 @@ private:
     // The date of the file `entry` of `folder` (`curdir`) as the naming reads it, into its memo.
     DateMemo dateOf(const QString &folder, const QString &entry, QString &text2)
     {
-        MainState &ms = m_ms;
+        DateMemo memo = memoOf(folder, entry);
+        fileinfo(m_ms, m_platform.files, entry, m_options.naming, text2, &memo,
+                 &m_transfers.names(), NamingDepth::DateOnly);
+        named(folder, memo);
+        return memo;
+    }
+
+    // The memo to name the file `entry` of `folder` (`curdir`) with: holding its date where it
+    // was read ahead.
+    DateMemo memoOf(const QString &folder, const QString &entry)
+    {
         // An entry named again after a later folder was entered reads its date itself.
         const bool readAhead = m_dates && folder == m_datesFolder;
         DateMemo memo = readAhead ? m_dates->memo(entry) : DateMemo{};
-        memo.folder = m_transfers.held().folder(ms.curdir);
-        fileinfo(ms, m_platform.files, entry, m_options.naming, text2, &memo, &m_transfers.names(),
-                 NamingDepth::DateOnly);
-        if (readAhead)
-            m_dates->named(memo);
+        if (memo.dispatch && memo.dispatch->fileStatus)
+            m_transfers.knowStatus(memo.path, *memo.dispatch->fileStatus);
+        memo.folder = m_transfers.held().folder(m_ms.curdir);
         return memo;
+    }
+
+    // A file of `folder` was named with its memo `memo`, which holds its date now.
+    void named(const QString &folder, const DateMemo &memo)
+    {
+        if (m_dates && folder == m_datesFolder)
+            m_dates->named(memo);
     }
 
     // Decides the shot's name: reads the date of each of its files, takes the first of the best
@@ -285,14 +303,18 @@ private:
     // naming gives the date parts the folder format may use, and no more: its name would be
     // numbered in the folder the previous file went to, and the second naming, which numbers the
     // name free in the folder thus found, replaces it in every case. The date is read once for
-    // both. Returns why the destination folder cannot be used.
+    // both. Without a folder format the destination is the file's own folder, and the file is
+    // named once. Returns why the destination folder cannot be used.
     std::optional<Failure> name(const RunEntry &e)
     {
         MainState &ms = m_ms;
         const NamingControls &naming = m_options.naming;
         QString text2;
-        DateMemo memo = dateOf(e.folder, e.entry, text2);
+        const bool inFolder = naming.folderFormat.has_value();
+        DateMemo memo = inFolder ? dateOf(e.folder, e.entry, text2) : memoOf(e.folder, e.entry);
         const std::optional<Failure> folderFault = nameFile(e.entry, memo, &text2);
+        if (!inFolder)
+            named(e.folder, memo);
         m_panel.results().noteRunFile(ms.srcpath);
         if (m_options.feedback.showText2)
             m_options.feedback.showText2(text2);

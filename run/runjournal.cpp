@@ -7,6 +7,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -17,9 +18,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The decimal digits of `value` behind `out`, as QByteArray::number() writes them, without a
-// text of their own.
-void appendNumber(QByteArray &out, quint64 value, bool negative = false)
+// The decimal digits of `value` at `to`, as QByteArray::number() writes them; returns where
+// they end. At most 20 digits and the sign.
+char *putNumber(char *to, quint64 value, bool negative)
 {
     char digits[24];
     char *at = std::end(digits);
@@ -29,115 +30,133 @@ void appendNumber(QByteArray &out, quint64 value, bool negative = false)
     } while (value != 0);
     if (negative)
         *--at = '-';
-    out.append(at, std::end(digits) - at);
+    const auto count = size_t(std::end(digits) - at);
+    std::memcpy(to, at, count);
+    return to + count;
+}
+
+constexpr qsizetype numberRoom = 21;
+
+char *putNumber(char *to, qint64 value)
+{
+    return putNumber(to, value < 0 ? 0 - quint64(value) : quint64(value), value < 0);
 }
 
 void appendNumber(QByteArray &out, qint64 value)
 {
-    appendNumber(out, value < 0 ? 0 - quint64(value) : quint64(value), value < 0);
+    const qsizetype at = out.size();
+    out.resize(at + numberRoom);
+    out.resize(putNumber(out.data() + at, value) - out.constData());
 }
 
 // A JSON line built field by field, straight behind what the buffer `out` holds: a run writes
 // one for every file, and QJsonDocument, or a text made for each field, would cost more than the
-// rename it records.
+// rename it records. Each field makes room for its longest form at once and is written in place:
+// the buffer is appended to a few times a line, not once for every piece of it.
 class Line
 {
 public:
     explicit Line(QByteArray &out)
         : m_out(out)
+        , m_at(out.size())
     {}
 
     Line &text(const char *key, QStringView value)
     {
-        field(key);
-        // Mostly paths of ASCII alone, with nothing to escape: copied as they are, in the one
-        // pass that finds out.
-        const qsizetype at = m_out.size();
-        char *to = grow(value.size() + 2);
+        // Mostly paths of ASCII alone, with nothing to escape: copied as they are, and looked at
+        // on the way.
+        const auto plain = [](char16_t c) {
+            return c < 0x80 && c != u'"' && c != u'\\' && c >= 0x20;
+        };
+        char *to = field(key, value.size() + 2);
+        ended(to);
         *to++ = '"';
-        bool plain = true;
-        for (const QChar c : value) {
-            const char16_t u = c.unicode();
-            plain = plain && u < 0x80 && u >= 0x20 && u != u'"' && u != u'\\';
-            *to++ = char(u);
-        }
-        *to = '"';
-        if (plain)
+        const char16_t *from = value.utf16();
+        const char16_t *const end = from + value.size();
+        while (from != end && plain(*from))
+            *to++ = char(*from++);
+        if (from == end) {
+            *to++ = '"';
+            ended(to);
             return *this;
-        m_out.resize(at + 1);
-        for (const char c : value.toUtf8()) {
+        }
+        // Written again from its start, as UTF-8. A control character takes six bytes (\u00XX),
+        // a quote or a backslash two.
+        const QByteArray utf8 = value.toUtf8();
+        to = room(utf8.size() * 6 + 2);
+        *to++ = '"';
+        for (const char c : utf8) {
             const auto u = static_cast<unsigned char>(c);
             if (c == '"' || c == '\\') {
-                m_out += '\\';
-                m_out += c;
+                *to++ = '\\';
+                *to++ = c;
             } else if (u < 0x20) {
                 static const char hex[] = "0123456789abcdef";
-                m_out += "\\u00";
-                m_out += hex[u >> 4];
-                m_out += hex[u & 0xF];
+                std::memcpy(to, "\\u00", 4);
+                to += 4;
+                *to++ = hex[u >> 4];
+                *to++ = hex[u & 0xF];
             } else {
-                m_out += c;
+                *to++ = c;
             }
         }
-        m_out += '"';
-        return *this;
-    }
-    // A text of ASCII letters and digits alone, which need no escape.
-    Line &ascii(const char *key, QByteArrayView value)
-    {
-        field(key);
-        char *to = grow(value.size() + 2);
         *to++ = '"';
-        std::memcpy(to, value.data(), size_t(value.size()));
-        to[value.size()] = '"';
+        ended(to);
         return *this;
     }
     Line &number(const char *key, qint64 value)
     {
-        field(key);
-        appendNumber(m_out, value);
+        ended(putNumber(field(key, numberRoom), value));
         return *this;
     }
     Line &unsignedNumber(const char *key, quint64 value)
     {
-        field(key);
-        appendNumber(m_out, value);
+        ended(putNumber(field(key, numberRoom), value, false));
         return *this;
     }
     Line &flag(const char *key, bool value)
     {
-        field(key);
-        m_out += value ? "true" : "false";
+        char *to = field(key, 5);
+        const qsizetype length = value ? 4 : 5;
+        std::memcpy(to, value ? "true" : "false", size_t(length));
+        ended(to + length);
         return *this;
     }
     void done()
     {
-        m_out += '}';
+        *room(1) = '}';
+        ++m_at;
+        m_out.resize(m_at);
         m_started = false;
     }
 
 private:
-    // Room for `bytes` more behind what the buffer holds, for the caller to fill: one call for a
-    // field rather than one for each of its parts.
-    char *grow(qsizetype bytes)
+    // Room for `count` bytes behind what is written: the buffer holds that many more until
+    // done() cuts it to what was written.
+    char *room(qsizetype count)
     {
-        const qsizetype at = m_out.size();
-        m_out.resize(at + bytes);
-        return m_out.data() + at;
+        if (m_out.size() < m_at + count)
+            m_out.resize(m_at + count);
+        return m_out.data() + m_at;
     }
-    void field(const char *key)
+    // The field's key, and room behind it for a value of up to `valueRoom` bytes.
+    char *field(const char *key, qsizetype valueRoom)
     {
-        const auto length = qsizetype(std::strlen(key));
-        char *to = grow(length + 4);
+        const size_t keyLength = std::strlen(key);
+        char *to = room(qsizetype(keyLength) + 4 + valueRoom);
         *to++ = m_started ? ',' : '{';
         *to++ = '"';
-        std::memcpy(to, key, size_t(length));
-        to += length;
-        *to++ = '"';
-        *to = ':';
         m_started = true;
+        std::memcpy(to, key, keyLength);
+        to += keyLength;
+        *to++ = '"';
+        *to++ = ':';
+        return to;
     }
+    void ended(const char *to) { m_at = to - m_out.constData(); }
+
     QByteArray &m_out;
+    qsizetype m_at; // the end of what is written
     bool m_started = false;
 };
 
@@ -238,7 +257,7 @@ void RunJournal::appendRecordLine(QByteArray &out, const FileRecord &record)
     if (id.inode != 0)
         line.unsignedNumber("dev", id.device).unsignedNumber("ino", id.inode);
     if (!id.ends.isEmpty())
-        line.ascii("ends", id.ends);
+        line.text("ends", QString::fromLatin1(id.ends));
     if (record.originalTimes)
         line.number("atimeBefore", record.originalTimes->first)
             .number("mtimeBefore", record.originalTimes->second);
@@ -258,22 +277,41 @@ void RunJournal::writeHeld()
     const auto emptied = qScopeGuard([this] { m_held.resize(0); });
     if (m_failure)
         return;
-    if (Result<void> written = m_file->write(m_held); !written) {
+    // Appended through memory shared with the file, a line costs no call to the system; where
+    // the file cannot be so written (a device, a FIFO, a volume that reserves no room), written.
+    Result<void> written = Result<void>::success();
+    if (m_appending) {
+        written = m_file->append(m_held);
+        if (!written && written.failure().kind == FailureKind::Unsupported)
+            m_appending = false;
+    }
+    if (!m_appending)
+        written = m_file->write(m_held);
+    if (!written) {
         m_failure = written.failure();
         m_failure->path = m_path;
     }
 }
 
-void RunJournal::finish()
+void RunJournal::writeAnyHeld()
 {
     if (m_failure || m_held.isEmpty())
         return;
     writeHeld();
 }
 
+void RunJournal::finish()
+{
+    writeAnyHeld();
+    // The room made ahead of the lines goes again. Left there, its zero bytes would be passed
+    // over by the undo as the end of a killed run's journal is.
+    if (m_appending)
+        (void)m_file->endAppending();
+}
+
 void RunJournal::flush()
 {
-    finish();
+    writeAnyHeld();
     if (m_failure)
         return;
     if (Result<void> flushed = m_file->flush(); !flushed) {

@@ -20,8 +20,10 @@ struct RunOptions;
 // each folder the run made and for each file record, appended as the run goes. The lines of a
 // group of staged files are written and flushed to the disk before the group's names are put in
 // place, a rename's line is written before the rename, so that after a kill the journal names
-// every file the run may have put in place. A write that fails is kept (failure()), nothing more
-// is written, and the run warns once.
+// every file the run may have put in place. The lines are appended through memory shared with
+// the file where it allows (WriteHandle::append), so that a line costs no call to the system: a
+// killed run's journal then ends in zero bytes, which the undo passes over. A write that fails is
+// kept (failure()), nothing more is written, and the run warns once.
 class RunJournal
 {
 public:
@@ -53,8 +55,12 @@ public:
     // What was written is on the disk by a flush of the journal's whole volume, its name too:
     // no flush of its own is needed.
     void flushedWithVolume() { m_named = true; }
-    // The lines held for the next one written, at the end of the run. Not flushed: the run
-    // flushes none of its renames either, and the names of its copies follow their flushed lines.
+    // The lines held for the next one written now, without a flush: a group's lines go in one
+    // write ahead of the flush of their volume.
+    void writeAnyHeld();
+    // The lines held for the next one written, at the end of the run, and the journal cut to
+    // its lines. Not flushed: the run flushes none of its renames either, and the names of its
+    // copies follow their flushed lines.
     void finish();
 
     const std::optional<Failure> &failure() const { return m_failure; }
@@ -80,7 +86,8 @@ private:
     std::unique_ptr<WriteHandle> m_file;
     QString m_path;
     qint64 m_records = 0;
-    bool m_named = false; // the journal's folder is flushed, with its name
+    bool m_named = false;    // the journal's folder is flushed, with its name
+    bool m_appending = true; // the lines are appended through memory shared with the file
     std::optional<Failure> m_failure;
     QByteArray m_held;                              // lines written with the next one
     std::optional<std::optional<quint64>> m_device; // once asked

@@ -6,9 +6,11 @@
 
 namespace pilo {
 
-SelectedDates::SelectedDates(FileSystem &fs, const QString &folder, const ListContent &lfile)
+SelectedDates::SelectedDates(FileSystem &fs, const QString &folder, const ListContent &lfile,
+                             DateReadAhead::Status status)
     : m_fs(fs)
     , m_folder(folder)
+    , m_status(status)
 {
     if (!fs.allowsConcurrentReads())
         return;
@@ -59,7 +61,7 @@ void SelectedDates::named(const DateMemo &memo)
     if (!memo.dispatch || m_entries.isEmpty())
         return;
     m_next = m_asked + 1;
-    m_dates.emplace(m_fs, m_folder, m_entries.mid(m_next));
+    m_dates.emplace(m_fs, m_folder, m_entries.mid(m_next), DateReadAhead::automatic, m_status);
     // Read one by one, the dates would be read as the naming reads them, only through another
     // path: the naming reads them itself.
     if (m_dates->threadCount() == 0)

@@ -21,8 +21,10 @@ struct ListContent;
 class SelectedDates
 {
 public:
-    // The selected entries of `lfile`, files of `folder` (`curdir`).
-    SelectedDates(FileSystem &fs, const QString &folder, const ListContent &lfile);
+    // The selected entries of `lfile`, files of `folder` (`curdir`); with `status` Taken, each
+    // date read ahead comes with what stat tells of its file (FileDate::fileStatus).
+    SelectedDates(FileSystem &fs, const QString &folder, const ListContent &lfile,
+                  DateReadAhead::Status status = DateReadAhead::Status::Skipped);
 
     // The memo to name the entry `entry` with: holding its date when that was read ahead.
     DateMemo memo(const QString &entry);
@@ -36,6 +38,7 @@ private:
 
     FileSystem &m_fs;
     QString m_folder;
+    DateReadAhead::Status m_status;
     QStringList m_entries; // in list order
     // Each entry's place in m_entries, made when an entry is asked for out of order.
     QHash<QString, qsizetype> m_places;

@@ -75,10 +75,12 @@ Result<void> renameWithinVolume(FileSystem &fs, const MainState &ms, const QStri
     return FileActions::renameNoReplace(fs, source, target);
 }
 
-// What stat tells of the current file `source` (`srcpath`), its name looked up in its held folder
-// (`curdir`) where it can be.
+// What stat tells of the current file `source` (`srcpath`): as it was told when its date was read
+// ahead, else its name looked up in its held folder (`curdir`) where it can be.
 Result<FileStatus> statusOf(TransferContext &c, const QString &source)
 {
+    if (c.sourceStatus && c.sourceStatus->path == source)
+        return c.sourceStatus->status;
     if (FolderHandle *folder = c.folders.folder(c.ms.curdir)) {
         Result<FileStatus> status = folder->status(c.ms.curname);
         if (status || status.failure().kind != FailureKind::Unsupported)
@@ -266,9 +268,12 @@ Result<FileActions::StagedFile> stageCut(const TransferContext &c, const QString
 Staging moveOrStage(TransferContext &c, const Placement &p)
 {
     const QString &source = c.ms.srcpath;
-    const QString pair
-        = folderWithSeparator(folderOf(source)) + u'\n' + folderWithSeparator(folderOf(p.target));
-    if (!c.group.crossVolume.contains(pair)) {
+    const auto pair = [&] {
+        return folderWithSeparator(folderOf(source)) + u'\n'
+               + folderWithSeparator(folderOf(p.target));
+    };
+    // Mostly a run within one volume, which finds no pair: none is made for each file.
+    if (c.group.crossVolume.isEmpty() || !c.group.crossVolume.contains(pair())) {
         if (!c.group.staged.isEmpty() && !c.group.settle()) {
             Staging withdrawn;
             withdrawn.step = Staging::Step::Withdrawn;
@@ -299,7 +304,7 @@ Staging moveOrStage(TransferContext &c, const Placement &p)
             done.pending = number;
             return done;
         }
-        c.group.crossVolume.insert(pair);
+        c.group.crossVolume.insert(pair());
     }
     // Nothing is copied for a source that could not go afterwards: a second run would only make
     // a second copy.

@@ -88,6 +88,13 @@ struct TransferGroup
 // "Movie", or empty; followed by the clock shift `dtshift` when one was added ("Exif+01:00").
 QString sourceLabel(qint16 datesrc, const QString &dtshift = {});
 
+// What stat told of the file `path` when its date was read ahead of the run.
+struct SourceStatus
+{
+    QString path;
+    FileStatus status;
+};
+
 // What a transfer works with: the run's state and options, where its lines go, the platform, and
 // the run's index of folder names, its held folders, the group its copies wait in and its index
 // of the target folders' files by length (for skip-identical).
@@ -103,6 +110,9 @@ struct TransferContext
     HeldFolders &folders;
     TransferGroup &group;
     IdenticalFiles &identical;
+    // The status of a file read with its date, which a rename of that file (`srcpath`) journals
+    // instead of asking for it again.
+    std::optional<SourceStatus> sourceStatus = std::nullopt;
 };
 
 // Puts the file `srcpath` under `newname` in the current folder `curdir`: copies it, renames it

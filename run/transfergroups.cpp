@@ -198,7 +198,7 @@ void TransferGroups::journalPending(const QList<StagedTransfer> &group)
         return;
     for (const StagedTransfer &t : group)
         journal->add(stagedRecord(t, RecordOutcome::Pending), true);
-    journal->finish();
+    journal->writeAnyHeld();
 }
 
 // The journal's lines on the disk before the group's names: by the flush of the group's volumes

@@ -58,6 +58,11 @@ public:
 
     // The entry being worked on; it is named again when the group fails before it is transferred.
     void begin(const RunEntry &e) { m_current = e; }
+    // What stat told of a file when its date was read ahead: its rename journals that.
+    void knowStatus(const QString &path, const FileStatus &status)
+    {
+        m_context.sourceStatus = SourceStatus{path, status};
+    }
     // Transfers the current file: into the current folder (FCOPY) or into `destdir` (FCOPY2).
     // A staged file is counted when its group is put in place, which happens here when the group
     // is full.

@@ -47,7 +47,8 @@ FileRecord recordOf(const QJsonObject &o)
 }
 
 // The records and folders of the journal. A line that cannot be read (the last one, cut by a
-// kill while it was written) is passed over.
+// kill while it was written, and the zero bytes behind it: the room made ahead of the lines) is
+// passed over.
 Result<Journal> readJournal(FileSystem &fs, const QString &path)
 {
     const Result<QByteArray> bytes = FileActions::readAll(fs, path, journalLimit);

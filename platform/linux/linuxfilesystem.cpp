@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -445,10 +447,40 @@ public:
         : m_fd(std::move(fd))
         , m_path(std::move(path))
     {}
+    ~LinuxWriteHandle() override { (void)endAppending(); }
+    LinuxWriteHandle(const LinuxWriteHandle &) = delete;
+    LinuxWriteHandle &operator=(const LinuxWriteHandle &) = delete;
 
     Result<void> write(const QByteArray &bytes) override
     {
         return writeAll(m_fd.get(), bytes, m_path);
+    }
+
+    Result<void> append(const QByteArray &bytes) override
+    {
+        const char *from = bytes.constData();
+        qint64 left = bytes.size();
+        while (left > 0) {
+            if (!m_map || m_appended == m_mapEnd) {
+                if (Result<void> mapped = mapBlock(); !mapped)
+                    return mapped;
+            }
+            const qint64 count = std::min(left, m_mapEnd - m_appended);
+            std::memcpy(m_map + (m_appended - m_mapStart), from, size_t(count));
+            m_appended += count;
+            from += count;
+            left -= count;
+        }
+        return Result<void>::success();
+    }
+
+    Result<void> endAppending() override
+    {
+        if (!m_map)
+            return Result<void>::success();
+        ::munmap(m_map, size_t(m_mapEnd - m_mapStart));
+        m_map = nullptr;
+        return succeeded(::ftruncate(m_fd.get(), off_t(m_appended)), m_path);
     }
 
     Result<void> flush() override { return succeeded(::fsync(m_fd.get()), m_path); }
@@ -458,6 +490,8 @@ public:
         // A second close fails as close(2) does on a descriptor that is gone.
         if (!m_fd)
             return Failure::fromErrno(EBADF, m_path);
+        if (Result<void> ended = endAppending(); !ended)
+            return ended;
         return succeeded(m_fd.close(), m_path);
     }
 
@@ -497,8 +531,66 @@ protected:
     const QString &path() const { return m_path; }
 
 private:
+    // How much the file is made longer, and mapped, at a time: a journal line takes a few hundred
+    // bytes, so the system is called once for thousands of them.
+    static constexpr qint64 appendBlock = qint64(1) << 20;
+
+    // Maps the block of the file where the next byte appended goes, reserved on the disk first
+    // (a page of a mapping that the disk cannot hold would end the process when written).
+    Result<void> mapBlock()
+    {
+        const bool first = m_appending == false;
+        if (m_map) {
+            ::munmap(m_map, size_t(m_mapEnd - m_mapStart));
+            m_map = nullptr;
+        }
+        if (first) {
+            struct stat s;
+            if (::fstat(m_fd.get(), &s) != 0 || !S_ISREG(s.st_mode) || s.st_size != 0)
+                return Failure{FailureKind::Unsupported, m_path, {}, {}};
+        }
+        const qint64 page = ::sysconf(_SC_PAGESIZE);
+        const qint64 start = m_appended / page * page;
+        const qint64 end = start + appendBlock;
+        int error = 0;
+        if (::fallocate(m_fd.get(), 0, off_t(start), off_t(end - start)) != 0) {
+            error = errno;
+        } else {
+            void *map = ::mmap(nullptr, size_t(end - start), PROT_READ | PROT_WRITE, MAP_SHARED,
+                               m_fd.get(), off_t(start));
+            if (map != MAP_FAILED) {
+#ifdef MADV_POPULATE_WRITE
+                // The block's pages made writable in one call rather than at a fault each; where
+                // the system cannot, each page faults when first written, as before.
+                (void)::madvise(map, size_t(end - start), MADV_POPULATE_WRITE);
+#endif
+                m_map = static_cast<char *>(map);
+                m_mapStart = start;
+                m_mapEnd = end;
+                m_appending = true;
+                return Result<void>::success();
+            }
+            error = errno;
+            (void)::ftruncate(m_fd.get(), off_t(m_appended));
+        }
+        if (first)
+            return Failure{FailureKind::Unsupported, m_path, {}, {}};
+        Failure failure = Failure::fromErrno(error, m_path);
+        // Bytes were appended: the caller must not take this for a file it may write instead.
+        if (failure.kind == FailureKind::Unsupported)
+            failure.kind = FailureKind::Other;
+        return failure;
+    }
+
     FileDescriptor m_fd;
     QString m_path;
+    // What append() mapped of the file: from m_mapStart to m_mapEnd, at m_map; m_appended bytes
+    // appended in all.
+    bool m_appending = false;
+    char *m_map = nullptr;
+    qint64 m_mapStart = 0;
+    qint64 m_mapEnd = 0;
+    qint64 m_appended = 0;
 };
 
 // A file made without a name, which gets one by a link of the open file: a link never replaces.
@@ -739,8 +831,10 @@ Result<std::unique_ptr<FolderHandle>> LinuxFileSystem::openFolder(const QString 
 
 Result<std::unique_ptr<WriteHandle>> LinuxFileSystem::createNew(const QString &path)
 {
+    // Open for reading too, which a file mapped to be appended to needs (WriteHandle::append);
+    // the file is new, so its permissions refuse the process nothing yet.
     FileDescriptor fd(
-        ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        ::open(native(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (!fd)
         return nameFailure(errno, path);
     return {std::make_unique<LinuxWriteHandle>(std::move(fd), path)};

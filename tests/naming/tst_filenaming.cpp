@@ -29,6 +29,8 @@ private slots:
     void aTimeStampThatCannotBeReadLeavesNoDate();
     void showsAnErrorForANameTheRunWouldNotMake_data();
     void showsAnErrorForANameTheRunWouldNotMake();
+    void tellsWhyANameCannotBeMade_data();
+    void tellsWhyANameCannotBeMade();
     void showsAClashOnlyForTheExactName_data();
     void showsAClashOnlyForTheExactName();
     void worksOutTheDestinationFolder_data();
@@ -284,6 +286,43 @@ void tst_FileNaming::showsAnErrorForANameTheRunWouldNotMake()
     QCOMPARE(texts.text1, entry);
     QCOMPARE(texts.text2, u"Exif情報 = 1999:12:25 14:05:09 "_s);
     QCOMPARE(texts.text3 == u"Error"_s, !made);
+}
+
+void tst_FileNaming::tellsWhyANameCannotBeMade_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folderReason");
+    QTest::addColumn<QString>("fileReason");
+    const QString control = u"名前に制御文字は使えません"_s;
+    const QString dots = u"名前を「.」や「..」にはできません"_s;
+    const QString slash = u"ファイル名に「/」は使えません"_s;
+    QTest::newRow("a plain name") << u"231103_0001.JPG"_s << QString() << QString();
+    QTest::newRow("a path of plain parts") << u"/card/DCIM/202311"_s << QString() << slash;
+    QTest::newRow("one dot") << u"."_s << dots << dots;
+    QTest::newRow("two dots") << u".."_s << dots << dots;
+    QTest::newRow("three dots are a name") << u"..."_s << QString() << QString();
+    QTest::newRow("a part of one dot inside") << u"out/./x"_s << dots << slash;
+    QTest::newRow("a last part of two dots") << u"out/.."_s << dots << slash;
+    QTest::newRow("dots before a name") << u"..x/.hidden"_s << QString() << slash;
+    QTest::newRow("an empty part and a trailing separator") << u"a//b/"_s << QString() << slash;
+    QTest::newRow("a tab") << u"a\tb"_s << control << control;
+    QTest::newRow("a delete character") << u"a\u007Fb"_s << control << control;
+    QTest::newRow("a control character of Latin-1") << u"a\u0085b"_s << control << control;
+    QTest::newRow("a no-break space is a character like any")
+        << u"a\u00A0b"_s << QString() << QString();
+    QTest::newRow("a control character after a part of dots")
+        << u"../a\u0001"_s << control << slash;
+}
+
+// The reason a folder or file name cannot be made: a control character before a part of dots,
+// a separator in a file name before either.
+void tst_FileNaming::tellsWhyANameCannotBeMade()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folderReason);
+    QFETCH(QString, fileReason);
+    QCOMPARE(badFolderParts(name).value_or(QString()), folderReason);
+    QCOMPARE(badFileName(name).value_or(QString()), fileReason);
 }
 
 void tst_FileNaming::showsAClashOnlyForTheExactName_data()

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,9 @@ private slots:
     void readsInBlocks();
     void aFlushedFileReadsTheSameAfterItsPagesAreDropped();
     void aFifoWithoutWriterReadsAsEmpty();
+    void appendsThroughMemorySharedWithTheFile();
+    void aFileThatCannotBeMappedIsLeftToWrite_data();
+    void aFileThatCannotBeMappedIsLeftToWrite();
     void opensFilesThroughAHeldFolder();
     void aHeldFolderFailsAsTheWholePathDoes_data();
     void aHeldFolderFailsAsTheWholePathDoes();
@@ -244,6 +248,63 @@ void tst_LinuxFileSystem::aFifoWithoutWriterReadsAsEmpty()
     auto file = fs.openRead(path);
     QVERIFY(file.ok());
     QCOMPARE(file.value()->read(4096).value(), QByteArray());
+}
+
+// Lines appended are the file's at once, followed by nothing but zero bytes, as a kill would
+// leave it; the end of the appending cuts them off, and more may follow.
+void tst_LinuxFileSystem::appendsThroughMemorySharedWithTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"run.jsonl"_s);
+    LinuxFileSystem fs;
+    auto file = fs.createNew(path);
+    QVERIFY(file.ok());
+    QByteArray expected;
+    // Past the first block the file is made longer by, and a line across the blocks' border.
+    for (int i = 0; i < 4000; ++i) {
+        const QByteArray line = "{\"line\":" + QByteArray::number(i) + ",\"pad\":\""
+                                + QByteArray(i % 700, 'x') + "\"}\n";
+        QVERIFY(file.value()->append(line).ok());
+        expected += line;
+    }
+    const QByteArray whileOpen = readBytes(path);
+    QVERIFY(whileOpen.size() > expected.size());
+    QCOMPARE(whileOpen.first(expected.size()), expected);
+    QVERIFY(std::all_of(whileOpen.cbegin() + expected.size(), whileOpen.cend(),
+                        [](char c) { return c == 0; }));
+
+    QVERIFY(file.value()->endAppending().ok());
+    QCOMPARE(readBytes(path), expected);
+    QVERIFY(file.value()->append("{\"after\":1}\n").ok());
+    file.value().reset();
+    QCOMPARE(readBytes(path), expected + "{\"after\":1}\n");
+}
+
+void tst_LinuxFileSystem::aFileThatCannotBeMappedIsLeftToWrite_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a device") << u"/dev/null"_s;
+    QTest::newRow("a file opened for writing alone") << u"existing.jsonl"_s;
+}
+
+// The first append refuses a file it cannot map, with nothing changed: the caller writes it.
+void tst_LinuxFileSystem::aFileThatCannotBeMappedIsLeftToWrite()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = name.startsWith(u'/') ? name : dir.filePath(name);
+    if (!name.startsWith(u'/'))
+        writeBytes(path, "an earlier journal");
+    LinuxFileSystem fs;
+    auto file = fs.openExisting(path);
+    QVERIFY(file.ok());
+    const Result<void> appended = file.value()->append("{\"type\":\"run\"}\n");
+    QVERIFY(!appended);
+    QCOMPARE(appended.failure().kind, FailureKind::Unsupported);
+    QVERIFY(file.value()->write("{\"type\":\"run\"}\n").ok());
+    file.value().reset();
+    if (!name.startsWith(u'/'))
+        QCOMPARE(readBytes(path), QByteArray("{\"type\":\"run\"}\n"));
 }
 
 void tst_LinuxFileSystem::opensFilesThroughAHeldFolder()

@@ -29,6 +29,8 @@ private slots:
     void initTestCase();
     void givesEachFileTheDateItGivesReadAlone_data();
     void givesEachFileTheDateItGivesReadAlone();
+    void eachDateComesWithItsFilesStatusWhenAsked_data();
+    void eachDateComesWithItsFilesStatusWhenAsked();
     void aFileSystemOfOneThreadIsReadFileByFileWhenAsked();
     void fewFilesAreReadOnTheCallersThread();
     void stopsWhenTheCallerLeavesHalfWay();
@@ -169,6 +171,48 @@ void tst_DateReadAhead::givesEachFileTheDateItGivesReadAlone()
         QCOMPARE(dates.threadCount(), threads);
     QCOMPARE(dates.size(), m_files.size());
     QCOMPARE(readAhead(dates), expected);
+}
+
+void tst_DateReadAhead::eachDateComesWithItsFilesStatusWhenAsked_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("eight threads, the status taken") << 8 << true;
+    QTest::newRow("the caller's thread, the status taken") << 0 << true;
+    QTest::newRow("eight threads, no status asked") << 8 << false;
+}
+
+// What stat tells of each name as it stands, a link described and not followed, as a rename's
+// journal line records the file; none for a name that holds nothing, and none unless asked.
+void tst_DateReadAhead::eachDateComesWithItsFilesStatusWhenAsked()
+{
+    QFETCH(int, threads);
+    QFETCH(bool, taken);
+    LinuxFileSystem disk;
+    DateReadAhead dates(disk, m_files, threads,
+                        taken ? DateReadAhead::Status::Taken : DateReadAhead::Status::Skipped);
+    int links = 0;
+    int missing = 0;
+    for (const DateReadAhead::File &file : std::as_const(m_files)) {
+        const FileDate date = dates.next();
+        const QString path = file.folder.isEmpty() ? file.name : file.folder + u'/' + file.name;
+        const Result<FileStatus> expected = disk.status(path);
+        QCOMPARE(date.fileStatus.has_value(), taken && expected);
+        if (!date.fileStatus) {
+            missing += taken;
+            continue;
+        }
+        QCOMPARE(date.fileStatus->inode, expected->inode);
+        QCOMPARE(date.fileStatus->device, expected->device);
+        QCOMPARE(date.fileStatus->size, expected->size);
+        QCOMPARE(date.fileStatus->modified, expected->modified);
+        QCOMPARE(date.fileStatus->isLink, expected->isLink);
+        links += date.fileStatus->isLink;
+    }
+    if (taken) {
+        QVERIFY(links > 0);
+        QVERIFY(missing > 0);
+    }
 }
 
 void tst_DateReadAhead::aFileSystemOfOneThreadIsReadFileByFileWhenAsked()
