@@ -145,9 +145,68 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
         fnkime(ms, fs, controls.format, controls.boxes, controls.form, names);
 }
 
-std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls,
-                                  FolderNames *names)
+namespace {
+
+// Whether the memo's folder is the one the folder format `format` names for the file of `ms`.
+bool sameFolder(const DestdirMemo &memo, const MainState &ms, const NamingControls &controls)
 {
+    const auto differs = [&memo](unsigned part, const QString &now, const QString &then) {
+        return (memo.parts & part) != 0 && now != then;
+    };
+    return memo.valid && controls.folderBase == memo.base && ms.curdir == memo.curdir
+           && !differs(FormatParts::year, ms.dtyear, memo.year)
+           && !differs(FormatParts::month, ms.dtmonth, memo.month)
+           && !differs(FormatParts::day, ms.dtday, memo.day)
+           && !differs(FormatParts::hour, ms.dthour, memo.hour)
+           && !differs(FormatParts::minute, ms.dtmin, memo.min)
+           && !differs(FormatParts::second, ms.dtsec, memo.sec)
+           && !differs(FormatParts::oldName, ms.curname, memo.curname);
+}
+
+void remember(DestdirMemo &memo, const MainState &ms, const NamingControls &controls,
+              const std::optional<QString> &bad)
+{
+    const auto part = [&memo](unsigned bit, const QString &now) {
+        return (memo.parts & bit) != 0 ? now : QString();
+    };
+    memo.base = controls.folderBase;
+    memo.curdir = ms.curdir;
+    memo.year = part(FormatParts::year, ms.dtyear);
+    memo.month = part(FormatParts::month, ms.dtmonth);
+    memo.day = part(FormatParts::day, ms.dtday);
+    memo.hour = part(FormatParts::hour, ms.dthour);
+    memo.min = part(FormatParts::minute, ms.dtmin);
+    memo.sec = part(FormatParts::second, ms.dtsec);
+    memo.curname = part(FormatParts::oldName, ms.curname);
+    memo.destdir = ms.destdir;
+    memo.bad = bad;
+    memo.valid = true;
+}
+
+} // namespace
+
+std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls,
+                                  FolderNames *names, DestdirMemo *memo)
+{
+    if (memo && controls.folderFormat) {
+        const QString &format = *controls.folderFormat;
+        if (!format.isSharedWith(memo->format) && format != memo->format) {
+            *memo = DestdirMemo{};
+            memo->format = format;
+            memo->parts = formatParts(format);
+        }
+        // A numbered folder is looked up on the disk each time.
+        if ((memo->parts & FormatParts::number) != 0) {
+            memo = nullptr;
+        } else if (sameFolder(*memo, ms, controls)) {
+            // As the expansion leaves them.
+            ms.stampmark = (memo->parts & FormatParts::timeStamp) != 0 ? StampMark::timeStamp
+                                                                       : StampMark::none;
+            ms.dirmode = 0;
+            ms.destdir = memo->destdir;
+            return memo->bad;
+        }
+    }
     ms.destdir = folderWithSeparator(ms.curdir);
     if (!controls.folderFormat)
         return std::nullopt;
@@ -161,6 +220,8 @@ std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingCon
     ms.destdir = folder.endsWith(pathSeparator) ? folder : folder + pathSeparator;
     ms.newname = kept;
     ms.dirmode = 0;
+    if (memo)
+        remember(*memo, ms, controls, bad);
     return bad;
 }
 

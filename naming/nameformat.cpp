@@ -23,6 +23,7 @@ struct ScanResult
     QString text;
     bool stampToken = false; // the format holds the time-stamp token
     int width = 0;           // width of the last number token; 0 when there is none
+    unsigned parts = 0;      // the FormatParts the expansion reads
 };
 
 // The character at `at`, or the null character behind the end.
@@ -171,16 +172,17 @@ private:
             break;
         case u'D':
         case u'日':
-            dayOrHour(behind, m_date.day);
+            dayOrHour(behind, m_date.day, FormatParts::day);
             break;
         case u'H':
         case u'時':
-            dayOrHour(behind, m_date.hour);
+            dayOrHour(behind, m_date.hour, FormatParts::hour);
             break;
         case u'S':
         case u'秒':
             if constexpr (text)
                 m_r.text += m_date.sec;
+            m_r.parts |= FormatParts::second;
             break;
         case u'N':
         case u'番':
@@ -207,6 +209,7 @@ private:
         if (const int w = widthOf(behind, 4)) {
             if constexpr (text)
                 m_r.text += QStringView(m_date.year).right(w);
+            m_r.parts |= FormatParts::year;
             ++m_p;
         }
     }
@@ -224,16 +227,18 @@ private:
             else
                 m_r.text += m_date.min;
         }
+        m_r.parts |= w ? FormatParts::month : FormatParts::minute;
         if (w)
             ++m_p;
     }
 
     // The day or the hour: one character, or two digits; nothing without a width.
-    void dayOrHour(QChar behind, const QString &part)
+    void dayOrHour(QChar behind, const QString &part, unsigned bit)
     {
         if (const int w = widthOf(behind, 2)) {
             if constexpr (text)
                 m_r.text += w == 1 ? oneCharacter(part) : part;
+            m_r.parts |= bit;
             ++m_p;
         }
     }
@@ -266,6 +271,7 @@ private:
             else
                 m_r.text += QString(count, QChar(char16_t(u'0' + start)));
         }
+        m_r.parts |= FormatParts::oldName;
         m_p += 4;
     }
 
@@ -329,6 +335,13 @@ bool holdsTimeStampToken(const QString &fo)
 bool holdsNumberToken(const QString &fo)
 {
     return scanFormat<Build::TokensOnly>(fo, {}, Expansion::MainWindow, {}).width != 0;
+}
+
+unsigned formatParts(const QString &fo)
+{
+    const ScanResult scan = scanFormat<Build::TokensOnly>(fo, {}, Expansion::MainWindow, {});
+    return scan.parts | (scan.width != 0 ? FormatParts::number : 0u)
+           | (scan.stampToken ? FormatParts::timeStamp : 0u);
 }
 
 QString fnkime(const SampleDate &sample, const QString &fo)

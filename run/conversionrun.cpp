@@ -331,9 +331,12 @@ private:
         MainState &ms = m_ms;
         QString unused;
         const std::optional<Failure> folderFault = destination();
-        // Before the numbering, so that what a killed run left counts for no name.
-        if (!folderFault)
+        // Before the numbering, so that what a killed run left counts for no name. The files of
+        // a run mostly come by the dozen to one folder, made and cleaned for the first of them.
+        if (!folderFault && ms.destdir != m_readyFolder) {
             removeStaleTemps(ms.destdir);
+            m_readyFolder = ms.destdir;
+        }
         fileinfo(ms, m_platform.files, entry, m_options.naming, text2 ? *text2 : unused, &memo,
                  &m_transfers.names());
         return folderFault;
@@ -345,9 +348,9 @@ private:
     {
         const NamingControls &naming = m_options.naming;
         if (const std::optional<QString> bad
-            = setDestdir(m_ms, m_platform.files, naming, &m_transfers.names()))
+            = setDestdir(m_ms, m_platform.files, naming, &m_transfers.names(), &m_destdirMemo))
             return Failure{FailureKind::BadValue, folderPath(m_ms.destdir), {}, *bad};
-        if (naming.folderFormat)
+        if (naming.folderFormat && m_ms.destdir != m_readyFolder)
             return makeFolder(m_ms.destdir);
         return std::nullopt;
     }
@@ -534,6 +537,9 @@ private:
     QHash<QString, QSet<QString>> m_reached;
     QSet<QString> m_cleaned;
     QSet<QString> m_folders;
+    // The destination folder of the last file named, made and cleaned; and how it was found.
+    QString m_readyFolder;
+    DestdirMemo m_destdirMemo;
     // The dates of the files of the list the run is in (`m_datesFolder`), read ahead of the run
     // where the file system allows it.
     std::optional<SelectedDates> m_dates;
