@@ -181,16 +181,36 @@ void FolderNames::added(const QString &destdir, const QString &name)
         insert(*it, name, EntryInfo::Type::File);
 }
 
+void FolderNames::depart(const QString &destdir, const QString &name)
+{
+    const qsizetype folders = m_departed.size();
+    m_departed[destdir].append(name);
+    // A folder new in the hash may move the lists of the others.
+    if (m_departed.size() != folders)
+        m_departedKnown = false;
+}
+
+const QStringList *FolderNames::departedFrom(const QString &destdir)
+{
+    if (!m_departedKnown || destdir != m_departedFolder) {
+        const auto it = m_departed.constFind(destdir);
+        m_departedList = it == m_departed.cend() ? nullptr : &*it;
+        m_departedFolder = destdir;
+        m_departedKnown = true;
+    }
+    return m_departedList;
+}
+
 void FolderNames::removed(const QString &destdir, const QString &name)
 {
-    m_departed[destdir].append(name);
+    depart(destdir, name);
     if (auto it = m_folders.find(destdir); it != m_folders.end() && it->listed)
         erase(*it, name);
 }
 
 void FolderNames::forget(const QString &destdir)
 {
-    m_departed[destdir].append(QString());
+    depart(destdir, QString());
     m_folders.remove(destdir);
     m_last = nullptr;
 }
@@ -257,12 +277,16 @@ bool FolderNames::Resume::mayBeCandidate(const QString &name, bool exact)
 
 FolderNames::Resume &FolderNames::memo(const Search &search)
 {
+    // The files of one folder and day mostly come one after the other, with one search.
+    if (m_lastResume && m_lastResume->search == search)
+        return *m_lastResume;
     auto it = m_resume.find(search);
     if (it == m_resume.end()) {
         Resume fresh;
         fresh.search = search;
         it = m_resume.insert(search, fresh);
     }
+    m_lastResume = &*it;
     return *it;
 }
 
@@ -270,8 +294,8 @@ std::optional<int> FolderNames::resumeAt(Resume &memo)
 {
     if (!memo.n)
         return std::nullopt;
-    if (const auto departed = m_departed.constFind(memo.search.destdir);
-        departed != m_departed.cend()) {
+    if (const QStringList *departed = departedFrom(memo.search.destdir);
+        departed && memo.departed < departed->size()) {
         const auto f = m_folders.constFind(memo.search.destdir);
         const bool exact = f != m_folders.cend() && f->listed && f->exact;
         for (qsizetype i = memo.departed; i < departed->size(); ++i) {
@@ -285,7 +309,8 @@ std::optional<int> FolderNames::resumeAt(Resume &memo)
 void FolderNames::ended(Resume &memo, int n)
 {
     memo.n = n;
-    memo.departed = m_departed.value(memo.search.destdir).size();
+    const QStringList *departed = departedFrom(memo.search.destdir);
+    memo.departed = departed ? departed->size() : 0;
 }
 
 } // namespace pilo

@@ -107,6 +107,10 @@ private:
     void insert(Folder &f, const QString &name, EntryInfo::Type type);
     void erase(Folder &f, const QString &name);
     LetterCase letterCaseOf(const QString &destdir, Folder &f);
+    // The name `name` (null: any) left `destdir`.
+    void depart(const QString &destdir, const QString &name);
+    // The names that left `destdir`; null when none did.
+    const QStringList *departedFrom(const QString &destdir);
 
     FileSystem &m_fs;
     QHash<QString, Folder> m_folders;
@@ -117,7 +121,13 @@ private:
     // The names that left each folder, in order; a null name stands for any (the folder was
     // forgotten).
     QHash<QString, QStringList> m_departed;
+    // The folder asked about last in m_departed and its list, while m_departedKnown.
+    QString m_departedFolder;
+    const QStringList *m_departedList = nullptr;
+    bool m_departedKnown = false;
     QHash<Search, Resume> m_resume;
+    // The memo asked for last; an insertion may move the others, so it is set again on each.
+    Resume *m_lastResume = nullptr;
 };
 
 } // namespace pilo
