@@ -113,6 +113,10 @@ bool holdsExactly(FileSystem &fs, const QString &folder, const QString &name)
 void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingControls &controls,
               QString &text2, DateMemo *memo, FolderNames *names, NamingDepth depth)
 {
+    if (depth == NamingDepth::NameOnly) {
+        fnkime(ms, fs, controls.format, controls.boxes, controls.form, names);
+        return;
+    }
     ms.srcpath = joinPath(ms.curdir, entry);
     ms.curname = entry;
     if (memo && memo->path != ms.srcpath)

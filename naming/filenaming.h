@@ -58,8 +58,10 @@ struct DateMemo
 
 // How far the per-file naming goes: the whole new name, or the date alone (the parts, `datesrc`,
 // `readerr`, `dtstamp` and `stampmark`), which is all the folder format needs; the latter leaves
-// `newname`, `namehead`, `nametail` and `seqtext` as they were and looks no name up.
-enum class NamingDepth { Name, DateOnly };
+// `newname`, `namehead`, `nametail` and `seqtext` as they were and looks no name up. NameOnly
+// follows a DateOnly naming of the same entry, whose date parts and `text2` still stand: only
+// the name is expanded and numbered, as Name would.
+enum class NamingDepth { Name, DateOnly, NameOnly };
 
 // The per-file naming of the list entry `entry` of `curdir`: sets `srcpath`, `curname`, the date
 // parts and `datesrc`, and expands the selected file-name format into `newname`, numbered

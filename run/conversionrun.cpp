@@ -299,12 +299,12 @@ private:
                 Failure{FailureKind::BadValue, m_ms.srcpath, {}, RunMessages::badName});
     }
 
-    // Names the file twice, around its destination folder, and switches a PMP name. The first
-    // naming gives the date parts the folder format may use, and no more: its name would be
-    // numbered in the folder the previous file went to, and the second naming, which numbers the
-    // name free in the folder thus found, replaces it in every case. The date is read once for
-    // both. Without a folder format the destination is the file's own folder, and the file is
-    // named once. Returns why the destination folder cannot be used.
+    // Names the file in two steps, around its destination folder, and switches a PMP name. The
+    // first gives the date parts the folder format may use, and no more: its name would be
+    // numbered in the folder the previous file went to; the second expands the name with those
+    // date parts and numbers it free in the folder thus found. The date is read once for both.
+    // Without a folder format the destination is the file's own folder, and the file is named
+    // once. Returns why the destination folder cannot be used.
     std::optional<Failure> name(const RunEntry &e)
     {
         MainState &ms = m_ms;
@@ -312,7 +312,8 @@ private:
         QString text2;
         const bool inFolder = naming.folderFormat.has_value();
         DateMemo memo = inFolder ? dateOf(e.folder, e.entry, text2) : memoOf(e.folder, e.entry);
-        const std::optional<Failure> folderFault = nameFile(e.entry, memo, &text2);
+        const std::optional<Failure> folderFault
+            = nameFile(e.entry, memo, &text2, inFolder ? NamingDepth::NameOnly : NamingDepth::Name);
         if (!inFolder)
             named(e.folder, memo);
         m_panel.results().noteRunFile(ms.srcpath);
@@ -325,8 +326,10 @@ private:
     }
 
     // The destination folder of `entry`, its date in `memo` already read, and its numbered name
-    // free there. Returns why the folder cannot be used.
-    std::optional<Failure> nameFile(const QString &entry, DateMemo &memo, QString *text2 = nullptr)
+    // free there: with `depth` NameOnly, the date parts and `text2` are the entry's already.
+    // Returns why the folder cannot be used.
+    std::optional<Failure> nameFile(const QString &entry, DateMemo &memo, QString *text2 = nullptr,
+                                    NamingDepth depth = NamingDepth::Name)
     {
         MainState &ms = m_ms;
         QString unused;
@@ -338,7 +341,7 @@ private:
             m_readyFolder = ms.destdir;
         }
         fileinfo(ms, m_platform.files, entry, m_options.naming, text2 ? *text2 : unused, &memo,
-                 &m_transfers.names());
+                 &m_transfers.names(), depth);
         return folderFault;
     }
 

@@ -46,6 +46,8 @@ private slots:
     void destinationFolders();
     void eachFileGoesToTheFolderOfItsOwnParts_data();
     void eachFileGoesToTheFolderOfItsOwnParts();
+    void eachFileShowsWhereItsOwnDateCameFrom_data();
+    void eachFileShowsWhereItsOwnDateCameFrom();
     void folderThatCannotBeMade_data();
     void folderThatCannotBeMade();
     void aGroupFlushesEachTargetVolumeOnce_data();
@@ -507,6 +509,52 @@ void tst_ConversionRun::eachFileGoesToTheFolderOfItsOwnParts()
         found << files.next().mid(w.dcim().size());
     found.sort();
     QCOMPARE(found, tree);
+}
+
+void tst_ConversionRun::eachFileShowsWhereItsOwnDateCameFrom_data()
+{
+    QTest::addColumn<std::optional<QString>>("folderFormat");
+    QTest::addColumn<QString>("shift");
+    QTest::addColumn<QStringList>("shown");
+
+    // The date box shows the date as the file holds it (here with the blank its field ends with).
+    const QStringList read{u"Exif情報 = 1999:12:25 10:00:00 "_s, u" "_s,
+                           u"Exif情報 = 1999:12:26 11:30:00 "_s};
+    QTest::newRow("a rename in place") << std::optional<QString>() << QString() << read;
+    QTest::newRow("a move into day folders")
+        << std::optional<QString>(u"@Y4@M2@D2"_s) << QString() << read;
+    QTest::newRow("a move into day folders with the camera's clock shifted")
+        << std::optional<QString>(u"@Y4@M2@D2"_s) << u"+01:00"_s
+        << QStringList{u"Exif情報 = 1999:12:25 11:00:00 (+01:00)"_s, u" "_s,
+                       u"Exif情報 = 1999:12:26 12:30:00 (+01:00)"_s};
+}
+
+// The date box shows each file's own date and source as the run names it, also where the file is
+// named in two steps around its folder.
+void tst_ConversionRun::eachFileShowsWhereItsOwnDateCameFrom()
+{
+    QFETCH(std::optional<QString>, folderFormat);
+    QFETCH(QString, shift);
+    QFETCH(QStringList, shown);
+
+    RunWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"B.JPG"_s, jpegFile({jfifSegment()}));
+    w.add(u"C.JPG"_s, jpegOf("1999:12:26 11:30:00"));
+    w.listAll();
+    w.options.naming.folderFormat = folderFormat;
+    if (!shift.isEmpty())
+        w.options.naming.shift = *ClockShift::parse(shift);
+    w.options.mode = TransferMode::RenameMove;
+    w.dialogs.answers << MessageAnswer::Ok << MessageAnswer::Ok;
+    QStringList texts;
+    w.options.feedback.showText2 = [&texts](const QString &text) {
+        texts << text;
+    };
+
+    w.run();
+
+    QCOMPARE(texts, shown);
 }
 
 void tst_ConversionRun::folderThatCannotBeMade_data()
