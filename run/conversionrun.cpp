@@ -127,8 +127,9 @@ public:
             return 0;
         // Only an entry that shares its stem can come again as a file of a later shot, which
         // then must not count it as reached anew.
-        if (m_shotIndex.shared(index))
-            m_reached[folder].insert(lfile.entries[index]);
+        if (!m_shotIndex.shared(index))
+            return 0; // a shot of this file alone, as most of a camera's are
+        m_reached[folder].insert(lfile.entries[index]);
         if (!m_list->file1().isExactName(lfile.entries[index]))
             return 0;
         Shot shot = m_shotIndex.of(index, [&](qsizetype i) {
