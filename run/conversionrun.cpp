@@ -92,7 +92,7 @@ public:
         m_ms.newname = m_options.naming.form.cased(m_ms.newname);
         if (refuseTarget(folderFault) || refuseUnreadable())
             return;
-        m_panel.results().noteRunFile(m_ms.destdir + m_ms.newname);
+        m_panel.results().noteRunFile(m_ms.destdir, m_ms.newname);
         m_transfers.transfer(m_options.naming.folderFormat.has_value());
     }
 
