@@ -36,6 +36,13 @@ QString folderWithSeparator(const QString &folder)
     if (folder.size() > 1 && folder.endsWith(pathSeparator)
         && folder[folder.size() - 2] != pathSeparator)
         return folder;
+    // None, the usual case: the separator written behind it in one block (asked for every file
+    // a run moves).
+    if (!folder.isEmpty() && !folder.endsWith(pathSeparator)) {
+        QString with(folder.size() + 1, Qt::Uninitialized);
+        *std::copy_n(folder.constData(), folder.size(), with.data()) = pathSeparator;
+        return with;
+    }
     const QString f = folderWithoutSeparator(folder);
     return f == pathSeparator ? f : f + pathSeparator;
 }
