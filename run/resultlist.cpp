@@ -47,10 +47,12 @@ void ResultList::add(const QString &line)
     const auto control = [](QChar c) {
         return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
     };
-    // Every character looked at, without a branch for each: the line is mostly without one.
-    bool controls = false;
-    for (const QChar c : line)
-        controls |= control(c);
+    // Every character looked at, without a branch for each (the compiler takes several at
+    // once): the line is mostly without one.
+    const auto *const text = reinterpret_cast<const char16_t *>(line.constData());
+    unsigned controls = 0;
+    for (qsizetype i = 0; i < line.size(); ++i)
+        controls |= unsigned(text[i] < 0x20) | unsigned(char16_t(text[i] - 0x7F) <= 0x9F - 0x7F);
     QString shown = line;
     if (controls) {
         for (QChar &c : shown) {
