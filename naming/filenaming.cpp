@@ -231,9 +231,20 @@ std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingCon
 
 std::optional<QString> badFileName(QStringView name)
 {
-    if (name.contains(pathSeparator))
+    // Asked of every name a run gives: each character looked at once, without a branch each
+    // (the compiler takes several at once). With no separator the name is one part.
+    const char16_t *const text = name.utf16();
+    unsigned separators = 0;
+    unsigned controls = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        separators |= unsigned(text[i] == pathSeparator);
+        controls |= unsigned(text[i] < 0x20) | unsigned(char16_t(text[i] - 0x7F) <= 0x9F - 0x7F);
+    }
+    if (separators != 0)
         return u"ファイル名に「/」は使えません"_s;
-    return badFolderParts(name);
+    if (controls != 0 || name == u"." || name == u"..")
+        return badFolderParts(name);
+    return std::nullopt;
 }
 
 std::optional<QString> badFolderParts(QStringView folder)

@@ -113,9 +113,12 @@ void toushino(MainState &state, FileSystem &fs, qint16 max, const SequenceBoxes 
             break; // the digits ran out: the name stands and the transfer reports the clash
         if (!mayRepeat || !passed.contains(state.seqtext)) {
             const auto taken = [&](const QString &name) {
-                const QString written = form.apply(name);
-                return names ? names->taken(state.destdir, written)
-                             : nameTaken(fs, state.destdir, written);
+                // Mostly written as it is: no copy made of it then.
+                const bool asItIs = form == WrittenForm{};
+                const QString written = asItIs ? QString() : form.apply(name);
+                const QString &lookedUp = asItIs ? name : written;
+                return names ? names->taken(state.destdir, lookedUp)
+                             : nameTaken(fs, state.destdir, lookedUp);
             };
             if (!taken(candidate)
                 && std::none_of(otherTails.cbegin(), otherTails.cend(), [&](const QString &tail) {
