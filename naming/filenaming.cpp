@@ -138,7 +138,7 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
                                    : ms.datesrc == DateSrc::dateText ? u"jpg 情報 = "_s
                                    : ms.datesrc == DateSrc::movie    ? u"Movie情報 = "_s
                                                                      : u"Exif情報 = "_s;
-            text2 = prefix + ms.dtstamp;
+            text2 = concatenated(prefix, ms.dtstamp);
             if (!ms.dtshift.isEmpty())
                 text2 += u'(' + ms.dtshift + u')';
         }
