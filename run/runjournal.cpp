@@ -22,12 +22,25 @@ namespace {
 // they end. At most 20 digits and the sign.
 char *putNumber(char *to, quint64 value, bool negative)
 {
+    // Two digits at a time: a line holds a few numbers of up to 20 digits (times in nanoseconds).
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
+                                    "25262728293031323334353637383940414243444546474849"
+                                    "50515253545556575859606162636465666768697071727374"
+                                    "75767778798081828384858687888990919293949596979899";
     char digits[24];
     char *at = std::end(digits);
-    do {
-        *--at = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
+    while (value >= 100) {
+        const auto pair = size_t(value % 100) * 2;
+        value /= 100;
+        *--at = pairs[pair + 1];
+        *--at = pairs[pair];
+    }
+    if (value >= 10) {
+        *--at = pairs[value * 2 + 1];
+        *--at = pairs[value * 2];
+    } else {
+        *--at = char('0' + value);
+    }
     if (negative)
         *--at = '-';
     const auto count = size_t(std::end(digits) - at);
