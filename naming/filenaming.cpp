@@ -194,7 +194,7 @@ std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingCon
 {
     if (memo && controls.folderFormat) {
         const QString &format = *controls.folderFormat;
-        if (!format.isSharedWith(memo->format) && format != memo->format) {
+        if (!memo->format || (!format.isSharedWith(*memo->format) && format != *memo->format)) {
             *memo = DestdirMemo{};
             memo->format = format;
             memo->parts = formatParts(format);
@@ -211,9 +211,22 @@ std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingCon
             return memo->bad;
         }
     }
-    ms.destdir = folderWithSeparator(ms.curdir);
-    if (!controls.folderFormat)
+    if (!controls.folderFormat) {
+        // The folder of the file before, mostly.
+        if (memo && memo->valid && !memo->format && ms.curdir == memo->curdir) {
+            ms.destdir = memo->destdir;
+            return std::nullopt;
+        }
+        ms.destdir = folderWithSeparator(ms.curdir);
+        if (memo) {
+            *memo = DestdirMemo{};
+            memo->curdir = ms.curdir;
+            memo->destdir = ms.destdir;
+            memo->valid = true;
+        }
         return std::nullopt;
+    }
+    ms.destdir = folderWithSeparator(ms.curdir);
     const QString kept = ms.newname;
     ms.dirmode = 1;
     fnkime(ms, fs, *controls.folderFormat, controls.boxes, {}, names);

@@ -77,9 +77,9 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
 struct DestdirMemo
 {
     bool valid = false;
-    QString format;     // the folder format
-    unsigned parts = 0; // formatParts() of it
-    QString base;       // `folderBase`
+    std::optional<QString> format; // the folder format; none for the file's own folder
+    unsigned parts = 0;            // formatParts() of it
+    QString base;                  // `folderBase`
     QString curdir;
     // The date parts and the old name, where the format reads them; empty where it does not.
     QString year, month, day, hour, min, sec, curname;
@@ -92,7 +92,8 @@ struct DestdirMemo
 // current folder. Nothing is made.
 // Returns why the folder the format made must not be used (badFolderParts()); none when it may.
 // With `memo`, a folder format without a number that reads the same date parts (and old name)
-// as the last time gives the folder found then, expanded no more.
+// as the last time gives the folder found then, expanded no more; so does the current folder,
+// where no folder format is chosen.
 std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls,
                                   FolderNames *names = nullptr, DestdirMemo *memo = nullptr);
 

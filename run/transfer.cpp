@@ -124,7 +124,7 @@ Placement placementOf(Twin twin, const MainState &ms, const RunOptions &options)
     p.shownFolder = here ? QString() : ms.destdir;
     p.shown = here ? ms.newname : p.target; // the shown folder and the name, made once
     p.targetFolder = here ? folderWithSeparator(ms.curdir) : ms.destdir;
-    p.sourceFolder = folderWithSeparator(ms.curdir);
+    p.sourceFolder = here ? p.targetFolder : folderWithSeparator(ms.curdir);
     p.modeLabel = options.mode == TransferMode::Copy ? ResultLabels::copy
                   : here                             ? ResultLabels::rename
                                                      : ResultLabels::move;
