@@ -91,6 +91,17 @@ void takeTimeStamp(MainState &ms, FileSystem &fs, QString &text2, DateMemo *memo
     ms.datesrc = DateSrc::timeStamp;
 }
 
+// Whether `path` is what joinPath() makes of `folder` and `name`.
+bool isJoinedPath(const QString &path, const QString &folder, const QString &name)
+{
+    // A folder without its separator, the usual case, is looked at piece by piece; any other
+    // is joined to be sure.
+    if (folder.isEmpty() || folder.endsWith(pathSeparator))
+        return path == joinPath(folder, name);
+    return path.size() == folder.size() + 1 + name.size() && path[folder.size()] == pathSeparator
+           && path.startsWith(folder) && path.endsWith(name);
+}
+
 // True when a file of exactly `name`, letter case included, is in `folder`. A volume that ignores
 // letter case finds a name that differs only in case too; that is no clash, so the folder is
 // asked how it spells what it found.
@@ -117,10 +128,15 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
         fnkime(ms, fs, controls.format, controls.boxes, controls.form, names);
         return;
     }
-    ms.srcpath = joinPath(ms.curdir, entry);
+    // The memo of this file holds its path already, made when its date was read ahead.
+    if (memo && isJoinedPath(memo->path, ms.curdir, entry)) {
+        ms.srcpath = memo->path;
+    } else {
+        ms.srcpath = joinPath(ms.curdir, entry);
+        if (memo)
+            *memo = DateMemo{ms.srcpath, memo->folder, {}, {}};
+    }
     ms.curname = entry;
-    if (memo && memo->path != ms.srcpath)
-        *memo = DateMemo{ms.srcpath, memo->folder, {}, {}};
     ms.datesrc = DateSrc::exif;
     ms.dtshift.clear();
     // Whether the format holds the time-stamp token tells where the date comes from. The name is
