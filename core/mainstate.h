@@ -146,7 +146,8 @@ struct MainState
         const QString source = stamp; // `stamp` may be one of the parts
         const auto cut = [&source](QString &part, qsizetype from, qsizetype length) {
             const QStringView piece = QStringView(source).mid(from, length);
-            part.resize(piece.size());
+            if (part.size() != piece.size())
+                part.resize(piece.size());
             std::copy_n(piece.data(), piece.size(), part.data());
         };
         cut(dtyear, 0, 4);

@@ -91,6 +91,17 @@ void takeTimeStamp(MainState &ms, FileSystem &fs, QString &text2, DateMemo *memo
     ms.datesrc = DateSrc::timeStamp;
 }
 
+// Whether `path` is what joinPath() makes of `folder` and `name`.
+bool isJoinedPath(const QString &path, const QString &folder, const QString &name)
+{
+    // A folder without its separator, the usual case, is looked at piece by piece; any other
+    // is joined to be sure.
+    if (folder.isEmpty() || folder.endsWith(pathSeparator))
+        return path == joinPath(folder, name);
+    return path.size() == folder.size() + 1 + name.size() && path[folder.size()] == pathSeparator
+           && path.startsWith(folder) && path.endsWith(name);
+}
+
 // True when a file of exactly `name`, letter case included, is in `folder`. A volume that ignores
 // letter case finds a name that differs only in case too; that is no clash, so the folder is
 // asked how it spells what it found.
@@ -113,10 +124,19 @@ bool holdsExactly(FileSystem &fs, const QString &folder, const QString &name)
 void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingControls &controls,
               QString &text2, DateMemo *memo, FolderNames *names, NamingDepth depth)
 {
-    ms.srcpath = joinPath(ms.curdir, entry);
+    if (depth == NamingDepth::NameOnly) {
+        fnkime(ms, fs, controls.format, controls.boxes, controls.form, names);
+        return;
+    }
+    // The memo of this file holds its path already, made when its date was read ahead.
+    if (memo && isJoinedPath(memo->path, ms.curdir, entry)) {
+        ms.srcpath = memo->path;
+    } else {
+        ms.srcpath = joinPath(ms.curdir, entry);
+        if (memo)
+            *memo = DateMemo{ms.srcpath, memo->folder, {}, {}};
+    }
     ms.curname = entry;
-    if (memo && memo->path != ms.srcpath)
-        *memo = DateMemo{ms.srcpath, memo->folder, {}, {}};
     ms.datesrc = DateSrc::exif;
     ms.dtshift.clear();
     // Whether the format holds the time-stamp token tells where the date comes from. The name is
@@ -134,7 +154,7 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
                                    : ms.datesrc == DateSrc::dateText ? u"jpg 情報 = "_s
                                    : ms.datesrc == DateSrc::movie    ? u"Movie情報 = "_s
                                                                      : u"Exif情報 = "_s;
-            text2 = prefix + ms.dtstamp;
+            text2 = concatenated(prefix, ms.dtstamp);
             if (!ms.dtshift.isEmpty())
                 text2 += u'(' + ms.dtshift + u')';
         }
@@ -145,12 +165,84 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
         fnkime(ms, fs, controls.format, controls.boxes, controls.form, names);
 }
 
-std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls,
-                                  FolderNames *names)
+namespace {
+
+// Whether the memo's folder is the one the folder format `format` names for the file of `ms`.
+bool sameFolder(const DestdirMemo &memo, const MainState &ms, const NamingControls &controls)
 {
-    ms.destdir = folderWithSeparator(ms.curdir);
-    if (!controls.folderFormat)
+    const auto differs = [&memo](unsigned part, const QString &now, const QString &then) {
+        return (memo.parts & part) != 0 && now != then;
+    };
+    return memo.valid && controls.folderBase == memo.base && ms.curdir == memo.curdir
+           && !differs(FormatParts::year, ms.dtyear, memo.year)
+           && !differs(FormatParts::month, ms.dtmonth, memo.month)
+           && !differs(FormatParts::day, ms.dtday, memo.day)
+           && !differs(FormatParts::hour, ms.dthour, memo.hour)
+           && !differs(FormatParts::minute, ms.dtmin, memo.min)
+           && !differs(FormatParts::second, ms.dtsec, memo.sec)
+           && !differs(FormatParts::oldName, ms.curname, memo.curname);
+}
+
+void remember(DestdirMemo &memo, const MainState &ms, const NamingControls &controls,
+              const std::optional<QString> &bad)
+{
+    const auto part = [&memo](unsigned bit, const QString &now) {
+        return (memo.parts & bit) != 0 ? now : QString();
+    };
+    memo.base = controls.folderBase;
+    memo.curdir = ms.curdir;
+    memo.year = part(FormatParts::year, ms.dtyear);
+    memo.month = part(FormatParts::month, ms.dtmonth);
+    memo.day = part(FormatParts::day, ms.dtday);
+    memo.hour = part(FormatParts::hour, ms.dthour);
+    memo.min = part(FormatParts::minute, ms.dtmin);
+    memo.sec = part(FormatParts::second, ms.dtsec);
+    memo.curname = part(FormatParts::oldName, ms.curname);
+    memo.destdir = ms.destdir;
+    memo.bad = bad;
+    memo.valid = true;
+}
+
+} // namespace
+
+std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls,
+                                  FolderNames *names, DestdirMemo *memo)
+{
+    if (memo && controls.folderFormat) {
+        const QString &format = *controls.folderFormat;
+        if (!memo->format || (!format.isSharedWith(*memo->format) && format != *memo->format)) {
+            *memo = DestdirMemo{};
+            memo->format = format;
+            memo->parts = formatParts(format);
+        }
+        // A numbered folder is looked up on the disk each time.
+        if ((memo->parts & FormatParts::number) != 0) {
+            memo = nullptr;
+        } else if (sameFolder(*memo, ms, controls)) {
+            // As the expansion leaves them.
+            ms.stampmark = (memo->parts & FormatParts::timeStamp) != 0 ? StampMark::timeStamp
+                                                                       : StampMark::none;
+            ms.dirmode = 0;
+            ms.destdir = memo->destdir;
+            return memo->bad;
+        }
+    }
+    if (!controls.folderFormat) {
+        // The folder of the file before, mostly.
+        if (memo && memo->valid && !memo->format && ms.curdir == memo->curdir) {
+            ms.destdir = memo->destdir;
+            return std::nullopt;
+        }
+        ms.destdir = folderWithSeparator(ms.curdir);
+        if (memo) {
+            *memo = DestdirMemo{};
+            memo->curdir = ms.curdir;
+            memo->destdir = ms.destdir;
+            memo->valid = true;
+        }
         return std::nullopt;
+    }
+    ms.destdir = folderWithSeparator(ms.curdir);
     const QString kept = ms.newname;
     ms.dirmode = 1;
     fnkime(ms, fs, *controls.folderFormat, controls.boxes, {}, names);
@@ -161,14 +253,27 @@ std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingCon
     ms.destdir = folder.endsWith(pathSeparator) ? folder : folder + pathSeparator;
     ms.newname = kept;
     ms.dirmode = 0;
+    if (memo)
+        remember(*memo, ms, controls, bad);
     return bad;
 }
 
 std::optional<QString> badFileName(QStringView name)
 {
-    if (name.contains(pathSeparator))
+    // Asked of every name a run gives: each character looked at once, without a branch each
+    // (the compiler takes several at once). With no separator the name is one part.
+    const char16_t *const text = name.utf16();
+    unsigned separators = 0;
+    unsigned controls = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        separators |= unsigned(text[i] == pathSeparator);
+        controls |= unsigned(text[i] < 0x20) | unsigned(char16_t(text[i] - 0x7F) <= 0x9F - 0x7F);
+    }
+    if (separators != 0)
         return u"ファイル名に「/」は使えません"_s;
-    return badFolderParts(name);
+    if (controls != 0 || name == u"." || name == u"..")
+        return badFolderParts(name);
+    return std::nullopt;
 }
 
 std::optional<QString> badFolderParts(QStringView folder)

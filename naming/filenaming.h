@@ -58,8 +58,10 @@ struct DateMemo
 
 // How far the per-file naming goes: the whole new name, or the date alone (the parts, `datesrc`,
 // `readerr`, `dtstamp` and `stampmark`), which is all the folder format needs; the latter leaves
-// `newname`, `namehead`, `nametail` and `seqtext` as they were and looks no name up.
-enum class NamingDepth { Name, DateOnly };
+// `newname`, `namehead`, `nametail` and `seqtext` as they were and looks no name up. NameOnly
+// follows a DateOnly naming of the same entry, whose date parts and `text2` still stand: only
+// the name is expanded and numbered, as Name would.
+enum class NamingDepth { Name, DateOnly, NameOnly };
 
 // The per-file naming of the list entry `entry` of `curdir`: sets `srcpath`, `curname`, the date
 // parts and `datesrc`, and expands the selected file-name format into `newname`, numbered
@@ -70,12 +72,30 @@ void fileinfo(MainState &ms, FileSystem &fs, const QString &entry, const NamingC
               QString &text2, DateMemo *memo = nullptr, FolderNames *names = nullptr,
               NamingDepth depth = NamingDepth::Name);
 
+// The folder setDestdir() found last and what it was found from: a run's files mostly go by the
+// dozen into one folder, whose format need not be expanded again for each of them.
+struct DestdirMemo
+{
+    bool valid = false;
+    std::optional<QString> format; // the folder format; none for the file's own folder
+    unsigned parts = 0;            // formatParts() of it
+    QString base;                  // `folderBase`
+    QString curdir;
+    // The date parts and the old name, where the format reads them; empty where it does not.
+    QString year, month, day, hour, min, sec, curname;
+    QString destdir;
+    std::optional<QString> bad;
+};
+
 // Sets `destdir`: the current folder, or the folder the folder format names, with a trailing
 // separator. A relative folder format names a folder inside `folderBase`, else inside the
 // current folder. Nothing is made.
 // Returns why the folder the format made must not be used (badFolderParts()); none when it may.
+// With `memo`, a folder format without a number that reads the same date parts (and old name)
+// as the last time gives the folder found then, expanded no more; so does the current folder,
+// where no folder format is chosen.
 std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingControls &controls,
-                                  FolderNames *names = nullptr);
+                                  FolderNames *names = nullptr, DestdirMemo *memo = nullptr);
 
 // Why `name`, a file name the naming made, cannot be given to a file: it holds "/", NUL or
 // another control character, or is "." or "..". None when it can. A name is never written with

@@ -74,16 +74,31 @@ FolderNames::Folder &FolderNames::folder(const QString &destdir)
     }
     m_lastDestdir = destdir;
     m_last = &*m_folders.insert(destdir, f);
+    m_other = nullptr;
     return *m_last;
+}
+
+FolderNames::Folder *FolderNames::known(const QString &destdir)
+{
+    // A move takes a name out of one folder and puts one into another, file after file.
+    if (m_last && destdir == m_lastDestdir)
+        return m_last;
+    if (m_other && destdir == m_otherDestdir)
+        return m_other;
+    const auto it = m_folders.find(destdir);
+    if (it == m_folders.end())
+        return nullptr;
+    m_otherDestdir = destdir;
+    m_other = &*it;
+    return m_other;
 }
 
 void FolderNames::insert(Folder &f, const QString &name, EntryInfo::Type type)
 {
-    if (f.names.contains(name)) {
-        f.names[name] = type;
-        return;
-    }
-    f.names.insert(name, type);
+    const qsizetype before = f.names.size();
+    f.names[name] = type;
+    if (f.names.size() == before)
+        return; // there already
     // A volume that compares names exactly needs no other spelling of them.
     if (f.exact)
         return;
@@ -177,22 +192,47 @@ const QHash<QString, EntryInfo::Type> *FolderNames::entries(const QString &destd
 void FolderNames::added(const QString &destdir, const QString &name)
 {
     // A folder not listed yet will list the name itself.
-    if (auto it = m_folders.find(destdir); it != m_folders.end() && it->listed)
-        insert(*it, name, EntryInfo::Type::File);
+    if (Folder *f = known(destdir); f && f->listed)
+        insert(*f, name, EntryInfo::Type::File);
+}
+
+void FolderNames::depart(const QString &destdir, const QString &name)
+{
+    // The names of a move leave one folder, while the numbering asks about another.
+    if (QStringList *departed = departedFrom(destdir, m_leaving)) {
+        departed->append(name);
+        return;
+    }
+    m_departed[destdir].append(name);
+    // A folder new in the hash may move the lists of the others.
+    m_leaving = {};
+    m_asked = {};
+}
+
+QStringList *FolderNames::departedFrom(const QString &destdir, DepartedList &last)
+{
+    if (!last.known || destdir != last.folder) {
+        const auto it = m_departed.find(destdir);
+        last.list = it == m_departed.end() ? nullptr : &*it;
+        last.folder = destdir;
+        last.known = true;
+    }
+    return last.list;
 }
 
 void FolderNames::removed(const QString &destdir, const QString &name)
 {
-    m_departed[destdir].append(name);
-    if (auto it = m_folders.find(destdir); it != m_folders.end() && it->listed)
-        erase(*it, name);
+    depart(destdir, name);
+    if (Folder *f = known(destdir); f && f->listed)
+        erase(*f, name);
 }
 
 void FolderNames::forget(const QString &destdir)
 {
-    m_departed[destdir].append(QString());
+    depart(destdir, QString());
     m_folders.remove(destdir);
     m_last = nullptr;
+    m_other = nullptr;
 }
 
 namespace {
@@ -257,12 +297,16 @@ bool FolderNames::Resume::mayBeCandidate(const QString &name, bool exact)
 
 FolderNames::Resume &FolderNames::memo(const Search &search)
 {
+    // The files of one folder and day mostly come one after the other, with one search.
+    if (m_lastResume && m_lastResume->search == search)
+        return *m_lastResume;
     auto it = m_resume.find(search);
     if (it == m_resume.end()) {
         Resume fresh;
         fresh.search = search;
         it = m_resume.insert(search, fresh);
     }
+    m_lastResume = &*it;
     return *it;
 }
 
@@ -270,8 +314,8 @@ std::optional<int> FolderNames::resumeAt(Resume &memo)
 {
     if (!memo.n)
         return std::nullopt;
-    if (const auto departed = m_departed.constFind(memo.search.destdir);
-        departed != m_departed.cend()) {
+    if (const QStringList *departed = departedFrom(memo.search.destdir, m_asked);
+        departed && memo.departed < departed->size()) {
         const auto f = m_folders.constFind(memo.search.destdir);
         const bool exact = f != m_folders.cend() && f->listed && f->exact;
         for (qsizetype i = memo.departed; i < departed->size(); ++i) {
@@ -285,7 +329,8 @@ std::optional<int> FolderNames::resumeAt(Resume &memo)
 void FolderNames::ended(Resume &memo, int n)
 {
     memo.n = n;
-    memo.departed = m_departed.value(memo.search.destdir).size();
+    const QStringList *departed = departedFrom(memo.search.destdir, m_asked);
+    memo.departed = departed ? departed->size() : 0;
 }
 
 } // namespace pilo

@@ -107,6 +107,19 @@ private:
     void insert(Folder &f, const QString &name, EntryInfo::Type type);
     void erase(Folder &f, const QString &name);
     LetterCase letterCaseOf(const QString &destdir, Folder &f);
+    // The name `name` (null: any) left `destdir`.
+    void depart(const QString &destdir, const QString &name);
+    // A folder's list in m_departed, found before: valid while `known`.
+    struct DepartedList
+    {
+        QString folder;
+        QStringList *list = nullptr;
+        bool known = false;
+    };
+    // The names that left `destdir`; null when none did. `last` is the one found last.
+    QStringList *departedFrom(const QString &destdir, DepartedList &last);
+    // The folder `destdir` when it is in the index; null when not.
+    Folder *known(const QString &destdir);
 
     FileSystem &m_fs;
     QHash<QString, Folder> m_folders;
@@ -114,10 +127,18 @@ private:
     // again on every insertion.
     QString m_lastDestdir;
     Folder *m_last = nullptr;
+    // The other folder asked about last by known(), set again as m_last is.
+    QString m_otherDestdir;
+    Folder *m_other = nullptr;
     // The names that left each folder, in order; a null name stands for any (the folder was
     // forgotten).
     QHash<QString, QStringList> m_departed;
+    // The folder whose names left last, and the one the numbering asked about last.
+    DepartedList m_leaving;
+    DepartedList m_asked;
     QHash<Search, Resume> m_resume;
+    // The memo asked for last; an insertion may move the others, so it is set again on each.
+    Resume *m_lastResume = nullptr;
 };
 
 } // namespace pilo

@@ -2,6 +2,7 @@
 
 #include "numbervalue.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pilo {
@@ -15,7 +16,7 @@ enum class Expansion { MainWindow, SettingsWindow };
 
 struct DateTexts
 {
-    QString year, month, day, hour, min, sec;
+    QStringView year, month, day, hour, min, sec;
 };
 
 struct ScanResult
@@ -23,6 +24,7 @@ struct ScanResult
     QString text;
     bool stampToken = false; // the format holds the time-stamp token
     int width = 0;           // width of the last number token; 0 when there is none
+    unsigned parts = 0;      // the FormatParts the expansion reads
 };
 
 // The character at `at`, or the null character behind the end.
@@ -120,17 +122,23 @@ template<Build build>
 class Scan
 {
 public:
-    Scan(QStringView fo, const DateTexts &date, Expansion expansion, const QString &curname)
+    // With `into`, the text is built there (emptied first, its room kept) rather than in the
+    // result.
+    Scan(QStringView fo, const DateTexts &date, Expansion expansion, const QString &curname,
+         QString *into = nullptr)
         : m_fo(fo)
         , m_date(date)
         , m_expansion(expansion)
         , m_curname(curname)
-    {}
+        , m_text(into ? *into : m_r.text)
+    {
+        m_text.resize(0);
+    }
 
     ScanResult run()
     {
         if constexpr (text)
-            m_r.text.reserve(m_fo.size() + 16);
+            m_text.reserve(m_fo.size() + 16);
         for (m_p = 0; m_p < m_fo.size(); ++m_p) {
             if (isIntroducer(m_fo[m_p]))
                 token();
@@ -150,7 +158,7 @@ private:
         while (end < m_fo.size() && !isIntroducer(m_fo[end]))
             ++end;
         if constexpr (text)
-            m_r.text += m_fo.sliced(m_p, end - m_p);
+            m_text += m_fo.sliced(m_p, end - m_p);
         m_p = end - 1;
     }
 
@@ -171,16 +179,17 @@ private:
             break;
         case u'D':
         case u'日':
-            dayOrHour(behind, m_date.day);
+            dayOrHour(behind, m_date.day, FormatParts::day);
             break;
         case u'H':
         case u'時':
-            dayOrHour(behind, m_date.hour);
+            dayOrHour(behind, m_date.hour, FormatParts::hour);
             break;
         case u'S':
         case u'秒':
             if constexpr (text)
-                m_r.text += m_date.sec;
+                m_text += m_date.sec;
+            m_r.parts |= FormatParts::second;
             break;
         case u'N':
         case u'番':
@@ -206,7 +215,8 @@ private:
     {
         if (const int w = widthOf(behind, 4)) {
             if constexpr (text)
-                m_r.text += QStringView(m_date.year).right(w);
+                m_text += QStringView(m_date.year).right(w);
+            m_r.parts |= FormatParts::year;
             ++m_p;
         }
     }
@@ -218,22 +228,24 @@ private:
         const int w = widthOf(behind, 2);
         if constexpr (text) {
             if (w == 1)
-                m_r.text += QString::number(numberValue(m_date.month), 16).toUpper();
+                m_text += QString::number(numberValue(m_date.month), 16).toUpper();
             else if (w == 2)
-                m_r.text += m_date.month;
+                m_text += m_date.month;
             else
-                m_r.text += m_date.min;
+                m_text += m_date.min;
         }
+        m_r.parts |= w ? FormatParts::month : FormatParts::minute;
         if (w)
             ++m_p;
     }
 
     // The day or the hour: one character, or two digits; nothing without a width.
-    void dayOrHour(QChar behind, const QString &part)
+    void dayOrHour(QChar behind, QStringView part, unsigned bit)
     {
         if (const int w = widthOf(behind, 2)) {
             if constexpr (text)
-                m_r.text += w == 1 ? oneCharacter(part) : part;
+                m_text += w == 1 ? oneCharacter(part) : part;
+            m_r.parts |= bit;
             ++m_p;
         }
     }
@@ -245,9 +257,9 @@ private:
         if (const int w = widthOf(behind, 4)) {
             if constexpr (text) {
                 if (m_expansion == Expansion::MainWindow)
-                    m_r.text.append(u"@N").append(QChar(char16_t(u'0' + w)));
+                    m_text.append(u"@N").append(QChar(char16_t(u'0' + w)));
                 else
-                    m_r.text += QString(w, u'*');
+                    m_text += QString(w, u'*');
             }
             m_r.width = w;
             ++m_p;
@@ -262,10 +274,11 @@ private:
             const int start = hexPair(m_fo, m_p + 1);
             const int count = hexPair(m_fo, m_p + 3);
             if (m_expansion == Expansion::MainWindow)
-                m_r.text += oldNamePiece(m_curname, start, count);
+                m_text += oldNamePiece(m_curname, start, count);
             else
-                m_r.text += QString(count, QChar(char16_t(u'0' + start)));
+                m_text += QString(count, QChar(char16_t(u'0' + start)));
         }
+        m_r.parts |= FormatParts::oldName;
         m_p += 4;
     }
 
@@ -274,14 +287,22 @@ private:
     const Expansion m_expansion;
     const QString &m_curname;
     ScanResult m_r;
+    QString &m_text;
     qsizetype m_p = 0;
 };
 
 template<Build build>
 ScanResult scanFormat(QStringView fo, const DateTexts &date, Expansion expansion,
-                      const QString &curname)
+                      const QString &curname, QString *into = nullptr)
 {
-    return Scan<build>(fo, date, expansion, curname).run();
+    return Scan<build>(fo, date, expansion, curname, into).run();
+}
+
+// `to` holding `text`, written into the room it has where nothing else holds it.
+void assign(QString &to, QStringView text)
+{
+    to.resize(text.size());
+    std::copy_n(text.utf16(), text.size(), reinterpret_cast<char16_t *>(to.data()));
 }
 
 } // namespace
@@ -289,15 +310,20 @@ ScanResult scanFormat(QStringView fo, const DateTexts &date, Expansion expansion
 void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceBoxes &boxes,
             const WrittenForm &form, FolderNames *names)
 {
+    // The name is built where it is left, in the room the last one had: a run names every file.
+    QString &name = state.newname;
+    const QString ownFormat = &fo == &name ? fo : QString();
     const ScanResult scan = scanFormat<Build::Text>(
-        fo, {state.dtyear, state.dtmonth, state.dtday, state.dthour, state.dtmin, state.dtsec},
-        Expansion::MainWindow, state.curname);
+        ownFormat.isNull() ? QStringView(fo) : QStringView(ownFormat),
+        {state.dtyear, state.dtmonth, state.dtday, state.dthour, state.dtmin, state.dtsec},
+        Expansion::MainWindow, state.curname, &name);
     state.stampmark = scan.stampToken ? StampMark::timeStamp : StampMark::none;
 
     // The extension is everything from the first dot of the old name on, letter case kept.
-    const QString result = scan.text.isEmpty() ? u"1"_s : scan.text;
-    const qsizetype dot = state.dirmode != 0 ? -1 : state.curname.indexOf(u'.');
-    state.newname = dot < 0 ? result : result + state.curname.mid(dot);
+    if (name.isEmpty())
+        name.append(u'1');
+    if (const qsizetype dot = state.dirmode != 0 ? -1 : state.curname.indexOf(u'.'); dot >= 0)
+        name.append(QStringView(state.curname).sliced(dot));
     if (scan.width == 0)
         return;
 
@@ -305,10 +331,10 @@ void fnkime(MainState &state, FileSystem &fs, const QString &fo, const SequenceB
     // token; those to the right still stand in the names being looked up. Every pass replaces an
     // "@" by digits or a minus sign, which cannot start or end an "@N", so the next one lies
     // behind the number just written and the search goes on from there.
-    for (qsizetype q = state.newname.indexOf(u"@N"_s); q >= 0;
-         q = state.newname.indexOf(u"@N"_s, q + state.seqtext.size())) {
-        state.namehead = state.newname.left(q);
-        state.nametail = state.newname.mid(q + 3);
+    for (qsizetype q = name.indexOf(u"@N"); q >= 0;
+         q = name.indexOf(u"@N", q + state.seqtext.size())) {
+        assign(state.namehead, QStringView(name).first(q));
+        assign(state.nametail, QStringView(name).sliced(q + 3));
         toushino(state, fs, qint16(scan.width), boxes, form, names);
     }
 }
@@ -329,6 +355,13 @@ bool holdsTimeStampToken(const QString &fo)
 bool holdsNumberToken(const QString &fo)
 {
     return scanFormat<Build::TokensOnly>(fo, {}, Expansion::MainWindow, {}).width != 0;
+}
+
+unsigned formatParts(const QString &fo)
+{
+    const ScanResult scan = scanFormat<Build::TokensOnly>(fo, {}, Expansion::MainWindow, {});
+    return scan.parts | (scan.width != 0 ? FormatParts::number : 0u)
+           | (scan.stampToken ? FormatParts::timeStamp : 0u);
 }
 
 QString fnkime(const SampleDate &sample, const QString &fo)

@@ -30,9 +30,10 @@ bool isSidecarName(QStringView name)
     const qsizetype dot = name.size() - 4;
     if (dot <= 0 || name[dot] != u'.')
         return false;
-    const QStringView suffix = name.sliced(dot + 1);
-    for (const QStringView known : {u"xmp", u"XMP", u"thm", u"THM", u"aae", u"AAE"}) {
-        if (suffix == known)
+    // Asked of every file of a folder: three characters compared, not texts.
+    const char16_t *const suffix = name.utf16() + dot + 1;
+    for (const char16_t *known : {u"xmp", u"XMP", u"thm", u"THM", u"aae", u"AAE"}) {
+        if (suffix[0] == known[0] && suffix[1] == known[1] && suffix[2] == known[2])
             return true;
     }
     return false;

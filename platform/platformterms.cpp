@@ -9,10 +9,22 @@ namespace pilo {
 
 QString folderWithoutSeparator(const QString &folder)
 {
+    // One separator at its end, the usual case: the text before it, made in one block.
+    if (folder.size() > 1 && folder.endsWith(pathSeparator)
+        && folder[folder.size() - 2] != pathSeparator)
+        return folder.first(folder.size() - 1);
     QString f = folder;
     while (f.endsWith(pathSeparator))
         f.chop(1);
     return f.isEmpty() ? QString(pathSeparator) : f;
+}
+
+QString concatenated(const QString &first, const QString &second)
+{
+    QString both(first.size() + second.size(), Qt::Uninitialized);
+    std::copy_n(second.constData(), second.size(),
+                std::copy_n(first.constData(), first.size(), both.data()));
+    return both;
 }
 
 QString joinPath(const QString &folder, const QString &name)
@@ -36,6 +48,13 @@ QString folderWithSeparator(const QString &folder)
     if (folder.size() > 1 && folder.endsWith(pathSeparator)
         && folder[folder.size() - 2] != pathSeparator)
         return folder;
+    // None, the usual case: the separator written behind it in one block (asked for every file
+    // a run moves).
+    if (!folder.isEmpty() && !folder.endsWith(pathSeparator)) {
+        QString with(folder.size() + 1, Qt::Uninitialized);
+        *std::copy_n(folder.constData(), folder.size(), with.data()) = pathSeparator;
+        return with;
+    }
     const QString f = folderWithoutSeparator(folder);
     return f == pathSeparator ? f : f + pathSeparator;
 }

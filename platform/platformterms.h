@@ -23,6 +23,10 @@ inline constexpr QChar pathSeparator = u'/';
 // An empty text stands for the root too.
 QString folderWithoutSeparator(const QString &folder);
 
+// `first` and `second` one after the other, made in one block (a path a run makes for each
+// file).
+QString concatenated(const QString &first, const QString &second);
+
 // Joins a folder and a name with one separator: "/" + "a" gives "/a".
 QString joinPath(const QString &folder, const QString &name);
 

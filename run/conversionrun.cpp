@@ -92,7 +92,7 @@ public:
         m_ms.newname = m_options.naming.form.cased(m_ms.newname);
         if (refuseTarget(folderFault) || refuseUnreadable())
             return;
-        m_panel.results().noteRunFile(m_ms.destdir + m_ms.newname);
+        m_panel.results().noteRunFile(m_ms.destdir, m_ms.newname);
         m_transfers.transfer(m_options.naming.folderFormat.has_value());
     }
 
@@ -127,8 +127,9 @@ public:
             return 0;
         // Only an entry that shares its stem can come again as a file of a later shot, which
         // then must not count it as reached anew.
-        if (m_shotIndex.shared(index))
-            m_reached[folder].insert(lfile.entries[index]);
+        if (!m_shotIndex.shared(index))
+            return 0; // a shot of this file alone, as most of a camera's are
+        m_reached[folder].insert(lfile.entries[index]);
         if (!m_list->file1().isExactName(lfile.entries[index]))
             return 0;
         Shot shot = m_shotIndex.of(index, [&](qsizetype i) {
@@ -299,12 +300,12 @@ private:
                 Failure{FailureKind::BadValue, m_ms.srcpath, {}, RunMessages::badName});
     }
 
-    // Names the file twice, around its destination folder, and switches a PMP name. The first
-    // naming gives the date parts the folder format may use, and no more: its name would be
-    // numbered in the folder the previous file went to, and the second naming, which numbers the
-    // name free in the folder thus found, replaces it in every case. The date is read once for
-    // both. Without a folder format the destination is the file's own folder, and the file is
-    // named once. Returns why the destination folder cannot be used.
+    // Names the file in two steps, around its destination folder, and switches a PMP name. The
+    // first gives the date parts the folder format may use, and no more: its name would be
+    // numbered in the folder the previous file went to; the second expands the name with those
+    // date parts and numbers it free in the folder thus found. The date is read once for both.
+    // Without a folder format the destination is the file's own folder, and the file is named
+    // once. Returns why the destination folder cannot be used.
     std::optional<Failure> name(const RunEntry &e)
     {
         MainState &ms = m_ms;
@@ -312,7 +313,8 @@ private:
         QString text2;
         const bool inFolder = naming.folderFormat.has_value();
         DateMemo memo = inFolder ? dateOf(e.folder, e.entry, text2) : memoOf(e.folder, e.entry);
-        const std::optional<Failure> folderFault = nameFile(e.entry, memo, &text2);
+        const std::optional<Failure> folderFault
+            = nameFile(e.entry, memo, &text2, inFolder ? NamingDepth::NameOnly : NamingDepth::Name);
         if (!inFolder)
             named(e.folder, memo);
         m_panel.results().noteRunFile(ms.srcpath);
@@ -325,17 +327,22 @@ private:
     }
 
     // The destination folder of `entry`, its date in `memo` already read, and its numbered name
-    // free there. Returns why the folder cannot be used.
-    std::optional<Failure> nameFile(const QString &entry, DateMemo &memo, QString *text2 = nullptr)
+    // free there: with `depth` NameOnly, the date parts and `text2` are the entry's already.
+    // Returns why the folder cannot be used.
+    std::optional<Failure> nameFile(const QString &entry, DateMemo &memo, QString *text2 = nullptr,
+                                    NamingDepth depth = NamingDepth::Name)
     {
         MainState &ms = m_ms;
         QString unused;
         const std::optional<Failure> folderFault = destination();
-        // Before the numbering, so that what a killed run left counts for no name.
-        if (!folderFault)
+        // Before the numbering, so that what a killed run left counts for no name. The files of
+        // a run mostly come by the dozen to one folder, made and cleaned for the first of them.
+        if (!folderFault && ms.destdir != m_readyFolder) {
             removeStaleTemps(ms.destdir);
+            m_readyFolder = ms.destdir;
+        }
         fileinfo(ms, m_platform.files, entry, m_options.naming, text2 ? *text2 : unused, &memo,
-                 &m_transfers.names());
+                 &m_transfers.names(), depth);
         return folderFault;
     }
 
@@ -345,9 +352,9 @@ private:
     {
         const NamingControls &naming = m_options.naming;
         if (const std::optional<QString> bad
-            = setDestdir(m_ms, m_platform.files, naming, &m_transfers.names()))
+            = setDestdir(m_ms, m_platform.files, naming, &m_transfers.names(), &m_destdirMemo))
             return Failure{FailureKind::BadValue, folderPath(m_ms.destdir), {}, *bad};
-        if (naming.folderFormat)
+        if (naming.folderFormat && m_ms.destdir != m_readyFolder)
             return makeFolder(m_ms.destdir);
         return std::nullopt;
     }
@@ -534,6 +541,9 @@ private:
     QHash<QString, QSet<QString>> m_reached;
     QSet<QString> m_cleaned;
     QSet<QString> m_folders;
+    // The destination folder of the last file named, made and cleaned; and how it was found.
+    QString m_readyFolder;
+    DestdirMemo m_destdirMemo;
     // The dates of the files of the list the run is in (`m_datesFolder`), read ahead of the run
     // where the file system allows it.
     std::optional<SelectedDates> m_dates;

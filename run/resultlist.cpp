@@ -13,12 +13,21 @@ using namespace Qt::Literals::StringLiterals;
 QString ResultList::transferLine(const QString &modeLabel, const QString &source,
                                  const QString &target, const QString &sourceLabel)
 {
-    // Built in one block: a run writes a line for every file.
-    QString line;
-    line.reserve(modeLabel.size() + source.size() + ResultLabels::arrow.size() + target.size()
-                 + sourceLabel.size() + 2);
-    line.append(modeLabel).append(source).append(ResultLabels::arrow).append(target);
-    line.append(u'(').append(sourceLabel).append(u')');
+    // Written in one block: a run writes a line for every file.
+    QString line(modeLabel.size() + source.size() + ResultLabels::arrow.size() + target.size()
+                     + sourceLabel.size() + 2,
+                 Qt::Uninitialized);
+    QChar *to = line.data();
+    const auto put = [&to](QStringView part) {
+        to = std::copy_n(part.data(), part.size(), to);
+    };
+    put(modeLabel);
+    put(source);
+    put(ResultLabels::arrow);
+    put(target);
+    *to++ = u'(';
+    put(sourceLabel);
+    *to = u')';
     return line;
 }
 
@@ -38,8 +47,14 @@ void ResultList::add(const QString &line)
     const auto control = [](QChar c) {
         return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
     };
+    // Every character looked at, without a branch for each (the compiler takes several at
+    // once): the line is mostly without one.
+    const auto *const text = reinterpret_cast<const char16_t *>(line.constData());
+    unsigned controls = 0;
+    for (qsizetype i = 0; i < line.size(); ++i)
+        controls |= unsigned(text[i] < 0x20) | unsigned(char16_t(text[i] - 0x7F) <= 0x9F - 0x7F);
     QString shown = line;
-    if (std::any_of(line.cbegin(), line.cend(), control)) {
+    if (controls) {
         for (QChar &c : shown) {
             if (!control(c))
                 continue;

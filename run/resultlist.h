@@ -54,6 +54,13 @@ public:
         if (m_kept)
             m_runFiles.insert(path);
     }
+    // The same of the file `name` in `folder` (ending with the separator), its path made only
+    // where it is kept.
+    void noteRunFile(const QString &folder, const QString &name)
+    {
+        if (m_kept)
+            m_runFiles.insert(folder + name);
+    }
     // Adds a line; a control character in it (of a source name, say) is shown by its picture
     // (U+2400 to U+2421, U+FFFD for the rest), so that one line stays one line of the report.
     void add(const QString &line);

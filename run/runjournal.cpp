@@ -22,12 +22,25 @@ namespace {
 // they end. At most 20 digits and the sign.
 char *putNumber(char *to, quint64 value, bool negative)
 {
+    // Two digits at a time: a line holds a few numbers of up to 20 digits (times in nanoseconds).
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324"
+                                    "25262728293031323334353637383940414243444546474849"
+                                    "50515253545556575859606162636465666768697071727374"
+                                    "75767778798081828384858687888990919293949596979899";
     char digits[24];
     char *at = std::end(digits);
-    do {
-        *--at = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
+    while (value >= 100) {
+        const auto pair = size_t(value % 100) * 2;
+        value /= 100;
+        *--at = pairs[pair + 1];
+        *--at = pairs[pair];
+    }
+    if (value >= 10) {
+        *--at = pairs[value * 2 + 1];
+        *--at = pairs[value * 2];
+    } else {
+        *--at = char('0' + value);
+    }
     if (negative)
         *--at = '-';
     const auto count = size_t(std::end(digits) - at);
@@ -61,10 +74,18 @@ public:
         , m_at(out.size())
     {}
 
-    Line &text(const char *key, QStringView value)
+    // Room for `bytes` more at once, so that the fields to come find it there.
+    Line &reserve(qsizetype bytes)
+    {
+        room(bytes);
+        return *this;
+    }
+
+    template<size_t N>
+    Line &text(const char (&key)[N], QStringView value)
     {
         // Mostly paths of ASCII alone, with nothing to escape: copied as they are, and looked at
-        // on the way.
+        // on the way, four characters at a time.
         const auto plain = [](char16_t c) {
             return c < 0x80 && c != u'"' && c != u'\\' && c >= 0x20;
         };
@@ -73,6 +94,10 @@ public:
         *to++ = '"';
         const char16_t *from = value.utf16();
         const char16_t *const end = from + value.size();
+        for (quint64 four = 0; end - from >= 4 && plainFour(four = fourAt(from)); from += 4) {
+            putFour(to, four);
+            to += 4;
+        }
         while (from != end && plain(*from))
             *to++ = char(*from++);
         if (from == end) {
@@ -104,17 +129,20 @@ public:
         ended(to);
         return *this;
     }
-    Line &number(const char *key, qint64 value)
+    template<size_t N>
+    Line &number(const char (&key)[N], qint64 value)
     {
         ended(putNumber(field(key, numberRoom), value));
         return *this;
     }
-    Line &unsignedNumber(const char *key, quint64 value)
+    template<size_t N>
+    Line &unsignedNumber(const char (&key)[N], quint64 value)
     {
         ended(putNumber(field(key, numberRoom), value, false));
         return *this;
     }
-    Line &flag(const char *key, bool value)
+    template<size_t N>
+    Line &flag(const char (&key)[N], bool value)
     {
         char *to = field(key, 5);
         const qsizetype length = value ? 4 : 5;
@@ -131,6 +159,50 @@ public:
     }
 
 private:
+    // Whether the four characters at `from` are all printable ASCII other than a quote or a
+    // backslash: each is looked at in its 16 bits of one 64-bit word.
+    static bool plainFour(quint64 four)
+    {
+        constexpr quint64 ones = 0x0001'0001'0001'0001;
+        constexpr quint64 seventh = 0x80 * ones;
+        if ((four & (0xFF80 * ones)) != 0)
+            return false; // beyond ASCII
+        // Each character is below 0x80 now, so that no sum below carries into the next one: bit 7
+        // of a sum is set where the character is at least 0x20, and where it differs from the
+        // quote and the backslash.
+        const auto allSet = [](quint64 sum) {
+            return (sum & seventh) == seventh;
+        };
+        return allSet(four + 0x60 * ones) && allSet((four ^ (u'"' * ones)) + 0x7F * ones)
+               && allSet((four ^ (u'\\' * ones)) + 0x7F * ones);
+    }
+
+    // The four characters at `from`, the first in the lowest 16 bits.
+    static quint64 fourAt(const char16_t *from)
+    {
+        quint64 four = 0;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        std::memcpy(&four, from, sizeof four);
+#else
+        for (int i = 0; i < 4; ++i)
+            four |= quint64(from[i]) << (16 * i);
+#endif
+        return four;
+    }
+    // The four ASCII characters of `four` at `to`, one byte each.
+    static void putFour(char *to, quint64 four)
+    {
+        four = (four | (four >> 8)) & 0x0000'FFFF'0000'FFFF;
+        four = (four | (four >> 16)) & 0xFFFF'FFFF;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        const auto bytes = quint32(four);
+        std::memcpy(to, &bytes, sizeof bytes);
+#else
+        for (int i = 0; i < 4; ++i)
+            to[i] = char(four >> (8 * i));
+#endif
+    }
+
     // Room for `count` bytes behind what is written: the buffer holds that many more until
     // done() cuts it to what was written.
     char *room(qsizetype count)
@@ -140,9 +212,10 @@ private:
         return m_out.data() + m_at;
     }
     // The field's key, and room behind it for a value of up to `valueRoom` bytes.
-    char *field(const char *key, qsizetype valueRoom)
+    template<size_t N>
+    char *field(const char (&key)[N], qsizetype valueRoom)
     {
-        const size_t keyLength = std::strlen(key);
+        constexpr size_t keyLength = N - 1;
         char *to = room(qsizetype(keyLength) + 4 + valueRoom);
         *to++ = m_started ? ',' : '{';
         *to++ = '"';
@@ -153,7 +226,10 @@ private:
         *to++ = ':';
         return to;
     }
-    void ended(const char *to) { m_at = to - m_out.constData(); }
+    void ended(const char *to)
+    {
+        m_at = to - m_out.constData();
+    }
 
     QByteArray &m_out;
     qsizetype m_at; // the end of what is written
@@ -240,7 +316,11 @@ QByteArray RunJournal::recordLine(const FileRecord &record)
 void RunJournal::appendRecordLine(QByteArray &out, const FileRecord &record)
 {
     Line line(out);
-    line.text("type", u"file")
+    // The fields of ASCII alone, mostly, and room for each: no field below needs more.
+    const qsizetype texts = record.source.size() + record.target.size() + record.sourceLabel.size()
+                            + record.reason.size();
+    line.reserve(256 + texts + record.identity.ends.size())
+        .text("type", u"file")
         .text("mode", modeWord(record.mode))
         .text("outcome", outcomeWord(record.outcome))
         .text("source", record.source)

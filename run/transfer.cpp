@@ -120,11 +120,11 @@ Placement placementOf(Twin twin, const MainState &ms, const RunOptions &options)
 {
     const bool here = twin == Twin::CurrentFolder;
     Placement p;
-    p.target = here ? joinPath(ms.curdir, ms.newname) : ms.destdir + ms.newname;
+    p.target = here ? joinPath(ms.curdir, ms.newname) : concatenated(ms.destdir, ms.newname);
     p.shownFolder = here ? QString() : ms.destdir;
-    p.shown = p.shownFolder + ms.newname;
+    p.shown = here ? ms.newname : p.target; // the shown folder and the name, made once
     p.targetFolder = here ? folderWithSeparator(ms.curdir) : ms.destdir;
-    p.sourceFolder = folderWithSeparator(ms.curdir);
+    p.sourceFolder = here ? p.targetFolder : folderWithSeparator(ms.curdir);
     p.modeLabel = options.mode == TransferMode::Copy ? ResultLabels::copy
                   : here                             ? ResultLabels::rename
                                                      : ResultLabels::move;

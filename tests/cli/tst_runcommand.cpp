@@ -833,6 +833,14 @@ void tst_RunCommand::aFilesOwnBytesNeverChooseWhereItGoes_data()
         << u"a\tb.JPG"_s << exifDate("2008:01:01 00:00:00") << u"@F0105_@N2"_s << QString()
         << QStringList{u"src/a\tb.JPG"_s}
         << failedLabel + u"%1/a\u2409b.JPG"_s + arrow + u"a\u2409b_01.JPG(Exif)"_s;
+    QTest::newRow("an old name's delete character is shown by its picture")
+        << u"a\u007Fb.JPG"_s << exifDate("2008:01:01 00:00:00") << u"@F0105_@N2"_s << QString()
+        << QStringList{u"src/a\u007Fb.JPG"_s}
+        << failedLabel + u"%1/a\u2421b.JPG"_s + arrow + u"a\u2421b_01.JPG(Exif)"_s;
+    QTest::newRow("an old name's control character beyond ASCII is shown as a replacement")
+        << u"a\u0085b.JPG"_s << exifDate("2008:01:01 00:00:00") << u"@F0105_@N2"_s << QString()
+        << QStringList{u"src/a\u0085b.JPG"_s}
+        << failedLabel + u"%1/a\uFFFDb.JPG"_s + arrow + u"a\uFFFDb_01.JPG(Exif)"_s;
     QTest::newRow("a folder format that leads out of the folder is never made")
         << u"A.JPG"_s << exifDate("2008:01:01 00:00:00") << format << u"../out/@Y4"_s << stays
         << failedLabel + u"%1/A.JPG"_s + arrow + u"%1/../out/2008/080101_01.JPG(Exif)"_s;

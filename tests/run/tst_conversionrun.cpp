@@ -44,6 +44,10 @@ private slots:
     void numberedNameTakenBeforeItsRenameTakesTheNextNumber();
     void destinationFolders_data();
     void destinationFolders();
+    void eachFileGoesToTheFolderOfItsOwnParts_data();
+    void eachFileGoesToTheFolderOfItsOwnParts();
+    void eachFileShowsWhereItsOwnDateCameFrom_data();
+    void eachFileShowsWhereItsOwnDateCameFrom();
     void folderThatCannotBeMade_data();
     void folderThatCannotBeMade();
     void aGroupFlushesEachTargetVolumeOnce_data();
@@ -433,6 +437,124 @@ void tst_ConversionRun::destinationFolders()
              (QStringList{label + w.at(u"A.JPG"_s) + arrow + destdir + u"991225_01.JPG(Exif)"_s,
                           label + w.at(u"B.JPG"_s) + arrow + destdir + u"991225_02.JPG(Exif)"_s}));
     QCOMPARE(QFileInfo::exists(w.at(u"A.JPG"_s)), mode == TransferMode::Copy);
+}
+
+void tst_ConversionRun::eachFileGoesToTheFolderOfItsOwnParts_data()
+{
+    QTest::addColumn<QString>("folderFormat");
+    QTest::addColumn<QStringList>("tree");
+
+    // The files, in list order, each differ from the one before in one part of the date (or, all
+    // of them, in the old name's first letter).
+    QTest::newRow("a year folder parts the files of two years")
+        << u"@Y4"_s
+        << QStringList{u"/1998/981225_01.JPG"_s, u"/1999/991125_01.JPG"_s, u"/1999/991225_01.JPG"_s,
+                       u"/1999/991225_02.JPG"_s, u"/1999/991225_03.JPG"_s, u"/1999/991225_04.JPG"_s,
+                       u"/1999/991226_01.JPG"_s};
+    QTest::newRow("a month folder takes the files of every year and day of its month")
+        << u"@M2"_s
+        << QStringList{u"/11/991125_01.JPG"_s, u"/12/981225_01.JPG"_s, u"/12/991225_01.JPG"_s,
+                       u"/12/991225_02.JPG"_s, u"/12/991225_03.JPG"_s, u"/12/991225_04.JPG"_s,
+                       u"/12/991226_01.JPG"_s};
+    QTest::newRow("a day folder parts the files of one month")
+        << u"@D2"_s
+        << QStringList{u"/25/981225_01.JPG"_s, u"/25/991125_01.JPG"_s, u"/25/991225_01.JPG"_s,
+                       u"/25/991225_02.JPG"_s, u"/25/991225_03.JPG"_s, u"/25/991225_04.JPG"_s,
+                       u"/26/991226_01.JPG"_s};
+    const QStringList oneApart{u"/A/981225_01.JPG"_s, u"/A/991125_01.JPG"_s, u"/A/991225_01.JPG"_s,
+                               u"/A/991225_02.JPG"_s, u"/A/991225_03.JPG"_s, u"/A/991226_01.JPG"_s,
+                               u"/B/991225_01.JPG"_s};
+    const auto named = [&oneApart](const QString &a, const QString &b) {
+        return QStringList(oneApart)
+            .replaceInStrings(u"/A/"_s, u'/' + a + u'/')
+            .replaceInStrings(u"/B/"_s, u'/' + b + u'/');
+    };
+    QTest::newRow("an hour folder parts the files of one day")
+        << u"@H2"_s << named(u"10"_s, u"11"_s);
+    QTest::newRow("a minutes folder parts the files of one hour")
+        << u"@M"_s << named(u"05"_s, u"06"_s);
+    QTest::newRow("a seconds folder parts the files of one minute")
+        << u"@S"_s << named(u"01"_s, u"02"_s);
+    QTest::newRow("a folder of the old name's first letter parts files of one date")
+        << u"@F0101"_s
+        << QStringList{u"/A/991225_01.JPG"_s, u"/B/991225_01.JPG"_s, u"/C/991225_01.JPG"_s,
+                       u"/D/991225_01.JPG"_s, u"/E/991226_01.JPG"_s, u"/F/991125_01.JPG"_s,
+                       u"/G/981225_01.JPG"_s};
+}
+
+// Files of a run mostly go by the dozen into one folder; each still goes to the folder that its
+// own date and old name give.
+void tst_ConversionRun::eachFileGoesToTheFolderOfItsOwnParts()
+{
+    QFETCH(QString, folderFormat);
+    QFETCH(QStringList, tree);
+
+    RunWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:05:01"));
+    w.add(u"B.JPG"_s, jpegOf("1999:12:25 10:05:02"));
+    w.add(u"C.JPG"_s, jpegOf("1999:12:25 10:06:01"));
+    w.add(u"D.JPG"_s, jpegOf("1999:12:25 11:05:01"));
+    w.add(u"E.JPG"_s, jpegOf("1999:12:26 10:05:01"));
+    w.add(u"F.JPG"_s, jpegOf("1999:11:25 10:05:01"));
+    w.add(u"G.JPG"_s, jpegOf("1998:12:25 10:05:01"));
+    w.listAll();
+    w.options.naming.folderFormat = folderFormat;
+    w.options.mode = TransferMode::RenameMove;
+
+    QVERIFY(w.run().everyFileHandled());
+
+    QDirIterator files(w.dcim(), QDir::Files, QDirIterator::Subdirectories);
+    QStringList found;
+    while (files.hasNext())
+        found << files.next().mid(w.dcim().size());
+    found.sort();
+    QCOMPARE(found, tree);
+}
+
+void tst_ConversionRun::eachFileShowsWhereItsOwnDateCameFrom_data()
+{
+    QTest::addColumn<std::optional<QString>>("folderFormat");
+    QTest::addColumn<QString>("shift");
+    QTest::addColumn<QStringList>("shown");
+
+    // The date box shows the date as the file holds it (here with the blank its field ends with).
+    const QStringList read{u"Exif情報 = 1999:12:25 10:00:00 "_s, u" "_s,
+                           u"Exif情報 = 1999:12:26 11:30:00 "_s};
+    QTest::newRow("a rename in place") << std::optional<QString>() << QString() << read;
+    QTest::newRow("a move into day folders")
+        << std::optional<QString>(u"@Y4@M2@D2"_s) << QString() << read;
+    QTest::newRow("a move into day folders with the camera's clock shifted")
+        << std::optional<QString>(u"@Y4@M2@D2"_s) << u"+01:00"_s
+        << QStringList{u"Exif情報 = 1999:12:25 11:00:00 (+01:00)"_s, u" "_s,
+                       u"Exif情報 = 1999:12:26 12:30:00 (+01:00)"_s};
+}
+
+// The date box shows each file's own date and source as the run names it, also where the file is
+// named in two steps around its folder.
+void tst_ConversionRun::eachFileShowsWhereItsOwnDateCameFrom()
+{
+    QFETCH(std::optional<QString>, folderFormat);
+    QFETCH(QString, shift);
+    QFETCH(QStringList, shown);
+
+    RunWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"B.JPG"_s, jpegFile({jfifSegment()}));
+    w.add(u"C.JPG"_s, jpegOf("1999:12:26 11:30:00"));
+    w.listAll();
+    w.options.naming.folderFormat = folderFormat;
+    if (!shift.isEmpty())
+        w.options.naming.shift = *ClockShift::parse(shift);
+    w.options.mode = TransferMode::RenameMove;
+    w.dialogs.answers << MessageAnswer::Ok << MessageAnswer::Ok;
+    QStringList texts;
+    w.options.feedback.showText2 = [&texts](const QString &text) {
+        texts << text;
+    };
+
+    w.run();
+
+    QCOMPARE(texts, shown);
 }
 
 void tst_ConversionRun::folderThatCannotBeMade_data()

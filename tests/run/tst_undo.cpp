@@ -475,6 +475,10 @@ void tst_Undo::journalLineReadsBackAsItsRecord_data()
     QTest::newRow("a path with a quote") << u"/card/a\"b.JPG"_s << Q_INT64_C(1);
     QTest::newRow("a path with a backslash") << u"/card/a\\b.JPG"_s << Q_INT64_C(3);
     QTest::newRow("a path with a tab") << u"/card/a\tb.JPG"_s << Q_INT64_C(2);
+    QTest::newRow("a path with a control character far into it")
+        << u"/card/DCIM/IMG\u0001_0001.JPG"_s << Q_INT64_C(2);
+    QTest::newRow("a path with the delete character") << u"/card/ab\u007Fc.JPG"_s << Q_INT64_C(2);
+    QTest::newRow("a path with a Latin-1 letter") << u"/card/caf\u00E9.JPG"_s << Q_INT64_C(2);
     QTest::newRow("a Japanese path with an ideographic space")
         << u"/写真/旅行\u3000京都/画像.JPG"_s << Q_INT64_C(-1);
     QTest::newRow("a time before 1970, the least there is")
