@@ -248,6 +248,9 @@ public:
     {
         return Failure{FailureKind::Unsupported, path, {}, {}};
     }
+    // How many files without a name the process may hold open at once, each until it gets its
+    // name; 0 where it makes none.
+    virtual qint64 unnamedFilesAllowed() const { return 0; }
 
     // Creates the new file `path` as createNew does (Exists when the name is taken) and holds its
     // lock. Where the volume keeps no locks, the file is made all the same, without one.

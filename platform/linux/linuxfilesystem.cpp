@@ -672,7 +672,7 @@ std::optional<quint32> processUmask()
 // holds each of them open until the group is flushed: how many of them may be open at once. Half
 // of the limit, less a margin, so that the sources, the folders and the readers always find
 // files to open; more copies wait under temporary names instead.
-qint64 unnamedFilesAllowed()
+qint64 raiseOpenFileLimit()
 {
     struct rlimit limit;
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
@@ -686,6 +686,13 @@ qint64 unnamedFilesAllowed()
     constexpr qint64 margin = 256;
     const qint64 soft = limit.rlim_cur == RLIM_INFINITY ? qint64(1) << 30 : qint64(limit.rlim_cur);
     return std::max<qint64>(0, (soft - margin) / 2);
+}
+
+// The limit is raised once for the process, and the same count holds for every file system.
+qint64 processUnnamedFilesAllowed()
+{
+    static const qint64 allowed = raiseOpenFileLimit();
+    return allowed;
 }
 
 // True when the descriptor and the path name one file: a lock taken on a file whose name went
@@ -842,9 +849,8 @@ Result<std::unique_ptr<WriteHandle>> LinuxFileSystem::createNew(const QString &p
 
 Result<std::unique_ptr<WriteHandle>> LinuxFileSystem::createUnnamed(const QString &path)
 {
-    static const qint64 allowed = unnamedFilesAllowed();
     const int made = !m_calls.createUnnamed || !m_calls.nameUnnamed ? (errno = EOPNOTSUPP, -1)
-                     : LinuxUnnamedHandle::held >= allowed
+                     : LinuxUnnamedHandle::held >= processUnnamedFilesAllowed()
                          ? (errno = EMFILE, -1)
                          : m_calls.createUnnamed(native(folderOf(path)).constData());
     if (made < 0) {
@@ -911,7 +917,14 @@ LinuxFileSystem::RenameCalls LinuxFileSystem::kernelRenameCalls()
 
 LinuxFileSystem::LinuxFileSystem(RenameCalls calls)
     : m_calls(calls)
-{}
+{
+    (void)processUnnamedFilesAllowed();
+}
+
+qint64 LinuxFileSystem::unnamedFilesAllowed() const
+{
+    return m_calls.createUnnamed && m_calls.nameUnnamed ? processUnnamedFilesAllowed() : 0;
+}
 
 Result<std::unique_ptr<LockedFile>> LinuxFileSystem::createLocked(const QString &path)
 {
