@@ -642,11 +642,9 @@ Result<void> nameStaged(FileSystem &fs, const StagedFile &staged)
 {
     if (!staged.unnamed)
         return renameNoReplace(fs, staged.temp, staged.target);
-    if (Result<void> named = staged.unnamed->giveName(staged.target); !named)
-        return named;
-    // The bytes were on the disk before the name was given, so a failing close now loses none.
-    (void)staged.unnamed->close();
-    return Result<void>::success();
+    // Closed with its handle, which the caller may still ask what the named file is: the bytes
+    // were on the disk before the name was given, so a failing close loses none.
+    return staged.unnamed->giveName(staged.target);
 }
 
 void dropStaged(FileSystem &fs, StagedFile &staged)
