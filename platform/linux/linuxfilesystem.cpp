@@ -477,7 +477,12 @@ public:
 
     Result<void> write(const QByteArray &bytes) override
     {
-        return writeAll(m_fd.get(), bytes, m_path);
+        Result<void> written = writeAll(m_fd.get(), bytes, m_path);
+        if (written) {
+            m_position += bytes.size();
+            startWritingBack();
+        }
+        return written;
     }
 
     Result<void> append(const QByteArray &bytes) override
@@ -534,6 +539,8 @@ public:
     {
         if (::lseek(m_fd.get(), off_t(offset), SEEK_SET) < 0)
             return Failure::fromErrno(errno, m_path);
+        m_position = offset;
+        m_sentOn = std::min(m_sentOn, offset);
         return Result<void>::success();
     }
 
@@ -606,8 +613,25 @@ private:
         return failure;
     }
 
+    // Each MiB written goes to the device in the background at once, while the next is
+    // written: a group of large copies then finds most of its bytes on the disk when it is
+    // flushed, where it would otherwise wait for all of them at once. Small files are left to
+    // the flush: a call for each of them costs more than it saves.
+    void startWritingBack()
+    {
+        constexpr qint64 span = qint64(1) << 20;
+        if (m_position - m_sentOn < span)
+            return;
+        (void)::sync_file_range(m_fd.get(), off_t(m_sentOn), off_t(m_position - m_sentOn),
+                                SYNC_FILE_RANGE_WRITE);
+        m_sentOn = m_position;
+    }
+
     FileDescriptor m_fd;
     QString m_path;
+    // The write position, and how far from the start the bytes were sent on to the device.
+    qint64 m_position = 0;
+    qint64 m_sentOn = 0;
     // What append() mapped of the file: from m_mapStart to m_mapEnd, at m_map; m_appended bytes
     // appended in all.
     bool m_appending = false;
