@@ -169,6 +169,7 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
         panel.results().noteRunFile(journal->path());
 
     RunOptions options = runOptionsOf(arguments);
+    options.flushGroup = FlushGroup::sizedFor(fs.unnamedFilesAllowed());
     options.journal = journal.get();
     options.naming.shift = *shift;
     options.order = order;

@@ -208,15 +208,28 @@ Failure namingTarget(Failure failure, const QString &temp, const QString &target
     return failure;
 }
 
+// A new file without a name for `label`: in `folder`, its folder held open, where that makes one.
+Result<std::unique_ptr<WriteHandle>> createUnnamed(FileSystem &fs, const QString &label,
+                                                   FolderHandle *folder)
+{
+    if (folder) {
+        if (auto made = folder->createUnnamed(label))
+            return std::move(*made);
+    }
+    return fs.createUnnamed(label);
+}
+
 // Writes the temporary file beside `target` through `fill`, flushes it when asked, and closes
 // it. On any failure the temporary file is removed. A file to be flushed later is made without a
-// name where the volume can, and stays open until it gets its name.
+// name where the volume can (in `folder`, the target's folder held open, where one is given), and
+// stays open until it gets its name.
 template<typename Fill>
-Result<StagedFile> writeTemp(FileSystem &fs, const QString &target, Fill fill, Flush flush)
+Result<StagedFile> writeTemp(FileSystem &fs, const QString &target, Fill fill, Flush flush,
+                             FolderHandle *folder = nullptr)
 {
     if (flush == Flush::Later) {
         const QString label = unnamedLabelBeside(target);
-        auto unnamed = fs.createUnnamed(label);
+        auto unnamed = createUnnamed(fs, label, folder);
         if (unnamed) {
             Result<qint64> filled = fill(*unnamed.value());
             if (!filled)
@@ -364,7 +377,8 @@ Result<qint64> copySparse(ReadHandle &source, WriteHandle &out, const QList<Data
 // before the copy and one after tell both. The copy keeps the source's permission bits and its
 // access and modification times.
 Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString &to, Flush flush,
-                              qint64 keptEnd = 0, FolderHandle *fromFolder = nullptr)
+                              qint64 keptEnd = 0, FolderHandle *fromFolder = nullptr,
+                              FolderHandle *toFolder = nullptr)
 {
     auto source = fromFolder ? fromFolder->openRead(nameOf(from)) : fs.openRead(from);
     if (!source)
@@ -413,7 +427,7 @@ Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString
             (void)out.setTimes(status->accessed, status->modified);
         return *copied;
     };
-    auto staged = writeTemp(fs, to, fill, flush);
+    auto staged = writeTemp(fs, to, fill, flush, toFolder);
     if (staged) {
         staged->source = status;
         if (!single.isEmpty())
@@ -622,9 +636,9 @@ Flush laterAs(StagedAs as)
 } // namespace
 
 Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to, StagedAs as,
-                             qint64 keptEnd, FolderHandle *fromFolder)
+                             qint64 keptEnd, FolderHandle *fromFolder, FolderHandle *toFolder)
 {
-    return copyToTemp(fs, from, to, laterAs(as), keptEnd, fromFolder);
+    return copyToTemp(fs, from, to, laterAs(as), keptEnd, fromFolder, toFolder);
 }
 
 Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes,
@@ -642,11 +656,9 @@ Result<void> nameStaged(FileSystem &fs, const StagedFile &staged)
 {
     if (!staged.unnamed)
         return renameNoReplace(fs, staged.temp, staged.target);
-    if (Result<void> named = staged.unnamed->giveName(staged.target); !named)
-        return named;
-    // The bytes were on the disk before the name was given, so a failing close now loses none.
-    (void)staged.unnamed->close();
-    return Result<void>::success();
+    // Closed with its handle, which the caller may still ask what the named file is: the bytes
+    // were on the disk before the name was given, so a failing close loses none.
+    return staged.unnamed->giveName(staged.target);
 }
 
 void dropStaged(FileSystem &fs, StagedFile &staged)

@@ -101,10 +101,11 @@ enum class StagedAs { AnyFile, TemporaryFile };
 // The first half of copyNoReplace(): the copy in its staged file, its length checked against
 // the source's. A failure leaves no temporary file. With `keptEnd`, the copy's `ends` of that many
 // bytes each, so that they need not be read back. With `fromFolder`, the folder of `from` held
-// open, the source is opened through it.
+// open, the source is opened through it; with `toFolder`, that of `to`, a copy without a name is
+// made and named through it.
 Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to,
                              StagedAs as = StagedAs::AnyFile, qint64 keptEnd = 0,
-                             FolderHandle *fromFolder = nullptr);
+                             FolderHandle *fromFolder = nullptr, FolderHandle *toFolder = nullptr);
 // The first half of writeNoReplace() for `bytes`.
 Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes,
                               StagedAs as = StagedAs::AnyFile);

@@ -108,6 +108,8 @@ public:
     }
 };
 
+class WriteHandle;
+
 // A folder held open while files in it are opened by name, so that each open looks up one name
 // rather than the whole path again. Closed when destroyed; held no longer than one procedure,
 // since an open folder keeps its volume from being unmounted.
@@ -130,6 +132,15 @@ public:
     {
         (void)name;
         return Failure{FailureKind::Unsupported, {}, {}, {}};
+    }
+    // A new file without a name in this folder, as FileSystem::createUnnamed makes one for the
+    // path `path` in it, with the same failures; it gets a name in this folder by a link that
+    // looks up that name alone. None where the handle makes none, for the caller to ask the file
+    // system.
+    virtual std::optional<Result<std::unique_ptr<WriteHandle>>> createUnnamed(const QString &path)
+    {
+        (void)path;
+        return std::nullopt;
     }
     // The whole path of the folder, as it was opened.
     virtual QString path() const = 0;
@@ -248,6 +259,9 @@ public:
     {
         return Failure{FailureKind::Unsupported, path, {}, {}};
     }
+    // How many files without a name the process may hold open at once, each until it gets its
+    // name; 0 where it makes none.
+    virtual qint64 unnamedFilesAllowed() const { return 0; }
 
     // Creates the new file `path` as createNew does (Exists when the name is taken) and holds its
     // lock. Where the volume keeps no locks, the file is made all the same, without one.

@@ -50,6 +50,10 @@ char *putNumber(char *to, quint64 value, bool negative)
 
 constexpr qsizetype numberRoom = 21;
 
+// The lines held for the next one are written once they take this much all the same: a group of
+// thousands of copies holds a line for each, twice.
+constexpr qsizetype heldAtMost = 256 * 1024;
+
 char *putNumber(char *to, qint64 value)
 {
     return putNumber(to, value < 0 ? 0 - quint64(value) : quint64(value), value < 0);
@@ -294,7 +298,7 @@ qint64 RunJournal::add(const FileRecord &record, bool withNext)
 {
     appendRecordLine(m_held, record);
     m_held += '\n';
-    if (!withNext)
+    if (!withNext || m_held.size() >= heldAtMost)
         writeHeld();
     return m_records++;
 }

@@ -42,7 +42,8 @@ public:
     void folderMade(const QString &path);
     // A file about to be put in place (its outcome Pending), or how it ended; its number among
     // the journal's file records. A record `withNext` is written with the next line (or at
-    // finish()), in one write: a rename costs one write a file so.
+    // finish(), or once the lines held take 256 KiB), in one write: a rename costs one write a
+    // file so.
     qint64 add(const FileRecord &record, bool withNext = false);
     // The file of the pending record `number` was put in place as recorded: a short line
     // {"type":"done","record":N}, written with the next line.

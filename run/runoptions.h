@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 
 namespace pilo {
@@ -50,6 +51,20 @@ struct FlushGroup
 {
     int files = 1000;
     qint64 bytes = qint64(256) * 1024 * 1024;
+
+    // The group of a process that may hold `unnamedAllowed` copies without a name open at once,
+    // each until its group is named (FileSystem::unnamedFilesAllowed): as many files as that, so
+    // that a run of small files waits for few flushes; never fewer than 1000 (past the limit the
+    // copies are written under temporary names, as where the volume makes no unnamed files), nor
+    // more than `mostFiles`, which bounds what the run holds for the group's files.
+    static constexpr int leastFiles = 1000;
+    static constexpr int mostFiles = 4096;
+    static FlushGroup sizedFor(qint64 unnamedAllowed)
+    {
+        FlushGroup group;
+        group.files = int(std::clamp<qint64>(unnamedAllowed, leastFiles, mostFiles));
+        return group;
+    }
 };
 
 // The main window's options as they stand when a run starts, taken once so that the run reads no

@@ -263,6 +263,16 @@ Result<FileActions::StagedFile> stageCut(const TransferContext &c, const QString
     return file;
 }
 
+// Stages the copy of `source` at the placement `p`: the source opened, and a copy without a name
+// made and named, through their folders held open.
+Result<FileActions::StagedFile> stageCopy(TransferContext &c, const QString &source,
+                                          const Placement &p)
+{
+    FolderHandle *from = c.folders.folder(c.ms.curdir);
+    FolderHandle *to = c.folders.folder(folderWithoutSeparator(p.targetFolder));
+    return FileActions::stageCopy(c.fs, source, p.target, stagingKind(c), keptEnd(c), from, to);
+}
+
 // A move: a rename within the volume is done at once, after the group is settled; a move across
 // volumes is a copy staged like any other, whose source stays until the group is on the disk.
 Staging moveOrStage(TransferContext &c, const Placement &p)
@@ -310,9 +320,7 @@ Staging moveOrStage(TransferContext &c, const Placement &p)
     // a second copy.
     if (Result<void> movable = FileActions::checkMovable(c.fs, source); !movable)
         return doneWith(std::move(movable));
-    return stagedAs(FileActions::stageCopy(c.fs, source, p.target, stagingKind(c), keptEnd(c),
-                                           c.folders.folder(c.ms.curdir)),
-                    true);
+    return stagedAs(stageCopy(c, source, p), true);
 }
 
 // Carries out the transfer: a copy or a cut is written to its temporary file and staged, a move
@@ -325,11 +333,7 @@ Staging stageOrMove(TransferContext &c, const Placement &p)
     const bool move = c.options.mode == TransferMode::RenameMove;
     if (move && !*cut)
         return moveOrStage(c, p);
-    Staging staging
-        = stagedAs(*cut ? stageCut(c, p.target)
-                        : FileActions::stageCopy(c.fs, c.ms.srcpath, p.target, stagingKind(c),
-                                                 keptEnd(c), c.folders.folder(c.ms.curdir)),
-                   move);
+    Staging staging = stagedAs(*cut ? stageCut(c, p.target) : stageCopy(c, c.ms.srcpath, p), move);
     if (staging.staged)
         staging.staged->cut = *cut;
     return staging;

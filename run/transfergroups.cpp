@@ -77,6 +77,12 @@ TransferOutcome TransferGroups::transfer(bool intoFolder)
 {
     m_group.numbersAgain
         = m_numbered && !m_current.keepsNumber && m_current.numberedAgain < numberingAttempts;
+    // A new group's lists are made at its full size at once: grown a file at a time, a group of
+    // thousands would hold each twice over while it is moved.
+    if (m_group.staged.isEmpty() && m_group.staged.capacity() < m_limit) {
+        m_group.staged.reserve(m_limit);
+        m_pending.reserve(m_limit);
+    }
     const TransferOutcome outcome = intoFolder ? FCOPY2(m_context) : FCOPY(m_context);
     switch (outcome) {
     case TransferOutcome::Transferred:
@@ -189,8 +195,9 @@ bool TransferGroups::commit(const RunEntry *current)
 }
 
 // The journal names the group's files, on the disk, before any of them gets its name: an undo
-// after a kill finds each one that may have got it. Their lines go in one write, before the
-// group's data is flushed, so that a flush of the journal's volume takes them along.
+// after a kill finds each one that may have got it. Their lines are written before the group's
+// data is flushed (in one write, or in writes of 256 KiB for a large group), so that a flush of
+// the journal's volume takes them along.
 void TransferGroups::journalPending(const QList<StagedTransfer> &group)
 {
     RunJournal *journal = m_options.journal;

@@ -824,6 +824,7 @@ RunOptions StartWindow::runOptions()
     options.order = sortOrder();
     options.setTime = m_c.ChTime->isChecked();
     options.skipIdentical = m_c.Cskip->isChecked();
+    options.flushGroup = FlushGroup::sizedFor(m_platform.files.unnamedFilesAllowed());
     options.feedback.showText1 = [this](const QString &text) {
         m_shownEntry = {m_state.curdir, text};
         m_c.Text1->setText(text);

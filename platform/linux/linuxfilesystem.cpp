@@ -45,7 +45,7 @@ QByteArray native(const QString &path)
 class NativeName
 {
 public:
-    explicit NativeName(const QString &name)
+    explicit NativeName(QStringView name)
     {
         const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) {
             return c.unicode() != 0 && c.unicode() < 0x80;
@@ -56,7 +56,7 @@ public:
             m_short[name.size()] = '\0';
             m_text = m_short;
         } else {
-            m_long = native(name);
+            m_long = native(name.toString());
             m_text = m_long.constData();
         }
     }
@@ -128,6 +128,25 @@ Failure nameFailure(int error, const QString &path, const QString &otherPath = {
     if (error == EINVAL)
         failure.kind = FailureKind::BadName;
     return failure;
+}
+
+// Links the open file `fd`, made without a name, to `name` in the folder `folder` (AT_FDCWD for a
+// whole path): 0, or -1 with errno. The open file itself where the process may link it so, else
+// through its entry in /proc, which any process may; once refused, the first way is not tried
+// again.
+int linkUnnamed(int fd, int folder, const char *name)
+{
+    static std::atomic<bool> byEntry{false};
+    if (!byEntry.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM)
+            return -1;
+        byEntry.store(true, std::memory_order_relaxed);
+    }
+    char entry[40];
+    std::snprintf(entry, sizeof entry, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, entry, folder, name, AT_SYMLINK_FOLLOW);
 }
 
 // Calls `call` again while a signal interrupts it: its result, negative with errno on failure.
@@ -396,13 +415,13 @@ class LinuxFolderHandle : public FolderHandle
 {
 public:
     LinuxFolderHandle(FileDescriptor fd, QString path, const LinuxFileSystem::RenameCalls &calls)
-        : m_fd(std::move(fd))
+        : m_fd(std::make_shared<FileDescriptor>(std::move(fd)))
         , m_path(std::move(path))
         , m_calls(calls)
     {}
     Result<std::unique_ptr<ReadHandle>> openRead(const QString &name) override
     {
-        FileDescriptor fd(::openat(m_fd.get(), NativeName(name).text(), readFlags));
+        FileDescriptor fd(::openat(m_fd->get(), NativeName(name).text(), readFlags));
         if (!fd)
             return Failure::fromErrno(errno, joinPath(m_path, name));
         return {std::make_unique<LinuxReadHandle>(std::move(fd), m_path, name)};
@@ -420,24 +439,29 @@ public:
             return Failure{FailureKind::Unsupported, from, target,
                            QStringLiteral("not a folder of this file system")};
         }
-        return renameNoReplaceAt(m_calls, m_fd.get(), NativeName(name).text(), other->m_fd.get(),
+        return renameNoReplaceAt(m_calls, m_fd->get(), NativeName(name).text(), other->m_fd->get(),
                                  NativeName(toName).text(), paths);
     }
 
     Result<FileStatus> status(const QString &name) override
     {
         struct stat s;
-        if (::fstatat(m_fd.get(), NativeName(name).text(), &s, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(m_fd->get(), NativeName(name).text(), &s, AT_SYMLINK_NOFOLLOW) != 0)
             return Failure::fromErrno(errno, joinPath(m_path, name));
         return statusOf(s);
     }
 
+    std::optional<Result<std::unique_ptr<WriteHandle>>> createUnnamed(const QString &path) override;
+
     QString path() const override { return m_path; }
 
 private:
-    FileDescriptor m_fd;
+    // Shared with the files made without a name here, which are named in it after the folder
+    // may have been let go.
+    std::shared_ptr<FileDescriptor> m_fd;
     QString m_path;
     LinuxFileSystem::RenameCalls m_calls;
+    std::optional<std::optional<quint32>> m_newFileMode; // once asked
 };
 
 class LinuxWriteHandle : public WriteHandle
@@ -622,11 +646,17 @@ class LinuxUnnamedHandle : public LinuxWriteHandle
 {
 public:
     // `made`: the permission bits the file was made with, where they are known.
+    // `folder`: the folder it was made in, held open, where a name in it is linked by the name
+    // alone; none to link whole paths.
     LinuxUnnamedHandle(FileDescriptor fd, QString path, int (*nameUnnamed)(int, const char *),
-                       std::optional<quint32> made)
+                       std::optional<quint32> made,
+                       std::shared_ptr<const FileDescriptor> folder = nullptr,
+                       QString folderPath = {})
         : LinuxWriteHandle(std::move(fd), std::move(path))
         , m_nameUnnamed(nameUnnamed)
         , m_made(made)
+        , m_folder(std::move(folder))
+        , m_folderPath(std::move(folderPath))
     {
         ++held;
     }
@@ -639,7 +669,12 @@ public:
 
     Result<void> giveName(const QString &to) override
     {
-        if (m_nameUnnamed(descriptor(), native(to).constData()) != 0)
+        const std::optional<QStringView> name
+            = m_folder ? nameIn(m_folderPath, to) : std::optional<QStringView>();
+        const int linked
+            = name ? linkUnnamed(descriptor(), m_folder->get(), NativeName(*name).text())
+                   : m_nameUnnamed(descriptor(), native(to).constData());
+        if (linked != 0)
             return nameFailure(errno, path(), to);
         return Result<void>::success();
     }
@@ -663,8 +698,20 @@ public:
     }
 
 private:
+    // The name of `path` when it lies right in `folder`.
+    static std::optional<QStringView> nameIn(const QString &folder, const QString &path)
+    {
+        const qsizetype start = folder == u"/" ? 1 : folder.size() + 1;
+        if (path.size() <= start || !path.startsWith(folder) || path[start - 1] != u'/'
+            || path.indexOf(u'/', start) >= 0)
+            return std::nullopt;
+        return QStringView(path).sliced(start);
+    }
+
     int (*m_nameUnnamed)(int, const char *);
     std::optional<quint32> m_made;
+    std::shared_ptr<const FileDescriptor> m_folder;
+    QString m_folderPath;
 };
 
 // The permission bits asked for a file without a name, and the kernel's call that makes one.
@@ -696,7 +743,7 @@ std::optional<quint32> processUmask()
 // holds each of them open until the group is flushed: how many of them may be open at once. Half
 // of the limit, less a margin, so that the sources, the folders and the readers always find
 // files to open; more copies wait under temporary names instead.
-qint64 unnamedFilesAllowed()
+qint64 raiseOpenFileLimit()
 {
     struct rlimit limit;
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
@@ -710,6 +757,13 @@ qint64 unnamedFilesAllowed()
     constexpr qint64 margin = 256;
     const qint64 soft = limit.rlim_cur == RLIM_INFINITY ? qint64(1) << 30 : qint64(limit.rlim_cur);
     return std::max<qint64>(0, (soft - margin) / 2);
+}
+
+// The limit is raised once for the process, and the same count holds for every file system.
+qint64 processUnnamedFilesAllowed()
+{
+    static const qint64 allowed = raiseOpenFileLimit();
+    return allowed;
 }
 
 // True when the descriptor and the path name one file: a lock taken on a file whose name went
@@ -864,47 +918,81 @@ Result<std::unique_ptr<WriteHandle>> LinuxFileSystem::createNew(const QString &p
     return {std::make_unique<LinuxWriteHandle>(std::move(fd), path)};
 }
 
+namespace {
+
+// The failure of a file without a name for `path` that could not be made.
+Failure unnamedFailure(int error, const QString &path)
+{
+    switch (error) {
+    case EOPNOTSUPP: // the volume has no such files
+    case EISDIR:     // nor the kernel
+    case EINVAL:
+    case EMFILE: // the process holds as many files as it may: the caller writes a named one
+    case ENFILE: {
+        Failure failure = Failure::fromErrno(error, path);
+        failure.kind = FailureKind::Unsupported;
+        return failure;
+    }
+    default:
+        return nameFailure(error, path);
+    }
+}
+
+// The permission bits a file made without a name in `folder` has, where the umask alone decides
+// them: a default ACL of the folder gives its new files bits of its own; without one (or where
+// the volume has no ACLs) they are the bits asked for less the umask.
+std::optional<quint32> unnamedFileMode(const QByteArray &folder)
+{
+    static const std::optional<quint32> umask = processUmask();
+    if (!umask)
+        return std::nullopt;
+    if (::getxattr(folder.constData(), "system.posix_acl_default", nullptr, 0) < 0
+        && (errno == ENODATA || errno == EOPNOTSUPP))
+        return unnamedMode & ~*umask;
+    return std::nullopt;
+}
+
+} // namespace
+
 Result<std::unique_ptr<WriteHandle>> LinuxFileSystem::createUnnamed(const QString &path)
 {
-    static const qint64 allowed = unnamedFilesAllowed();
     const int made = !m_calls.createUnnamed || !m_calls.nameUnnamed ? (errno = EOPNOTSUPP, -1)
-                     : LinuxUnnamedHandle::held >= allowed
+                     : LinuxUnnamedHandle::held >= processUnnamedFilesAllowed()
                          ? (errno = EMFILE, -1)
                          : m_calls.createUnnamed(native(folderOf(path)).constData());
-    if (made < 0) {
-        switch (errno) {
-        case EOPNOTSUPP: // the volume has no such files
-        case EISDIR:     // nor the kernel
-        case EINVAL:
-        case EMFILE: // the process holds as many files as it may: the caller writes a named one
-        case ENFILE: {
-            Failure failure = Failure::fromErrno(errno, path);
-            failure.kind = FailureKind::Unsupported;
-            return failure;
-        }
-        default:
-            return nameFailure(errno, path);
-        }
-    }
+    if (made < 0)
+        return unnamedFailure(errno, path);
     return {std::make_unique<LinuxUnnamedHandle>(FileDescriptor(made), path, m_calls.nameUnnamed,
                                                  newFileMode(native(folderOf(path))))};
 }
 
+std::optional<Result<std::unique_ptr<WriteHandle>>>
+LinuxFolderHandle::createUnnamed(const QString &path)
+{
+    // Only the kernel's own call makes such a file in a folder held open; a test's stand-in for a
+    // volume without them goes by the whole path.
+    if (m_calls.createUnnamed != openUnnamed || !m_calls.nameUnnamed)
+        return std::nullopt;
+    const int made = LinuxUnnamedHandle::held >= processUnnamedFilesAllowed()
+                         ? (errno = EMFILE, -1)
+                         : ::openat(m_fd->get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, unnamedMode);
+    if (made < 0)
+        return Result<std::unique_ptr<WriteHandle>>(unnamedFailure(errno, path));
+    if (!m_newFileMode)
+        m_newFileMode = unnamedFileMode(native(m_path));
+    return Result<std::unique_ptr<WriteHandle>>(std::make_unique<LinuxUnnamedHandle>(
+        FileDescriptor(made), path, m_calls.nameUnnamed, *m_newFileMode, m_fd, m_path));
+}
+
 std::optional<quint32> LinuxFileSystem::newFileMode(const QByteArray &folder)
 {
-    static const std::optional<quint32> umask = processUmask();
-    if (!umask || m_calls.createUnnamed != openUnnamed)
+    if (m_calls.createUnnamed != openUnnamed)
         return std::nullopt;
     const std::lock_guard lock(m_modesLock);
     const auto known = m_newFileModes.constFind(folder);
     if (known != m_newFileModes.cend())
         return *known;
-    // A default ACL of the folder gives its new files bits of its own; without one (or where the
-    // volume has no ACLs) they are the bits asked for less the umask.
-    std::optional<quint32> mode;
-    if (::getxattr(folder.constData(), "system.posix_acl_default", nullptr, 0) < 0
-        && (errno == ENODATA || errno == EOPNOTSUPP))
-        mode = unnamedMode & ~*umask;
+    const std::optional<quint32> mode = unnamedFileMode(folder);
     m_newFileModes.insert(folder, mode);
     return mode;
 }
@@ -920,22 +1008,21 @@ LinuxFileSystem::RenameCalls LinuxFileSystem::kernelRenameCalls()
     };
     calls.createUnnamed = openUnnamed;
     calls.nameUnnamed = [](int fd, const char *to) {
-        // The open file itself where the process may link it so, else through its entry in
-        // /proc, which any process may.
-        if (::linkat(fd, "", AT_FDCWD, to, AT_EMPTY_PATH) == 0)
-            return 0;
-        if (errno != ENOENT && errno != EPERM)
-            return -1;
-        char entry[40];
-        std::snprintf(entry, sizeof entry, "/proc/self/fd/%d", fd);
-        return ::linkat(AT_FDCWD, entry, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+        return linkUnnamed(fd, AT_FDCWD, to);
     };
     return calls;
 }
 
 LinuxFileSystem::LinuxFileSystem(RenameCalls calls)
     : m_calls(calls)
-{}
+{
+    (void)processUnnamedFilesAllowed();
+}
+
+qint64 LinuxFileSystem::unnamedFilesAllowed() const
+{
+    return m_calls.createUnnamed && m_calls.nameUnnamed ? processUnnamedFilesAllowed() : 0;
+}
 
 Result<std::unique_ptr<LockedFile>> LinuxFileSystem::createLocked(const QString &path)
 {

@@ -36,6 +36,9 @@ public:
     Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) override;
     Result<std::unique_ptr<WriteHandle>> createNew(const QString &path) override;
     Result<std::unique_ptr<WriteHandle>> createUnnamed(const QString &path) override;
+    // Raised once, when the first file system is made (at the start of the program): the soft
+    // limit of open files goes up to the hard one.
+    qint64 unnamedFilesAllowed() const override;
     Result<std::unique_ptr<LockedFile>> createLocked(const QString &path) override;
     Result<std::unique_ptr<LockedFile>> lockExisting(const QString &path) override;
     Result<EntryInfo> entryInfo(const QString &path) override;

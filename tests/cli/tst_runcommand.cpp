@@ -46,6 +46,8 @@ private slots:
     void optionsReachTheRun();
     void exitCodes_data();
     void exitCodes();
+    void aCopysGroupsFollowTheOpenFileLimit_data();
+    void aCopysGroupsFollowTheOpenFileLimit();
     void aSecondImportWithSkipIdenticalCopiesNothing_data();
     void aSecondImportWithSkipIdenticalCopiesNothing();
     void aCorpusImportedTwiceCopiesNothingTheSecondTime();
@@ -514,6 +516,54 @@ void tst_RunCommand::exitCodes()
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     if (exitCode == 2)
         QCOMPARE(w.files(), (QStringList{u"A.JPG"_s, u"B.JPG"_s, u"notes.txt"_s}));
+}
+
+void tst_RunCommand::aCopysGroupsFollowTheOpenFileLimit_data()
+{
+    QTest::addColumn<int>("soft");
+    QTest::addColumn<int>("hard");
+    QTest::addColumn<QList<int>>("groups");
+
+    // Half of the limit, less 256, may be open without a name at once.
+    QTest::newRow("a process that may open few files copies in groups of 1000")
+        << 2256 << 2256 << QList<int>{1000, 300};
+    QTest::newRow("one that may open more copies in larger groups")
+        << 2656 << 2656 << QList<int>{1200, 100};
+    QTest::newRow("the soft limit is raised to the hard one first")
+        << 1024 << 2656 << QList<int>{1200, 100};
+}
+
+void tst_RunCommand::aCopysGroupsFollowTheOpenFileLimit()
+{
+    QFETCH(int, soft);
+    QFETCH(int, hard);
+    QFETCH(QList<int>, groups);
+
+    CliWorld w;
+    constexpr int pictures = 1300;
+    const QByteArray picture = jpegOf("1999:12:25 10:00:00");
+    for (int i = 0; i < pictures; ++i)
+        w.add(u"IMG_%1.JPG"_s.arg(i, 4, 10, QChar(u'0')), picture);
+    const QString out = w.dir.path() + u"/out"_s;
+    // The run tells the size of each group it puts in place.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_LOGGING_RULES"_s, u"pilo.run.debug=true"_s);
+
+    const CliRun run = runCli({u"run"_s, u"--dir"_s, u"src"_s, u"--format"_s, u"@Y2@M2@D2_@N4"_s,
+                               u"--folder-format"_s, out},
+                              w.dir.path(), environment, {soft, hard});
+
+    QCOMPARE(run.exitCode, 0);
+    QList<int> put;
+    const QRegularExpression group(u"putting the staged files in place: (\\d+)"_s);
+    for (auto m = group.globalMatch(run.err); m.hasNext();)
+        put.append(m.next().captured(1).toInt());
+    QCOMPARE(put, groups);
+    const QStringList copies = PictureFolder::files(out);
+    QCOMPARE(copies.size(), pictures);
+    QCOMPARE(copies.first(), u"991225_0001.JPG"_s);
+    QCOMPARE(copies.last(), u"991225_1300.JPG"_s);
+    QCOMPARE(readBytes(out + u"/991225_1300.JPG"_s), picture);
 }
 
 void tst_RunCommand::aSecondImportWithSkipIdenticalCopiesNothing_data()

@@ -156,6 +156,9 @@ void tst_UndoCommand::undoAfterARunKilledHalfWay()
         arguments << u"--folder-format"_s << target;
     if (Job(job) != Job::Copy)
         arguments << u"--move"_s;
+    // So few open files that the copies go in groups of 1000 (each without a name until its group
+    // is named), whatever the machine allows: the first line comes long before the run ends.
+    limitOpenFiles(run, {2256, 2256});
     run.start(cliProgram(), arguments);
     QVERIFY(run.waitForStarted());
     QCOMPARE(::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK), 0);

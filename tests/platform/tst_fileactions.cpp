@@ -728,9 +728,14 @@ void tst_FileActions::sweepKeepsWhatARunningWriterHolds()
 void tst_FileActions::stagedFileHasNoNameUntilItIsNamed_data()
 {
     QTest::addColumn<int>("volume");
-    QTest::newRow("where the volume makes files without a name, none is seen before its name") << 0;
-    QTest::newRow("elsewhere a temporary file is seen, and goes with its rename") << 1;
-    QTest::newRow("a process that may open no more files writes a temporary file") << 2;
+    QTest::addColumn<bool>("held");
+    QTest::newRow("where the volume makes files without a name, none is seen before its name")
+        << 0 << false;
+    QTest::newRow("the same made and named in its folder held open") << 0 << true;
+    QTest::newRow("elsewhere a temporary file is seen, and goes with its rename") << 1 << false;
+    QTest::newRow("the same with its folder held open") << 1 << true;
+    QTest::newRow("a process that may open no more files writes a temporary file") << 2 << false;
+    QTest::newRow("the same with its folder held open") << 2 << true;
 }
 
 // A staged copy is in its folder only once it is named; a name that is taken meanwhile is never
@@ -739,6 +744,7 @@ void tst_FileActions::stagedFileHasNoNameUntilItIsNamed_data()
 void tst_FileActions::stagedFileHasNoNameUntilItIsNamed()
 {
     QFETCH(int, volume);
+    QFETCH(bool, held);
     FileSystem *volumes[] = {&disk, &namedOnly, &noMoreFiles};
     FileSystem &fs = *volumes[volume];
     const bool unnamed = volume == 0;
@@ -746,8 +752,16 @@ void tst_FileActions::stagedFileHasNoNameUntilItIsNamed()
     const QString from = dir.filePath(u"a.jpg"_s);
     const QByteArray bytes = patterned(1024 * 1024 + 3);
     writeBytes(from, bytes);
+    auto folder = held ? fs.openFolder(dir.path()) : Result<std::unique_ptr<FolderHandle>>(nullptr);
+    QVERIFY(folder);
+    const auto stageCopy = [&](const QString &to) {
+        return FileActions::stageCopy(fs, from, to, FileActions::StagedAs::AnyFile, 0, nullptr,
+                                      folder->get());
+    };
 
-    auto staged = FileActions::stageCopy(fs, from, dir.filePath(u"b.jpg"_s));
+    auto staged = stageCopy(dir.filePath(u"b.jpg"_s));
+    // The folder may be let go before its files are named.
+    folder = Result<std::unique_ptr<FolderHandle>>(nullptr);
     QVERIFY(staged);
     QCOMPARE(bool(staged->unnamed), unnamed);
     QCOMPARE(folderNames(dir.path()).size(), unnamed ? 1 : 3); // a temporary file and its lock
@@ -755,7 +769,9 @@ void tst_FileActions::stagedFileHasNoNameUntilItIsNamed()
     QVERIFY(FileActions::nameStaged(fs, *staged));
     QCOMPARE(readBytes(dir.filePath(u"b.jpg"_s)), bytes);
 
-    auto taken = FileActions::stageCopy(fs, from, dir.filePath(u"c.jpg"_s));
+    folder = held ? fs.openFolder(dir.path()) : Result<std::unique_ptr<FolderHandle>>(nullptr);
+    QVERIFY(folder);
+    auto taken = stageCopy(dir.filePath(u"c.jpg"_s));
     QVERIFY(taken);
     writeBytes(dir.filePath(u"c.jpg"_s), "theirs");
     const Result<void> refused = FileActions::nameStaged(fs, *taken);
@@ -780,11 +796,16 @@ void tst_FileActions::stagedCopyHasTheBitsOfItsSource_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("defaultAcl");
-    QTest::newRow("a private source gives a private copy") << 0600 << false;
-    QTest::newRow("a source of the bits of any new file gives a copy of them") << 0644 << false;
-    QTest::newRow("a program gives a program") << 0755 << false;
+    QTest::addColumn<bool>("held");
+    QTest::newRow("a private source gives a private copy") << 0600 << false << false;
+    QTest::newRow("a source of the bits of any new file gives a copy of them")
+        << 0644 << false << false;
+    QTest::newRow("a program gives a program") << 0755 << false << false;
     QTest::newRow("a folder whose default ACL gives new files fewer bits gives the source's")
-        << 0644 << true;
+        << 0644 << true << false;
+    QTest::newRow("a copy made in its folder held open has its source's bits too")
+        << 0755 << false << true;
+    QTest::newRow("and one made so in a folder with a default ACL") << 0644 << true << true;
 }
 
 // A copy has the permission bits of its source, whatever the umask or a default ACL of its
@@ -793,6 +814,7 @@ void tst_FileActions::stagedCopyHasTheBitsOfItsSource()
 {
     QFETCH(int, mode);
     QFETCH(bool, defaultAcl);
+    QFETCH(bool, held);
     const mode_t before = ::umask(022);
     const auto restore = qScopeGuard([before] { ::umask(before); });
     QTemporaryDir dir;
@@ -813,7 +835,10 @@ void tst_FileActions::stagedCopyHasTheBitsOfItsSource()
             QSKIP("the test folder's volume keeps no ACLs");
     }
 
-    auto staged = FileActions::stageCopy(disk, from, out + u"/b.jpg"_s);
+    auto folder = held ? disk.openFolder(out) : Result<std::unique_ptr<FolderHandle>>(nullptr);
+    QVERIFY(folder);
+    auto staged = FileActions::stageCopy(disk, from, out + u"/b.jpg"_s,
+                                         FileActions::StagedAs::AnyFile, 0, nullptr, folder->get());
     QVERIFY(staged);
     QVERIFY(FileActions::flushStaged(disk, *staged));
     QVERIFY(FileActions::nameStaged(disk, *staged));

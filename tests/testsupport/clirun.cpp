@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include <sys/resource.h>
+
 namespace pilo::test {
 
 CliRun runCli(const QStringList &arguments, const QString &workingFolder)
@@ -10,10 +12,12 @@ CliRun runCli(const QStringList &arguments, const QString &workingFolder)
 }
 
 CliRun runCli(const QStringList &arguments, const QString &workingFolder,
-              const QProcessEnvironment &environment)
+              const QProcessEnvironment &environment, OpenFiles openFiles)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (openFiles.hard > 0)
+        limitOpenFiles(process, openFiles);
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
     process.start(cliProgram(), arguments);
@@ -24,6 +28,15 @@ CliRun runCli(const QStringList &arguments, const QString &workingFolder,
     run.out = process.readAllStandardOutput();
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+void limitOpenFiles(QProcess &process, OpenFiles openFiles)
+{
+    // In the child between fork and exec, where only async-signal-safe calls may be made.
+    process.setChildProcessModifier([openFiles] {
+        const rlimit limit{rlim_t(openFiles.soft), rlim_t(openFiles.hard)};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
 }
 
 QString cliProgram()
