@@ -1,5 +1,6 @@
 #include "filenaming.h"
 
+#include "controlcharacters.h"
 #include "filedate.h"
 #include "filesystem.h"
 #include "nameformat.h"
@@ -260,18 +261,10 @@ std::optional<QString> setDestdir(MainState &ms, FileSystem &fs, const NamingCon
 
 std::optional<QString> badFileName(QStringView name)
 {
-    // Asked of every name a run gives: each character looked at once, without a branch each
-    // (the compiler takes several at once). With no separator the name is one part.
-    const char16_t *const text = name.utf16();
-    unsigned separators = 0;
-    unsigned controls = 0;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        separators |= unsigned(text[i] == pathSeparator);
-        controls |= unsigned(text[i] < 0x20) | unsigned(char16_t(text[i] - 0x7F) <= 0x9F - 0x7F);
-    }
-    if (separators != 0)
+    if (name.contains(pathSeparator))
         return u"ファイル名に「/」は使えません"_s;
-    if (controls != 0 || name == u"." || name == u"..")
+    // Asked of every name a run gives: with no separator the name is one part.
+    if (holdsControlCharacter(name) || name == u"." || name == u"..")
         return badFolderParts(name);
     return std::nullopt;
 }
@@ -280,10 +273,6 @@ std::optional<QString> badFolderParts(QStringView folder)
 {
     // A control character (NUL among them) would cut the name short on the disk, or split the
     // lines of the report; "." and ".." would lead out of the folder meant.
-    // The control characters (category Cc) are U+0000 to U+001F and U+007F to U+009F.
-    const auto control = [](char16_t c) {
-        return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-    };
     // One look at each character, for every folder and file a run names: a part between
     // separators is "." or ".." when it holds one or two characters, dots alone.
     bool dotParts = false;
@@ -299,7 +288,7 @@ std::optional<QString> badFolderParts(QStringView folder)
             dotsAlone = true;
             continue;
         }
-        if (control(text[i]))
+        if (isControlCharacter(text[i]))
             return u"名前に制御文字は使えません"_s;
         if (text[i] != u'.')
             dotsAlone = false;

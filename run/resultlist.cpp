@@ -1,5 +1,6 @@
 #include "resultlist.h"
 
+#include "controlcharacters.h"
 #include "fileactions.h"
 #include "imagesignature.h"
 #include "textcodec.h"
@@ -43,20 +44,10 @@ QString ResultList::failedSourceLine(const QString &source)
 
 void ResultList::add(const QString &line)
 {
-    // The control characters (category Cc): U+0000 to U+001F and U+007F to U+009F.
-    const auto control = [](QChar c) {
-        return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
-    };
-    // Every character looked at, without a branch for each (the compiler takes several at
-    // once): the line is mostly without one.
-    const auto *const text = reinterpret_cast<const char16_t *>(line.constData());
-    unsigned controls = 0;
-    for (qsizetype i = 0; i < line.size(); ++i)
-        controls |= unsigned(text[i] < 0x20) | unsigned(char16_t(text[i] - 0x7F) <= 0x9F - 0x7F);
     QString shown = line;
-    if (controls) {
+    if (holdsControlCharacter(line)) {
         for (QChar &c : shown) {
-            if (!control(c))
+            if (!isControlCharacter(c.unicode()))
                 continue;
             c = c.unicode() < 0x20    ? QChar(char16_t(0x2400 + c.unicode()))
                 : c.unicode() == 0x7F ? QChar(char16_t(0x2421))
