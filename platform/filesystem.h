@@ -142,6 +142,8 @@ public:
         (void)path;
         return std::nullopt;
     }
+    // The bytes its volume has free for this process; Unsupported where it does not tell.
+    virtual Result<qint64> freeBytes() { return Failure{FailureKind::Unsupported, path(), {}, {}}; }
     // The whole path of the folder, as it was opened.
     virtual QString path() const = 0;
 };
@@ -262,6 +264,15 @@ public:
     // How many files without a name the process may hold open at once, each until it gets its
     // name; 0 where it makes none.
     virtual qint64 unnamedFilesAllowed() const { return 0; }
+    // True when a file made without a name in the folder `made` can be given a name in the folder
+    // `named` and is then what a file made there would be: both on one mount, and alike in what a
+    // new file takes from its folder (its group, a default ACL, the flags and the project it
+    // inherits). False when unsure.
+    virtual bool makesFilesAlike(const QString &made, const QString &named)
+    {
+        (void)made, (void)named;
+        return false;
+    }
 
     // Creates the new file `path` as createNew does (Exists when the name is taken) and holds its
     // lock. Where the volume keeps no locks, the file is made all the same, without one.
