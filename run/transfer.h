@@ -128,6 +128,7 @@ struct TransferContext
     // otherwise it is dropped.
     std::optional<AheadCopy> aheadCopy = std::nullopt;
     std::function<bool(const AheadCopy &, const QString &targetFolder)> aheadFits = {};
+    qsizetype aheadUsed = 0; // the copies made ahead that the transfers took
     // Drops every copy made ahead and makes no more; true when any was held or could still be
     // made. A transfer that finds the volume full tries once more after it.
     std::function<bool()> dropAheadCopies = {};

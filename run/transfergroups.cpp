@@ -307,6 +307,9 @@ void TransferGroups::flushJournal(const QSet<quint64> &volumes)
 
 void TransferGroups::flushNewNames()
 {
+    if (m_context.aheadUsed > 0)
+        qCInfo(lcRun) << "copies made ahead of their turn taken by their transfers:"
+                      << m_context.aheadUsed;
     QStringList folders(m_unflushedFolders.begin(), m_unflushedFolders.end());
     m_unflushedFolders.clear();
     folders.sort();
