@@ -650,12 +650,15 @@ Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString 
 }
 
 Result<StagedFile> stageCopyAhead(ReadHandle &source, const QString &from, FolderHandle &folder,
-                                  qint64 keptEnd)
+                                  qint64 keptEnd, qint64 largest)
 {
     const QString label = unnamedLabelBeside(joinPath(folder.path(), nameOf(from)));
     auto before = statusOf(source);
     if (!before)
         return before.failure();
+    const std::optional<FileStatus> status = *before;
+    if (status && status->size > largest)
+        return Failure{FailureKind::TooLarge, from, {}, {}};
     if (Result<void> atStart = source.seek(0); !atStart)
         return atStart.failure();
     std::optional<Result<std::unique_ptr<WriteHandle>>> made = folder.createUnnamed(label);
@@ -663,7 +666,6 @@ Result<StagedFile> stageCopyAhead(ReadHandle &source, const QString &from, Folde
         return Failure{FailureKind::Unsupported, label, {}, {}};
     if (!*made)
         return made->failure();
-    const std::optional<FileStatus> status = *before;
     QByteArray single;
     Result<qint64> filled
         = copyFill(source, status, from, label, keptEnd > 0 ? &single : nullptr)(*made->value());

@@ -300,8 +300,9 @@ private:
         }
         std::optional<Copy> copy;
         if (reader.copyFolder) {
-            Result<FileActions::StagedFile> made = FileActions::stageCopyAhead(
-                *file.value(), joinPath(folder, name), *reader.copyFolder, m_plan.keptEnd);
+            Result<FileActions::StagedFile> made
+                = FileActions::stageCopyAhead(*file.value(), joinPath(folder, name),
+                                              *reader.copyFolder, m_plan.keptEnd, m_plan.bytes);
             file.value().reset();
             const Result<qint64> free = made ? reader.copyFolder->freeBytes() : Result<qint64>(0);
             if (made && free && *free >= m_plan.reserve) {

@@ -59,8 +59,9 @@ public:
         // What a copy keeps of its ends (FileActions::StagedFile::ends), made on the thread: the
         // journal's digest of them, far smaller than the ends themselves.
         std::function<QByteArray(QByteArrayView)> digest;
-        // At most this many copies, and this many bytes of them, are held ahead of the caller;
-        // the dates are read no further ahead than the copies while copies are made.
+        // At most this many copies, and this many bytes of them, are held ahead of the caller
+        // (a longer file is not copied ahead); the dates are read no further ahead than the
+        // copies while copies are made.
         qsizetype files = 0;
         qint64 bytes = 0;
         // A copy is made only where its volume keeps this many bytes free beside it, so that a

@@ -4,6 +4,7 @@
 #include "testfiles.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +30,8 @@ class tst_CopyAhead : public QObject
 private slots:
     void aCopyLeavesWhatItLeavesWithoutCopiesAhead_data();
     void aCopyLeavesWhatItLeavesWithoutCopiesAhead();
+    void aFullVolumeTakesTheFilesItTakesWithoutCopiesAhead_data();
+    void aFullVolumeTakesTheFilesItTakesWithoutCopiesAhead();
 };
 
 namespace {
@@ -206,5 +211,99 @@ void tst_CopyAhead::aCopyLeavesWhatItLeavesWithoutCopiesAhead()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_CopyAhead)
+void tst_CopyAhead::aFullVolumeTakesTheFilesItTakesWithoutCopiesAhead_data()
+{
+    QTest::addColumn<qint64>("lacking"); // pages the volume lacks to hold every file
+    QTest::addColumn<int>("transferred");
+
+    QTest::newRow("a volume that holds every file to its last page") << qint64(0) << 200;
+    QTest::newRow("a volume that takes the large file and the first later ones")
+        << qint64(40) << 160;
+    QTest::newRow("a volume too small for the large file") << qint64(50) << 199;
+}
+
+// A volume of a few MiB (tmpfs, which counts a file's pages and nothing else) takes 150 small
+// files, a large one and 49 small ones: the copies made ahead of the later ones take pages before
+// the large file's turn (which is too large to be copied ahead), which must not make it fail where
+// it fits without them, nor give the later ones the pages it would have taken. The run makes copies
+// ahead only while the volume keeps a group's bytes free beside them, so the groups here are small.
+void tst_CopyAhead::aFullVolumeTakesTheFilesItTakesWithoutCopiesAhead()
+{
+    QFETCH(qint64, lacking);
+    QFETCH(int, transferred);
+
+    constexpr qint64 page = 4096;
+    constexpr qint64 largePages = 3000;
+    constexpr int count = 200;
+    constexpr int large = 150;
+    // A picture of exactly `pages` pages.
+    const auto picture = [](int i, qint64 pages) {
+        const QByteArray head = jpegFile({exifSegment(
+            cameraTiff(Order::Intel, i % 2 ? "2023:11:30 10:00:00" : "2023:12:01 10:00:00"))});
+        return head + QByteArray(pages * page - head.size(), char('a' + i % 26));
+    };
+
+    const auto runOver = [&](bool ahead) {
+        Outcome outcome;
+        RunWorld w;
+        const QString volume = w.dir.path() + u"/volume"_s;
+        makeFolders(volume);
+        const QByteArray options
+            = "size=" + QByteArray::number((count - 1 + largePages - lacking) * page);
+        if (::mount("pilo-test", QFile::encodeName(volume).constData(), "tmpfs", 0,
+                    options.constData())
+            != 0)
+            return outcome;
+        for (int i = 0; i < count; ++i)
+            w.add(u"P%1.JPG"_s.arg(i, 3, 10, QChar(u'0')), picture(i, i == large ? largePages : 1));
+        w.listAll();
+        w.options.naming.folderFormat = volume + u"/@y4@m2"_s;
+        w.options.naming.format = u"@Y2@M2@D2_@N4"_s;
+        w.options.mode = TransferMode::Copy;
+        w.options.copyAhead = ahead;
+        w.options.flushGroup.bytes = 64 * page;
+        const RunSummary summary
+            = henjikou(w.ms, w.list, w.panel, w.options, {w.posix, w.dialogs, w.system}, w.stop);
+        const auto mine = [&](QString text) {
+            return text.replace(w.dir.path(), u"<dir>"_s);
+        };
+        outcome.seen << QString::number(summary.transferred) << QString::number(summary.failed);
+        for (const QString &line : w.panel.results().lines())
+            outcome.seen << mine(line);
+        for (const QString &box : w.boxes())
+            outcome.seen << mine(box);
+        for (const QString &file : PictureFolder::tree(volume))
+            outcome.seen << file + u' ' + QString::number(QFileInfo(volume + u'/' + file).size());
+        ::umount2(QFile::encodeName(volume).constData(), MNT_DETACH);
+        return outcome;
+    };
+
+    const Outcome without = runOver(false);
+    if (without.seen.isEmpty())
+        QSKIP("no volume of its own can be mounted here");
+    const Outcome with = runOver(true);
+    QCOMPARE(without.seen.value(0), QString::number(transferred));
+    QCOMPARE(with.seen, without.seen);
+}
+
+namespace {
+
+// The volumes of a test are mounted where nobody else sees them, where the test may.
+void mountPrivately()
+{
+    if (::unshare(CLONE_NEWNS) == 0 || ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0)
+        (void)::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    mountPrivately();
+    QCoreApplication app(argc, argv);
+    tst_CopyAhead test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_copyahead.moc"
