@@ -206,6 +206,9 @@ public:
     {
         return Failure{FailureKind::Unsupported, path, {}, {}};
     }
+    // The folder, held open, that a file made by createUnnamed in another folder of the same
+    // mount is to get its name in: giveName() then looks up the name alone there.
+    virtual void nameIn(FolderHandle &folder) { (void)folder; }
     // Reads back up to `maxBytes` of what was written, from `offset`, as ReadHandle::readAt: a
     // file without a name can be read by no path. Unsupported where the file is open for writing
     // only.

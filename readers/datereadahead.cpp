@@ -205,9 +205,12 @@ private:
     {
         qsizetype run = -1;
         std::unique_ptr<FolderHandle> folder;
-        // The folder the copies are made in, held by this thread; tried once.
+        // The folder the copies are made in, held by this thread; tried once. What its volume
+        // had free when last asked, and the bytes this thread copied since.
         std::unique_ptr<FolderHandle> copyFolder;
         bool copyFolderTried = false;
+        qint64 free = -1;
+        qint64 copiedSince = 0;
         bool copies = false; // a thread that copies, not the caller
     };
 
@@ -268,6 +271,23 @@ private:
         }
     }
 
+    // Whether the copy folder's volume keeps the reserve free beside a copy of `size` bytes just
+    // made. The volume is asked again after each MiB this thread copied, and whenever the bytes
+    // copied since would leave too little: no copy made from then on passes the reserve by more
+    // than what the other threads copied meanwhile.
+    bool keepsReserve(Reader &reader, qint64 size) const
+    {
+        constexpr qint64 lookEvery = qint64(1) << 20;
+        reader.copiedSince += size;
+        if (reader.free < 0 || reader.copiedSince >= lookEvery
+            || reader.free - reader.copiedSince < m_plan.reserve) {
+            const Result<qint64> free = reader.copyFolder->freeBytes();
+            reader.free = free ? *free : 0;
+            reader.copiedSince = 0;
+        }
+        return reader.free - reader.copiedSince >= m_plan.reserve;
+    }
+
     // Reads the date of file `index` into its slot from an open that it keeps, and copies the
     // file from that open where the copies' bounds and the volume's free space allow. Whatever
     // fails leaves the file without a copy: the caller then copies it as it would without.
@@ -304,8 +324,12 @@ private:
                 = FileActions::stageCopyAhead(*file.value(), joinPath(folder, name),
                                               *reader.copyFolder, m_plan.keptEnd, m_plan.bytes);
             file.value().reset();
-            const Result<qint64> free = made ? reader.copyFolder->freeBytes() : Result<qint64>(0);
-            if (made && free && *free >= m_plan.reserve) {
+            // A folder that makes no files without a name makes none for the next file either.
+            if (!made && made.failure().kind == FailureKind::Unsupported) {
+                const std::lock_guard lock(m_copyMutex);
+                m_copying.store(false);
+            }
+            if (made && keepsReserve(reader, made->size)) {
                 copy = Copy{std::move(*made), {}};
                 if (m_plan.digest && !copy->file.ends.isEmpty())
                     copy->ends = m_plan.digest(std::exchange(copy->file.ends, {}));

@@ -59,11 +59,12 @@ public:
         // What a copy keeps of its ends (FileActions::StagedFile::ends), made on the thread: the
         // journal's digest of them, far smaller than the ends themselves.
         std::function<QByteArray(QByteArrayView)> digest;
-        // At most this many copies, and this many bytes of them, are held ahead of the caller
-        // (a longer file is not copied ahead); the dates are read no further ahead than the
-        // copies while copies are made.
+        // At most this many copies, and this many bytes of them, are held ahead of the caller;
+        // the dates are read no further ahead than the copies while copies are made. A file
+        // longer than `largest` is not copied ahead.
         qsizetype files = 0;
         qint64 bytes = 0;
+        qint64 largest = 0;
         // A copy is made only where its volume keeps this many bytes free beside it, so that a
         // nearly full volume fills with the files in their order, as without copies ahead.
         qint64 reserve = 0;

@@ -340,6 +340,8 @@ std::optional<Staging> aheadStaging(TransferContext &c, const Placement &p)
     if (!now || !copy.file.source->sameFileUnchanged(*now))
         return std::nullopt;
     copy.file.target = p.target;
+    if (FolderHandle *to = c.folders.folder(folderWithoutSeparator(p.targetFolder)))
+        copy.file.unnamed->nameIn(*to);
     ++c.aheadUsed;
     Staging staging = stagedAs(std::move(copy.file), false);
     staging.staged->ends = std::move(copy.ends);

@@ -32,10 +32,13 @@ constexpr int numberingAttempts = 100;
 // The copies made ahead: at most this many held ahead of the run, beside its group and a margin
 // of open files for everything else, and none where fewer than the least are to be had; at most a
 // quarter of a group's bytes held, and none made where the volume would keep less than a whole
-// group's bytes free beside them. Copies that wait for files that never reach their transfer (a
-// file without a date, a name refused) are dropped past a few; so are all of them, and no more
-// are made, after many in a row that did not fit their target folder.
+// group's bytes free beside them. Only small files are copied ahead: a larger file's copy is
+// mostly its bytes, which threads writing side by side put on the volume no sooner (2 MiB camera
+// files copied ahead took a fifth longer than copied by the run). Copies that wait for files that
+// never reach their transfer (a file without a date, a name refused) are dropped past a few; so are
+// all of them, and no more are made, after many in a row that did not fit their target folder.
 constexpr qint64 mostAheadFiles = 4096;
+constexpr qint64 largestAheadFile = 256 * 1024;
 constexpr qint64 leastAheadFiles = 16;
 constexpr qint64 aheadFileMargin = 64;
 constexpr qsizetype mostWaitingCopies = 64;
@@ -119,6 +122,7 @@ std::optional<DateReadAhead::CopyAhead> TransferGroups::copyAhead()
     }
     plan.files = qsizetype(std::min(room, mostAheadFiles));
     plan.bytes = m_options.flushGroup.bytes / 4;
+    plan.largest = std::min(plan.bytes, largestAheadFile);
     plan.reserve = m_options.flushGroup.bytes;
     return plan;
 }

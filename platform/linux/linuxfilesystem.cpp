@@ -462,6 +462,7 @@ public:
     }
 
     QString path() const override { return m_path; }
+    const std::shared_ptr<FileDescriptor> &descriptor() const { return m_fd; }
 
 private:
     // Shared with the files made without a name here, which are named in it after the folder
@@ -695,6 +696,14 @@ public:
         if (n < 0)
             return Failure::fromErrno(errno, path());
         return qint64(n);
+    }
+
+    void nameIn(FolderHandle &folder) override
+    {
+        if (const auto *linuxFolder = dynamic_cast<LinuxFolderHandle *>(&folder)) {
+            m_folder = linuxFolder->descriptor();
+            m_folderPath = linuxFolder->path();
+        }
     }
 
     // Bits the file has already need no call: a copy mostly has those of its source.
