@@ -315,13 +315,16 @@ Result<void> checkUnchanged(ReadHandle &file, const std::optional<FileStatus> &b
 
 // Copies `length` bytes from the read position of `source` to `out`, in blocks: the bytes
 // copied, fewer when the file ends sooner. With `single`, the bytes themselves when they were
-// one block.
+// one block; with `expected`, the length the whole file is known to have.
 Result<qint64> copyBlocks(ReadHandle &source, WriteHandle &out, qint64 length, const QString &to,
-                          QByteArray *single = nullptr)
+                          QByteArray *single = nullptr, qint64 expected = -1)
 {
     qint64 copied = 0;
     while (length < 0 || copied < length) {
-        const qint64 asked = length < 0 ? copyBlock : qMin(copyBlock, length - copied);
+        // A file of a known length of less than a block is read in a block of its length and one
+        // byte more, which tells its end as well: no block larger than the file is made.
+        const qint64 whole = copied == 0 && expected >= 0 ? expected + 1 : copyBlock;
+        const qint64 asked = length < 0 ? qMin(copyBlock, whole) : qMin(copyBlock, length - copied);
         auto block = source.read(asked);
         if (!block) {
             Failure failure = block.failure();
@@ -390,7 +393,7 @@ auto copyFill(ReadHandle &in, const std::optional<FileStatus> &status, const QSt
         const bool holes = status && (status->allocated < 0 || status->allocated < status->size);
         const std::optional<QList<DataRange>> ranges = holes ? in.dataRanges() : std::nullopt;
         auto copied = ranges ? copySparse(in, out, *ranges, status->size, to)
-                             : copyBlocks(in, out, -1, to, single);
+                             : copyBlocks(in, out, -1, to, single, status ? status->size : -1);
         if (!copied)
             return copied.failure();
         // Read whole: its status now tells its length too, where the file system tells it.

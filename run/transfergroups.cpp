@@ -37,7 +37,7 @@ constexpr int numberingAttempts = 100;
 // files copied ahead took a fifth longer than copied by the run). Copies that wait for files that
 // never reach their transfer (a file without a date, a name refused) are dropped past a few; so are
 // all of them, and no more are made, after many in a row that did not fit their target folder.
-constexpr qint64 mostAheadFiles = 4096;
+constexpr qint64 mostAheadFiles = 2048;
 constexpr qint64 largestAheadFile = 256 * 1024;
 constexpr qint64 leastAheadFiles = 16;
 constexpr qint64 aheadFileMargin = 64;
