@@ -47,8 +47,12 @@ public:
 
     // The run comes to the list `list` of the files of `folder`: their dates are read ahead, and
     // the shots of its files are found among them and the folder's sidecars.
-    void enter(const QString &folder, const FileList &list)
+    void enter(const QString &folder, FileList &list)
     {
+        // The listing the list was read from, where it was kept for the run: the index of
+        // folder names takes it rather than listing the folder again.
+        if (std::optional<QList<EntryInfo>> listing = list.takeListing())
+            m_transfers.names().offer(folderWithSeparator(folder), std::move(*listing));
         // A rename the run journals takes its file's status from the read of its date.
         const bool statuses = m_options.journal && m_options.mode == TransferMode::RenameMove;
         m_dates.emplace(m_platform.files, folder, list.lfile(),

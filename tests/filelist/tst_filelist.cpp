@@ -38,6 +38,8 @@ private slots:
     void listsOnlyMatchingFilesInNameOrderIgnoringCase();
     void namesOrderAsTheComparisonIgnoringCaseDoes();
     void anEmptyFolderGivesAnEmptyList();
+    void keepsTheFoldersListingOnceWhenAsked_data();
+    void keepsTheFoldersListingOnceWhenAsked();
     void aPatternBeforeAnyFolderReadsNothing();
     void selectsClearsAndInverts();
     void selectsEveryEntryAfterARebuildWhenAsked_data();
@@ -394,6 +396,43 @@ void tst_FileList::anEmptyFolderGivesAnEmptyList()
     QVERIFY(list.lfile().entries.isEmpty());
     QVERIFY(list.lfile().selected.isEmpty());
     QCOMPARE(list.file1().count(), 0);
+}
+
+void tst_FileList::keepsTheFoldersListingOnceWhenAsked_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("a run's list keeps the whole listing for the run") << true;
+    QTest::newRow("the window's list keeps nothing, as it may be stale by the run") << false;
+}
+
+// The listing kept is the folder's whole, beyond the list's pattern (what the index of folder
+// names needs), and is taken once.
+void tst_FileList::keepsTheFoldersListingOnceWhenAsked()
+{
+    QFETCH(bool, keep);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"A.JPG"_s), "x");
+    writeBytes(dir.filePath(u"notes.txt"_s), "x");
+    writeBytes(dir.filePath(u".hidden"_s), "x");
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+    LinuxFileSystem disk;
+    MainState ms;
+    FileList list;
+    list.keepListing(keep);
+    QVERIFY(list.filepaChange(ms, disk, u"*.JPG"_s, {}, SortOrder::Name));
+    QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Name));
+    QCOMPARE(list.file1().names(), QStringList{u"A.JPG"_s});
+
+    std::optional<QList<EntryInfo>> listing = list.takeListing();
+    QCOMPARE(listing.has_value(), keep);
+    if (keep) {
+        QStringList names;
+        for (const EntryInfo &entry : *listing)
+            names << entry.name + (entry.type == EntryInfo::Type::Folder ? u"/"_s : QString());
+        names.sort();
+        QCOMPARE(names, (QStringList{u".hidden"_s, u"A.JPG"_s, u"notes.txt"_s, u"sub/"_s}));
+    }
+    QVERIFY(!list.takeListing());
 }
 
 void tst_FileList::selectsClearsAndInverts()
