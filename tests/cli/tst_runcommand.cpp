@@ -53,6 +53,8 @@ private slots:
     void aCorpusImportedTwiceCopiesNothingTheSecondTime();
     void clashWithStopEndsTheRun();
     void aJournalMadeInTheRunsFolderKeepsItsName();
+    void linesArePrintedInUtf8_data();
+    void linesArePrintedInUtf8();
     void boxesAreAnsweredByTheirKindWhateverTheirText_data();
     void boxesAreAnsweredByTheirKindWhateverTheirText();
     void reportHoldsTheLinesAsTheWindowWritesThem();
@@ -660,6 +662,30 @@ void tst_RunCommand::aJournalMadeInTheRunsFolderKeepsItsName()
              (QStringList{u"991225_0001.JPG"_s, u"991225_0002.JPG"_s, u"991225_0003.JPG"_s}));
     QVERIFY(readBytes(w.src(u"991225_0001.JPG"_s)).startsWith("{\"type\":\"run\""));
     QCOMPARE(readBytes(w.src(u"991225_0003.JPG"_s)), jpegOf("1999:12:25 11:00:00"));
+}
+
+void tst_RunCommand::linesArePrintedInUtf8_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a name of ASCII alone") << u"IMG_0001.JPG"_s;
+    QTest::newRow("a name with a Latin-1 letter") << u"caf\u00e9.JPG"_s;
+    QTest::newRow("a Japanese name with an ideographic space") << u"写真\u3000一枚目.JPG"_s;
+    QTest::newRow("a name beyond the 16 bits of one character")
+        << u"caf\u00e9\U0001F600\u20A9.JPG"_s;
+}
+
+// Each result line is printed as its UTF-8, byte for byte, whatever characters its names hold.
+void tst_RunCommand::linesArePrintedInUtf8()
+{
+    QFETCH(QString, name);
+    CliWorld w;
+    w.add(name, jpegOf("1999:12:25 10:00:00"));
+
+    const CliRun run = w.run({u"--format"_s, u"X@F0140"_s, u"--move"_s});
+
+    QCOMPARE(run.exitCode, 0);
+    const QString line = renameLabel + w.src(name) + arrow + u'X' + name + u"(Exif)"_s;
+    QCOMPARE(run.out, line.toUtf8() + '\n');
 }
 
 void tst_RunCommand::boxesAreAnsweredByTheirKindWhateverTheirText_data()
