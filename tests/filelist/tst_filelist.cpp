@@ -37,6 +37,8 @@ private slots:
     void manyFilesReadAheadOrderAsFilesReadOneByOne();
     void listsOnlyMatchingFilesInNameOrderIgnoringCase();
     void namesOrderAsTheComparisonIgnoringCaseDoes();
+    void namesOfAsciiAloneOrderAsTheComparisonIgnoringCaseDoes_data();
+    void namesOfAsciiAloneOrderAsTheComparisonIgnoringCaseDoes();
     void anEmptyFolderGivesAnEmptyList();
     void keepsTheFoldersListingOnceWhenAsked_data();
     void keepsTheFoldersListingOnceWhenAsked();
@@ -362,6 +364,50 @@ void tst_FileList::namesOrderAsTheComparisonIgnoringCaseDoes()
     while (names.size() < 300) {
         QString name = random.bounded(2) ? u"DSC0000"_s : QString();
         const int length = 1 + random.bounded(11);
+        for (int i = 0; i < length; ++i)
+            name.append(letters[random.bounded(letters.size())]);
+        if (!name.startsWith(u'.'))
+            names.insert(name);
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : names)
+        writeBytes(dir.filePath(name), {});
+
+    QStringList expected = names.values();
+    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
+    });
+    LinuxFileSystem disk;
+    FolderFiles files;
+    QVERIFY(files.setFolder(disk, dir.path()));
+    QCOMPARE(files.names(), expected);
+}
+
+void tst_FileList::namesOfAsciiAloneOrderAsTheComparisonIgnoringCaseDoes_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<int>("count");
+    QTest::newRow("a camera's names, alike in their first letters") << u"DSC0"_s << 3000;
+    QTest::newRow("names alike in their first eight letters, and shorter ones")
+        << u"IMG_2024"_s << 600;
+    QTest::newRow("names that differ from their first letter on") << QString() << 2000;
+}
+
+// A folder of names of ASCII alone, ordered by their first eight letters where they differ there:
+// the order of the comparison ignoring letter case all the same, names alike in letter case alone
+// in code order.
+void tst_FileList::namesOfAsciiAloneOrderAsTheComparisonIgnoringCaseDoes()
+{
+    QFETCH(QString, head);
+    QFETCH(int, count);
+    const QString letters = u"aAbB_[~0.9zZ-"_s;
+    QRandomGenerator random(7);
+    QSet<QString> names;
+    while (names.size() < count) {
+        QString name = head.left(random.bounded(int(head.size()) + 1));
+        const int length = 1 + random.bounded(9);
         for (int i = 0; i < length; ++i)
             name.append(letters[random.bounded(letters.size())]);
         if (!name.startsWith(u'.'))
