@@ -79,9 +79,12 @@ QStringList argumentTexts(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    // As the application object would: the system's reasons for a failure (strerror) come in
-    // the user's language.
-    std::setlocale(LC_ALL, "");
+    // The system's reasons for a failure (strerror) come in the user's language and its
+    // characters: only those two parts of the user's locale are read (the commands that make the
+    // application object take the whole of it there), each a file or two less to open at every
+    // start.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     QStringList arguments = argumentTexts(argc, argv);
     if (arguments.isEmpty()) {
         print(overview(), pilo::cli::printError);

@@ -99,6 +99,9 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
     FolderTree tree;
     FileList &list = tree.top();
     list.setClockShift(*shift);
+    // The run starts as soon as the list is read: it takes the folder's listing for its index of
+    // folder names.
+    list.keepListing(true);
     const Result<void> taken = list.filepaChange(ms, fs, pattern, folder, order);
     if (Result<void> read = list.dir1Change(ms, fs, folder, order); !read) {
         printError(u"フォルダを読めません: %1 (%2)"_s.arg(folder, failureReason(read.failure())));
@@ -167,6 +170,10 @@ int runRun(CliPlatform &platform, const Arguments &arguments)
     }
     if (journal)
         panel.results().noteRunFile(journal->path());
+    // A journal made in the run's folder is not in the listing taken before it: the run lists
+    // the folder itself then.
+    if (journal && folderOf(journal->path()) == folderWithoutSeparator(folder))
+        (void)list.takeListing();
 
     RunOptions options = runOptionsOf(arguments);
     options.flushGroup = FlushGroup::sizedFor(fs.unnamedFilesAllowed());

@@ -73,6 +73,13 @@ public:
     // thousands of files takes minutes.
     void onProgress(std::function<void()> step) { m_progress = std::move(step); }
 
+    // Whether each reading of the folder keeps what it listed, for takeListing(): only for a
+    // run that starts as soon as the list is read, which may take the listing for its own.
+    void keepListing(bool keep) { m_file1.keepListing(keep); }
+    // What the last reading listed of the folder, every entry with its kind, once; nothing
+    // when it was not kept.
+    std::optional<QList<EntryInfo>> takeListing() { return m_file1.takeListing(); }
+
     // "全選択": selects every entry.
     void zensen();
     // "全解除": unselects every entry.

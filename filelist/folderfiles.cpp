@@ -86,7 +86,8 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
         m_pattern = pattern;
         return Result<void>::success();
     }
-    const Result<QList<EntryInfo>> entries
+    m_listing.reset();
+    Result<QList<EntryInfo>> entries
         = fs.listFolder(folderWithoutSeparator(folder),
                         m_withTimes ? FileSystem::ListDetail::Full : FileSystem::ListDetail::Kinds);
     if (!entries)
@@ -153,6 +154,8 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
     m_subfolders = std::move(subfolders);
     m_inexactNames = std::move(inexact);
     m_entries = std::move(infos);
+    if (m_keepListing)
+        m_listing = std::move(*entries);
     return Result<void>::success();
 }
 

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
 namespace pilo {
 
 // The hidden file list `File1`: the names of the files of one folder that match a pattern, in
@@ -27,6 +30,11 @@ public:
     const QList<EntryInfo> &entries() const { return m_entries; }
     // Whether a reading keeps each file's size and time (it costs a lookup per entry).
     void keepTimes(bool keep) { m_withTimes = keep; }
+    // Whether a reading keeps what it listed of the folder, every entry with its kind, for
+    // takeListing(): a run that starts at once need not list the folder again.
+    void keepListing(bool keep) { m_keepListing = keep; }
+    // What the last reading listed of the folder, once, when it was to be kept; else nothing.
+    std::optional<QList<EntryInfo>> takeListing() { return std::exchange(m_listing, std::nullopt); }
     qsizetype count() const { return m_names.size(); }
     // The folders in it that a walk over the folders below enters, in the order of names():
     // no symbolic link to a folder (it may lead back up, or out onto another volume) and no
@@ -54,6 +62,8 @@ private:
     QSet<QString> m_inexactNames;
     QList<EntryInfo> m_entries;
     bool m_withTimes = false;
+    bool m_keepListing = false;
+    std::optional<QList<EntryInfo>> m_listing;
 };
 
 } // namespace pilo

@@ -60,7 +60,12 @@ FolderNames::Folder &FolderNames::folder(const QString &destdir)
     }
     Folder f;
     const QString path = folderPath(destdir);
-    const Result<QList<EntryInfo>> entries = m_fs.listFolder(path, FileSystem::ListDetail::Kinds);
+    const auto offered = m_offered.find(destdir);
+    const Result<QList<EntryInfo>> entries
+        = offered == m_offered.end() ? m_fs.listFolder(path, FileSystem::ListDetail::Kinds)
+                                     : Result<QList<EntryInfo>>(std::move(*offered));
+    if (offered != m_offered.end())
+        m_offered.erase(offered);
     if (entries) {
         f.listed = true;
         f.exact = m_fs.comparesNamesExactly(path);
@@ -227,8 +232,15 @@ void FolderNames::removed(const QString &destdir, const QString &name)
         erase(*f, name);
 }
 
+void FolderNames::offer(const QString &destdir, const QList<EntryInfo> &entries)
+{
+    if (!m_folders.contains(destdir))
+        m_offered.insert(destdir, entries);
+}
+
 void FolderNames::forget(const QString &destdir)
 {
+    m_offered.remove(destdir);
     depart(destdir, QString());
     m_folders.remove(destdir);
     m_last = nullptr;

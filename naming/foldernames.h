@@ -43,6 +43,10 @@ public:
     // What `destdir` holds is not known any more (an operation failed part way): the folder is
     // listed again when next asked.
     void forget(const QString &destdir);
+    // A listing of `destdir` (its names and kinds) taken at the run's start, which the index
+    // takes instead of listing the folder again when it is first asked about it: a run then
+    // lists its own folder once, for its list and for the index.
+    void offer(const QString &destdir, const QList<EntryInfo> &entries);
 
     // One search of the numbering: the folder, the text around the number and the counting.
     struct Search
@@ -123,6 +127,8 @@ private:
 
     FileSystem &m_fs;
     QHash<QString, Folder> m_folders;
+    // The listings offered and not yet taken, by folder.
+    QHash<QString, QList<EntryInfo>> m_offered;
     // The folder asked about last; a new folder in the hash may move the others, so it is set
     // again on every insertion.
     QString m_lastDestdir;

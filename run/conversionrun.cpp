@@ -47,8 +47,12 @@ public:
 
     // The run comes to the list `list` of the files of `folder`: their dates are read ahead, and
     // the shots of its files are found among them and the folder's sidecars.
-    void enter(const QString &folder, const FileList &list)
+    void enter(const QString &folder, FileList &list)
     {
+        // The listing the list was read from, where it was kept for the run: the index of
+        // folder names takes it rather than listing the folder again.
+        if (std::optional<QList<EntryInfo>> listing = list.takeListing())
+            m_transfers.names().offer(folderWithSeparator(folder), *listing);
         // A rename the run journals takes its file's status from the read of its date.
         const bool statuses = m_options.journal && m_options.mode == TransferMode::RenameMove;
         m_dates.emplace(m_platform.files, folder, list.lfile(),
@@ -187,15 +191,18 @@ private:
             = m_transfers.names().entries(folderWithSeparator(folder));
         if (!entries)
             return {};
-        const QSet<QString> listed(lfile.entries.cbegin(), lfile.entries.cend());
         QStringList unlisted;
         for (auto it = entries->cbegin(); it != entries->cend(); ++it) {
             const QString &name = it.key();
             if (*it == EntryInfo::Type::File && !name.startsWith(u'.') && isSidecarName(name)
-                && !name.contains(QChar::ReplacementCharacter) && !FileActions::isTempName(name)
-                && !listed.contains(name))
+                && !name.contains(QChar::ReplacementCharacter) && !FileActions::isTempName(name))
                 unlisted << name;
         }
+        // Mostly a camera's folder without a sidecar: the list's names are not looked up then.
+        if (unlisted.isEmpty())
+            return unlisted;
+        const QSet<QString> listed(lfile.entries.cbegin(), lfile.entries.cend());
+        unlisted.removeIf([&listed](const QString &name) { return listed.contains(name); });
         unlisted.sort();
         return unlisted;
     }

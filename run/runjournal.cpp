@@ -59,13 +59,6 @@ char *putNumber(char *to, qint64 value)
     return putNumber(to, value < 0 ? 0 - quint64(value) : quint64(value), value < 0);
 }
 
-void appendNumber(QByteArray &out, qint64 value)
-{
-    const qsizetype at = out.size();
-    out.resize(at + numberRoom);
-    out.resize(putNumber(out.data() + at, value) - out.constData());
-}
-
 // A JSON line built field by field, straight behind what the buffer `out` holds: a run writes
 // one for every file, and QJsonDocument, or a text made for each field, would cost more than the
 // rename it records. Each field makes room for its longest form at once and is written in place:
@@ -305,9 +298,17 @@ qint64 RunJournal::add(const FileRecord &record, bool withNext)
 
 void RunJournal::done(qint64 number)
 {
-    m_held += "{\"type\":\"done\",\"record\":";
-    appendNumber(m_held, number);
-    m_held += "}\n";
+    // Made in place, in one block: a rename's line is followed by this one.
+    static constexpr char head[] = "{\"type\":\"done\",\"record\":";
+    constexpr qsizetype headLength = sizeof head - 1;
+    const qsizetype at = m_held.size();
+    m_held.resize(at + headLength + numberRoom + 2);
+    char *to = m_held.data() + at;
+    std::memcpy(to, head, size_t(headLength));
+    to = putNumber(to + headLength, number);
+    *to++ = '}';
+    *to++ = '\n';
+    m_held.resize(to - m_held.constData());
 }
 
 QByteArray RunJournal::recordLine(const FileRecord &record)

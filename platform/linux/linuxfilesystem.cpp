@@ -17,6 +17,7 @@
 #include <linux/fs.h>
 #include <linux/magic.h>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -514,6 +515,9 @@ public:
 
     Result<void> endAppending() override
     {
+        // The block made ready ahead goes unused: the file is cut to what was appended.
+        if (std::optional<Block> ahead = takeAhead(); ahead && ahead->map)
+            ::munmap(ahead->map, size_t(appendBlock));
         if (!m_map)
             return Result<void>::success();
         ::munmap(m_map, size_t(m_mapEnd - m_mapStart));
@@ -575,51 +579,103 @@ private:
     // bytes, so the system is called once for thousands of them.
     static constexpr qint64 appendBlock = qint64(1) << 20;
 
-    // Maps the block of the file where the next byte appended goes, reserved on the disk first
-    // (a page of a mapping that the disk cannot hold would end the process when written).
+    // A block of the file reserved on the disk and mapped with its pages made writable; no map
+    // where that failed.
+    struct Block
+    {
+        char *map = nullptr;
+        qint64 start = 0;
+    };
+
+    // Reserves the block of appendBlock bytes at `start` (a page a mapping cannot hold on the
+    // disk would end the process when written) and maps it; errno tells why not.
+    static Block reserveBlock(int fd, qint64 start)
+    {
+        if (::fallocate(fd, 0, off_t(start), off_t(appendBlock)) != 0)
+            return {};
+        void *map = ::mmap(nullptr, size_t(appendBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd,
+                           off_t(start));
+        if (map == MAP_FAILED)
+            return {};
+#ifdef MADV_POPULATE_WRITE
+        // The block's pages made writable in one call rather than at a fault each; where the
+        // system cannot, each page faults when first written, as before.
+        (void)::madvise(map, size_t(appendBlock), MADV_POPULATE_WRITE);
+#endif
+        return {static_cast<char *>(map), start};
+    }
+
+    // The block after the one being filled is reserved and mapped on a thread, and the one filled
+    // before (`filled`, of `filledLength` bytes) is let go there: about a millisecond a block
+    // that the appender does not wait for. The file then reaches a block further ahead, whose
+    // zero bytes a kill leaves as it leaves those of the block being filled. Where no thread can
+    // be started, the next block is mapped when it is reached, as the first one is.
+    void prepareAhead(char *filled, qint64 filledLength)
+    {
+        try {
+            m_ahead = std::thread([this, fd = m_fd.get(), start = m_mapEnd, filled, filledLength] {
+                if (filled)
+                    ::munmap(filled, size_t(filledLength));
+                m_aheadBlock = reserveBlock(fd, start);
+            });
+        } catch (const std::system_error &) {
+            if (filled)
+                ::munmap(filled, size_t(filledLength));
+        }
+    }
+
+    // The block prepared ahead, once it is ready; none when none was asked for.
+    std::optional<Block> takeAhead()
+    {
+        if (!m_ahead.joinable())
+            return std::nullopt;
+        m_ahead.join();
+        return std::exchange(m_aheadBlock, std::nullopt);
+    }
+
+    // Maps the block of the file where the next byte appended goes: the one prepared ahead when
+    // it is that one and ready, else one reserved now.
     Result<void> mapBlock()
     {
         const bool first = m_appending == false;
-        if (m_map) {
-            ::munmap(m_map, size_t(m_mapEnd - m_mapStart));
-            m_map = nullptr;
-        }
-        if (first) {
-            struct stat s;
-            if (::fstat(m_fd.get(), &s) != 0 || !S_ISREG(s.st_mode) || s.st_size != 0)
-                return Failure{FailureKind::Unsupported, m_path, {}, {}};
-        }
+        char *const filled = std::exchange(m_map, nullptr);
+        const qint64 filledLength = m_mapEnd - m_mapStart;
         const qint64 page = ::sysconf(_SC_PAGESIZE);
         const qint64 start = m_appended / page * page;
-        const qint64 end = start + appendBlock;
-        int error = 0;
-        if (::fallocate(m_fd.get(), 0, off_t(start), off_t(end - start)) != 0) {
-            error = errno;
+        const std::optional<Block> ahead = takeAhead();
+        if (ahead && ahead->map && ahead->start == start) {
+            m_map = ahead->map;
         } else {
-            void *map = ::mmap(nullptr, size_t(end - start), PROT_READ | PROT_WRITE, MAP_SHARED,
-                               m_fd.get(), off_t(start));
-            if (map != MAP_FAILED) {
-#ifdef MADV_POPULATE_WRITE
-                // The block's pages made writable in one call rather than at a fault each; where
-                // the system cannot, each page faults when first written, as before.
-                (void)::madvise(map, size_t(end - start), MADV_POPULATE_WRITE);
-#endif
-                m_map = static_cast<char *>(map);
-                m_mapStart = start;
-                m_mapEnd = end;
-                m_appending = true;
-                return Result<void>::success();
+            if (ahead && ahead->map)
+                ::munmap(ahead->map, size_t(appendBlock));
+            if (filled)
+                ::munmap(filled, size_t(filledLength));
+            if (first) {
+                struct stat s;
+                if (::fstat(m_fd.get(), &s) != 0 || !S_ISREG(s.st_mode) || s.st_size != 0)
+                    return Failure{FailureKind::Unsupported, m_path, {}, {}};
             }
-            error = errno;
-            (void)::ftruncate(m_fd.get(), off_t(m_appended));
+            const Block block = reserveBlock(m_fd.get(), start);
+            if (!block.map) {
+                const int error = errno;
+                (void)::ftruncate(m_fd.get(), off_t(m_appended));
+                if (first)
+                    return Failure{FailureKind::Unsupported, m_path, {}, {}};
+                Failure failure = Failure::fromErrno(error, m_path);
+                // Bytes were appended: the caller must not take this for a file it may write
+                // instead.
+                if (failure.kind == FailureKind::Unsupported)
+                    failure.kind = FailureKind::Other;
+                return failure;
+            }
+            m_map = block.map;
         }
-        if (first)
-            return Failure{FailureKind::Unsupported, m_path, {}, {}};
-        Failure failure = Failure::fromErrno(error, m_path);
-        // Bytes were appended: the caller must not take this for a file it may write instead.
-        if (failure.kind == FailureKind::Unsupported)
-            failure.kind = FailureKind::Other;
-        return failure;
+        const bool tookAhead = ahead && m_map == ahead->map;
+        m_mapStart = start;
+        m_mapEnd = start + appendBlock;
+        m_appending = true;
+        prepareAhead(tookAhead ? filled : nullptr, filledLength);
+        return Result<void>::success();
     }
 
     // Each MiB written goes to the device in the background at once, while the next is
@@ -648,6 +704,9 @@ private:
     qint64 m_mapStart = 0;
     qint64 m_mapEnd = 0;
     qint64 m_appended = 0;
+    // The thread that prepares the next block, and the block it made, read once it is joined.
+    std::thread m_ahead;
+    std::optional<Block> m_aheadBlock;
 };
 
 // A file made without a name, which gets one by a link of the open file: a link never replaces.

@@ -52,6 +52,9 @@ private slots:
     void aSecondImportWithSkipIdenticalCopiesNothing();
     void aCorpusImportedTwiceCopiesNothingTheSecondTime();
     void clashWithStopEndsTheRun();
+    void aJournalMadeInTheRunsFolderKeepsItsName();
+    void linesArePrintedInUtf8_data();
+    void linesArePrintedInUtf8();
     void boxesAreAnsweredByTheirKindWhateverTheirText_data();
     void boxesAreAnsweredByTheirKindWhateverTheirText();
     void reportHoldsTheLinesAsTheWindowWritesThem();
@@ -638,6 +641,51 @@ void tst_RunCommand::clashWithStopEndsTheRun()
              (QStringList{renameLabel + w.src(u"A.JPG"_s) + arrow + u"991225.JPG(Exif)"_s,
                           clashLabel + w.src(u"B.JPG"_s) + arrow + u"991225.JPG(Exif)"_s}));
     QVERIFY(run.err.contains(u"[確認] 元ファイルを削除します"_s));
+}
+
+// The journal is made in the run's folder after the folder was listed, under the name the first
+// picture would get: the picture takes the next number, and the journal stays whole.
+void tst_RunCommand::aJournalMadeInTheRunsFolderKeepsItsName()
+{
+    CliWorld w;
+    w.add(u"A.JPG"_s, jpegOf("1999:12:25 10:00:00"));
+    w.add(u"B.JPG"_s, jpegOf("1999:12:25 11:00:00"));
+
+    const CliRun run = w.run(
+        {u"--format"_s, u"@Y2@M2@D2_@N4"_s, u"--move"_s, u"--journal"_s, u"src/991225_0001.JPG"_s});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines(),
+             (QStringList{renameLabel + w.src(u"A.JPG"_s) + arrow + u"991225_0002.JPG(Exif)"_s,
+                          renameLabel + w.src(u"B.JPG"_s) + arrow + u"991225_0003.JPG(Exif)"_s}));
+    QCOMPARE(w.files(),
+             (QStringList{u"991225_0001.JPG"_s, u"991225_0002.JPG"_s, u"991225_0003.JPG"_s}));
+    QVERIFY(readBytes(w.src(u"991225_0001.JPG"_s)).startsWith("{\"type\":\"run\""));
+    QCOMPARE(readBytes(w.src(u"991225_0003.JPG"_s)), jpegOf("1999:12:25 11:00:00"));
+}
+
+void tst_RunCommand::linesArePrintedInUtf8_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a name of ASCII alone") << u"IMG_0001.JPG"_s;
+    QTest::newRow("a name with a Latin-1 letter") << u"caf\u00e9.JPG"_s;
+    QTest::newRow("a Japanese name with an ideographic space") << u"写真\u3000一枚目.JPG"_s;
+    QTest::newRow("a name beyond the 16 bits of one character")
+        << u"caf\u00e9\U0001F600\u20A9.JPG"_s;
+}
+
+// Each result line is printed as its UTF-8, byte for byte, whatever characters its names hold.
+void tst_RunCommand::linesArePrintedInUtf8()
+{
+    QFETCH(QString, name);
+    CliWorld w;
+    w.add(name, jpegOf("1999:12:25 10:00:00"));
+
+    const CliRun run = w.run({u"--format"_s, u"X@F0140"_s, u"--move"_s});
+
+    QCOMPARE(run.exitCode, 0);
+    const QString line = renameLabel + w.src(name) + arrow + u'X' + name + u"(Exif)"_s;
+    QCOMPARE(run.out, line.toUtf8() + '\n');
 }
 
 void tst_RunCommand::boxesAreAnsweredByTheirKindWhateverTheirText_data()

@@ -37,7 +37,11 @@ private slots:
     void manyFilesReadAheadOrderAsFilesReadOneByOne();
     void listsOnlyMatchingFilesInNameOrderIgnoringCase();
     void namesOrderAsTheComparisonIgnoringCaseDoes();
+    void namesOfAsciiAloneOrderAsTheComparisonIgnoringCaseDoes_data();
+    void namesOfAsciiAloneOrderAsTheComparisonIgnoringCaseDoes();
     void anEmptyFolderGivesAnEmptyList();
+    void keepsTheFoldersListingOnceWhenAsked_data();
+    void keepsTheFoldersListingOnceWhenAsked();
     void aPatternBeforeAnyFolderReadsNothing();
     void selectsClearsAndInverts();
     void selectsEveryEntryAfterARebuildWhenAsked_data();
@@ -381,6 +385,50 @@ void tst_FileList::namesOrderAsTheComparisonIgnoringCaseDoes()
     QCOMPARE(files.names(), expected);
 }
 
+void tst_FileList::namesOfAsciiAloneOrderAsTheComparisonIgnoringCaseDoes_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<int>("count");
+    QTest::newRow("a camera's names, alike in their first letters") << u"DSC0"_s << 3000;
+    QTest::newRow("names alike in their first eight letters, and shorter ones")
+        << u"IMG_2024"_s << 600;
+    QTest::newRow("names that differ from their first letter on") << QString() << 2000;
+}
+
+// A folder of names of ASCII alone, ordered by their first eight letters where they differ there:
+// the order of the comparison ignoring letter case all the same, names alike in letter case alone
+// in code order.
+void tst_FileList::namesOfAsciiAloneOrderAsTheComparisonIgnoringCaseDoes()
+{
+    QFETCH(QString, head);
+    QFETCH(int, count);
+    const QString letters = u"aAbB_[~0.9zZ-"_s;
+    QRandomGenerator random(7);
+    QSet<QString> names;
+    while (names.size() < count) {
+        QString name = head.left(random.bounded(int(head.size()) + 1));
+        const int length = 1 + random.bounded(9);
+        for (int i = 0; i < length; ++i)
+            name.append(letters[random.bounded(letters.size())]);
+        if (!name.startsWith(u'.'))
+            names.insert(name);
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : names)
+        writeBytes(dir.filePath(name), {});
+
+    QStringList expected = names.values();
+    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
+    });
+    LinuxFileSystem disk;
+    FolderFiles files;
+    QVERIFY(files.setFolder(disk, dir.path()));
+    QCOMPARE(files.names(), expected);
+}
+
 void tst_FileList::anEmptyFolderGivesAnEmptyList()
 {
     QTemporaryDir dir;
@@ -394,6 +442,43 @@ void tst_FileList::anEmptyFolderGivesAnEmptyList()
     QVERIFY(list.lfile().entries.isEmpty());
     QVERIFY(list.lfile().selected.isEmpty());
     QCOMPARE(list.file1().count(), 0);
+}
+
+void tst_FileList::keepsTheFoldersListingOnceWhenAsked_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("a run's list keeps the whole listing for the run") << true;
+    QTest::newRow("the window's list keeps nothing, as it may be stale by the run") << false;
+}
+
+// The listing kept is the folder's whole, beyond the list's pattern (what the index of folder
+// names needs), and is taken once.
+void tst_FileList::keepsTheFoldersListingOnceWhenAsked()
+{
+    QFETCH(bool, keep);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(u"A.JPG"_s), "x");
+    writeBytes(dir.filePath(u"notes.txt"_s), "x");
+    writeBytes(dir.filePath(u".hidden"_s), "x");
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+    LinuxFileSystem disk;
+    MainState ms;
+    FileList list;
+    list.keepListing(keep);
+    QVERIFY(list.filepaChange(ms, disk, u"*.JPG"_s, {}, SortOrder::Name));
+    QVERIFY(list.dir1Change(ms, disk, dir.path(), SortOrder::Name));
+    QCOMPARE(list.file1().names(), QStringList{u"A.JPG"_s});
+
+    std::optional<QList<EntryInfo>> listing = list.takeListing();
+    QCOMPARE(listing.has_value(), keep);
+    if (keep) {
+        QStringList names;
+        for (const EntryInfo &entry : *listing)
+            names << entry.name + (entry.type == EntryInfo::Type::Folder ? u"/"_s : QString());
+        names.sort();
+        QCOMPARE(names, (QStringList{u".hidden"_s, u"A.JPG"_s, u"notes.txt"_s, u"sub/"_s}));
+    }
+    QVERIFY(!list.takeListing());
 }
 
 void tst_FileList::selectsClearsAndInverts()

@@ -102,6 +102,7 @@ private slots:
     void aNameDifferingOnlyInCase_data();
     void aNameDifferingOnlyInCase();
     void listsAFolderOnceForAllItsSearches();
+    void takesAListingOfferedInsteadOfListing();
     void aNameThatLeavesTheFolderIsFreeAgain();
 };
 
@@ -256,6 +257,30 @@ void tst_FolderNames::listsAFolderOnceForAllItsSearches()
     }
     QCOMPARE(fs.log.size(), 1);
     QCOMPARE(fs.log.first(), u"listFolder "_s + dir.path());
+}
+
+// A listing taken at the run's start answers for its folder without a listing of its own, until
+// the folder is forgotten: then the folder itself answers again.
+void tst_FolderNames::takesAListingOfferedInsteadOfListing()
+{
+    QTemporaryDir dir;
+    const QString destdir = dir.path() + u'/';
+    writeBytes(destdir + u"991225_0002.JPG"_s, "x");
+    FaultyFileSystem fs(disk);
+    FolderNames names(fs);
+    EntryInfo listed;
+    listed.name = u"991225_0001.JPG"_s;
+    listed.type = EntryInfo::Type::File;
+    names.offer(destdir, {listed});
+
+    QVERIFY(names.taken(destdir, u"991225_0001.JPG"_s));
+    QVERIFY(!names.taken(destdir, u"991225_0002.JPG"_s));
+    QVERIFY(fs.log.isEmpty());
+
+    names.forget(destdir);
+    QVERIFY(!names.taken(destdir, u"991225_0001.JPG"_s));
+    QVERIFY(names.taken(destdir, u"991225_0002.JPG"_s));
+    QCOMPARE(fs.log, QStringList{u"listFolder "_s + dir.path()});
 }
 
 void tst_FolderNames::aNameThatLeavesTheFolderIsFreeAgain()

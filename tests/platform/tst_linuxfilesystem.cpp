@@ -35,6 +35,7 @@ private slots:
     void aFlushedFileReadsTheSameAfterItsPagesAreDropped();
     void aFifoWithoutWriterReadsAsEmpty();
     void appendsThroughMemorySharedWithTheFile();
+    void appendsAgainAfterItsEndOverSeveralBlocks();
     void aFileThatCannotBeMappedIsLeftToWrite_data();
     void aFileThatCannotBeMappedIsLeftToWrite();
     void opensFilesThroughAHeldFolder();
@@ -278,6 +279,39 @@ void tst_LinuxFileSystem::appendsThroughMemorySharedWithTheFile()
     QVERIFY(file.value()->append("{\"after\":1}\n").ok());
     file.value().reset();
     QCOMPARE(readBytes(path), expected + "{\"after\":1}\n");
+}
+
+// Appending again after its end, from within a block, goes on over the blocks after it (made
+// ready ahead of the lines) and every line is there, in order, once the file is let go.
+void tst_LinuxFileSystem::appendsAgainAfterItsEndOverSeveralBlocks()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"run.jsonl"_s);
+    LinuxFileSystem fs;
+    auto file = fs.createNew(path);
+    QVERIFY(file.ok());
+    QByteArray expected;
+    const auto appendLines = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const QByteArray line = "{\"n\":" + QByteArray::number(i) + ",\"pad\":\""
+                                    + QByteArray(i % 997, char('a' + i % 26)) + "\"}\n";
+            if (!file.value()->append(line).ok())
+                return false;
+            expected += line;
+        }
+        return true;
+    };
+    QVERIFY(appendLines(0, 1500));
+    QVERIFY(file.value()->endAppending().ok());
+    QCOMPARE(readBytes(path), expected);
+    QVERIFY(appendLines(1500, 9000)); // about 3.7 MiB more
+    const QByteArray whileOpen = readBytes(path);
+    QVERIFY(whileOpen.size() > expected.size());
+    QCOMPARE(whileOpen.first(expected.size()), expected);
+    QVERIFY(std::all_of(whileOpen.cbegin() + expected.size(), whileOpen.cend(),
+                        [](char c) { return c == 0; }));
+    QVERIFY(file.value()->close().ok());
+    QCOMPARE(readBytes(path), expected);
 }
 
 void tst_LinuxFileSystem::aFileThatCannotBeMappedIsLeftToWrite_data()
