@@ -315,13 +315,16 @@ Result<void> checkUnchanged(ReadHandle &file, const std::optional<FileStatus> &b
 
 // Copies `length` bytes from the read position of `source` to `out`, in blocks: the bytes
 // copied, fewer when the file ends sooner. With `single`, the bytes themselves when they were
-// one block.
+// one block; with `expected`, the length the whole file is known to have.
 Result<qint64> copyBlocks(ReadHandle &source, WriteHandle &out, qint64 length, const QString &to,
-                          QByteArray *single = nullptr)
+                          QByteArray *single = nullptr, qint64 expected = -1)
 {
     qint64 copied = 0;
     while (length < 0 || copied < length) {
-        const qint64 asked = length < 0 ? copyBlock : qMin(copyBlock, length - copied);
+        // A file of a known length of less than a block is read in a block of its length and one
+        // byte more, which tells its end as well: no block larger than the file is made.
+        const qint64 whole = copied == 0 && expected >= 0 ? expected + 1 : copyBlock;
+        const qint64 asked = length < 0 ? qMin(copyBlock, whole) : qMin(copyBlock, length - copied);
         auto block = source.read(asked);
         if (!block) {
             Failure failure = block.failure();
@@ -371,25 +374,16 @@ Result<qint64> copySparse(ReadHandle &source, WriteHandle &out, const QList<Data
     return length;
 }
 
-// Fills a temporary file with the file `from` in blocks (a sparse file range by range); its
-// length afterwards must be what was copied, since a source that changed length while it was
-// read must not pass as copied, and nor may one written to meanwhile: one look at the open file
-// before the copy and one after tell both. The copy keeps the source's permission bits and its
-// access and modification times.
-Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString &to, Flush flush,
-                              qint64 keptEnd = 0, FolderHandle *fromFolder = nullptr,
-                              FolderHandle *toFolder = nullptr)
+// What fills a new file with the open file `in` (`from`, for failures with `to`) in blocks (a
+// sparse file range by range); its length afterwards must be what was copied, since a source that
+// changed length while it was read must not pass as copied, and nor may one written to meanwhile:
+// one look at the open file before the copy (`status`) and one after tell both. The copy keeps
+// the source's permission bits and its access and modification times. With `single`, the whole
+// file where it was read in one block.
+auto copyFill(ReadHandle &in, const std::optional<FileStatus> &status, const QString &from,
+              const QString &to, QByteArray *single)
 {
-    auto source = fromFolder ? fromFolder->openRead(nameOf(from)) : fs.openRead(from);
-    if (!source)
-        return source.failure();
-    ReadHandle &in = *source.value();
-    auto before = statusOf(in);
-    if (!before)
-        return before.failure();
-    const std::optional<FileStatus> status = *before;
-    QByteArray single; // the whole file, where it was read in one block
-    auto fill = [&](WriteHandle &out) -> Result<qint64> {
+    return [&in, &status, &from, &to, single](WriteHandle &out) -> Result<qint64> {
         // Before any byte is written, so that a private picture is never readable by others. A
         // volume that keeps no permission bits (FAT, exFAT) refuses them; its files are as its
         // mount says.
@@ -399,7 +393,7 @@ Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString
         const bool holes = status && (status->allocated < 0 || status->allocated < status->size);
         const std::optional<QList<DataRange>> ranges = holes ? in.dataRanges() : std::nullopt;
         auto copied = ranges ? copySparse(in, out, *ranges, status->size, to)
-                             : copyBlocks(in, out, -1, to, keptEnd > 0 ? &single : nullptr);
+                             : copyBlocks(in, out, -1, to, single, status ? status->size : -1);
         if (!copied)
             return copied.failure();
         // Read whole: its status now tells its length too, where the file system tells it.
@@ -427,7 +421,24 @@ Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString
             (void)out.setTimes(status->accessed, status->modified);
         return *copied;
     };
-    auto staged = writeTemp(fs, to, fill, flush, toFolder);
+}
+
+// Fills a temporary file with the file `from` (copyFill).
+Result<StagedFile> copyToTemp(FileSystem &fs, const QString &from, const QString &to, Flush flush,
+                              qint64 keptEnd = 0, FolderHandle *fromFolder = nullptr,
+                              FolderHandle *toFolder = nullptr)
+{
+    auto source = fromFolder ? fromFolder->openRead(nameOf(from)) : fs.openRead(from);
+    if (!source)
+        return source.failure();
+    ReadHandle &in = *source.value();
+    auto before = statusOf(in);
+    if (!before)
+        return before.failure();
+    const std::optional<FileStatus> status = *before;
+    QByteArray single; // the whole file, where it was read in one block
+    auto staged = writeTemp(fs, to, copyFill(in, status, from, to, keptEnd > 0 ? &single : nullptr),
+                            flush, toFolder);
     if (staged) {
         staged->source = status;
         if (!single.isEmpty())
@@ -639,6 +650,34 @@ Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString 
                              qint64 keptEnd, FolderHandle *fromFolder, FolderHandle *toFolder)
 {
     return copyToTemp(fs, from, to, laterAs(as), keptEnd, fromFolder, toFolder);
+}
+
+Result<StagedFile> stageCopyAhead(ReadHandle &source, const QString &from, FolderHandle &folder,
+                                  qint64 keptEnd, qint64 largest)
+{
+    const QString label = unnamedLabelBeside(joinPath(folder.path(), nameOf(from)));
+    auto before = statusOf(source);
+    if (!before)
+        return before.failure();
+    const std::optional<FileStatus> status = *before;
+    if (status && status->size > largest)
+        return Failure{FailureKind::TooLarge, from, {}, {}};
+    if (Result<void> atStart = source.seek(0); !atStart)
+        return atStart.failure();
+    std::optional<Result<std::unique_ptr<WriteHandle>>> made = folder.createUnnamed(label);
+    if (!made)
+        return Failure{FailureKind::Unsupported, label, {}, {}};
+    if (!*made)
+        return made->failure();
+    QByteArray single;
+    Result<qint64> filled
+        = copyFill(source, status, from, label, keptEnd > 0 ? &single : nullptr)(*made->value());
+    if (!filled)
+        return filled.failure();
+    StagedFile staged{label, {}, *filled, status, nullptr, std::move(made->value()), {}};
+    if (!single.isEmpty())
+        staged.ends = endsOf(single, keptEnd);
+    return staged;
 }
 
 Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes,

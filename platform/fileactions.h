@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -106,6 +107,14 @@ enum class StagedAs { AnyFile, TemporaryFile };
 Result<StagedFile> stageCopy(FileSystem &fs, const QString &from, const QString &to,
                              StagedAs as = StagedAs::AnyFile, qint64 keptEnd = 0,
                              FolderHandle *fromFolder = nullptr, FolderHandle *toFolder = nullptr);
+// A copy made ahead of its turn, before its name is known: the open file `source` (`from`), from
+// its start, into a file without a name in `folder`, which may later be given a name in any
+// folder of the same mount (StagedFile::target is empty until then). Unsupported where the folder
+// makes no files without a name, TooLarge for a file longer than `largest`; nothing is left behind
+// by a failure. With `keptEnd`, `ends` as stageCopy() keeps them.
+Result<StagedFile> stageCopyAhead(ReadHandle &source, const QString &from, FolderHandle &folder,
+                                  qint64 keptEnd = 0,
+                                  qint64 largest = std::numeric_limits<qint64>::max());
 // The first half of writeNoReplace() for `bytes`.
 Result<StagedFile> stageBytes(FileSystem &fs, const QString &to, const QByteArray &bytes,
                               StagedAs as = StagedAs::AnyFile);

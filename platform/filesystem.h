@@ -142,6 +142,8 @@ public:
         (void)path;
         return std::nullopt;
     }
+    // The bytes its volume has free for this process; Unsupported where it does not tell.
+    virtual Result<qint64> freeBytes() { return Failure{FailureKind::Unsupported, path(), {}, {}}; }
     // The whole path of the folder, as it was opened.
     virtual QString path() const = 0;
 };
@@ -204,6 +206,9 @@ public:
     {
         return Failure{FailureKind::Unsupported, path, {}, {}};
     }
+    // The folder, held open, that a file made by createUnnamed in another folder of the same
+    // mount is to get its name in: giveName() then looks up the name alone there.
+    virtual void nameIn(FolderHandle &folder) { (void)folder; }
     // Reads back up to `maxBytes` of what was written, from `offset`, as ReadHandle::readAt: a
     // file without a name can be read by no path. Unsupported where the file is open for writing
     // only.
@@ -262,6 +267,15 @@ public:
     // How many files without a name the process may hold open at once, each until it gets its
     // name; 0 where it makes none.
     virtual qint64 unnamedFilesAllowed() const { return 0; }
+    // True when a file made without a name in the folder `made` can be given a name in the folder
+    // `named` and is then what a file made there would be: both on one mount, and alike in what a
+    // new file takes from its folder (its group, a default ACL, the flags and the project it
+    // inherits). False when unsure.
+    virtual bool makesFilesAlike(const QString &made, const QString &named)
+    {
+        (void)made, (void)named;
+        return false;
+    }
 
     // Creates the new file `path` as createNew does (Exists when the name is taken) and holds its
     // lock. Where the volume keeps no locks, the file is made all the same, without one.

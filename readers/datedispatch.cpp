@@ -131,7 +131,12 @@ FileDate exifyomi(Result<std::unique_ptr<ReadHandle>> file)
         date.failure = file.failure();
         return date;
     }
-    const ImageBytes bytes(*file.value(), firstReadSize);
+    return exifyomi(*file.value());
+}
+
+FileDate exifyomi(ReadHandle &file)
+{
+    const ImageBytes bytes(file, firstReadSize);
     FileDate date = exifyomi(bytes);
     date.failure = bytes.firstReadFailure();
     return date;

@@ -28,6 +28,9 @@ FileDate exifyomi(const ImageBytes &bytes);
 // `failure` then says why.
 FileDate exifyomi(Result<std::unique_ptr<ReadHandle>> file);
 
+// The same for a file the caller has opened and keeps.
+FileDate exifyomi(ReadHandle &file);
+
 // The same for the file at the path `FN`.
 FileDate exifyomi(FileSystem &fs, const QString &FN);
 

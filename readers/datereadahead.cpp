@@ -1,5 +1,6 @@
 #include "datereadahead.h"
 
+#include "fileactions.h"
 #include "filedate.h"
 #include "filesystem.h"
 #include "platformterms.h"
@@ -72,10 +73,14 @@ int threadsFor(const FileSystem &fs, qsizetype files, int asked)
 class DateReadAhead::Workers
 {
 public:
-    Workers(const DateReadAhead &owner, int count)
+    Workers(const DateReadAhead &owner, int count, std::optional<CopyAhead> copies)
         : m_owner(owner)
         , m_total(owner.m_names.size())
         , m_slots(size_t(window))
+        , m_mayCopy(copies.has_value())
+        , m_plan(copies ? std::move(*copies) : CopyAhead{})
+        , m_copying(m_mayCopy && !m_plan.folder.isEmpty())
+        , m_wakeStep(m_mayCopy ? std::clamp<qsizetype>(m_plan.files / 4, 1, wakeRoom) : wakeRoom)
     {
         for (int i = 0; i < count; ++i) {
             try {
@@ -101,6 +106,43 @@ public:
 
     int count() const { return int(m_threads.size()); }
 
+    void copyAhead(const QString &folder)
+    {
+        {
+            const std::lock_guard lock(m_copyMutex);
+            if (!m_mayCopy || m_dropped || m_copying.load())
+                return;
+            m_plan.folder = folder;
+            m_copying.store(true);
+        }
+        // Threads that wait for room see the copies' bounds now.
+        const std::lock_guard lock(m_mutex);
+        m_room.notify_all();
+    }
+
+    std::optional<Copy> takeCopy() { return std::exchange(m_lastCopy, std::nullopt); }
+
+    bool dropCopies()
+    {
+        bool held = false;
+        {
+            std::unique_lock lock(m_copyMutex);
+            held = m_copying.load() || m_lastCopy.has_value() || m_bytesHeld.load() > 0;
+            m_copying.store(false);
+            m_dropped = true;
+            m_copiesDone.wait(lock, [this] { return m_underWay == 0; });
+            for (Slot &slot : m_slots) {
+                held = held || slot.copy.has_value();
+                slot.copy.reset();
+            }
+            m_lastCopy.reset();
+            m_bytesHeld.store(0);
+        }
+        const std::lock_guard lock(m_mutex);
+        m_room.notify_all();
+        return held;
+    }
+
     FileDate take()
     {
         const qsizetype index = m_taken.load(std::memory_order_relaxed);
@@ -117,10 +159,19 @@ public:
             m_callerWaits.store(false, std::memory_order_relaxed);
         }
         FileDate date = std::move(slot.date);
+        // Written before the slot was marked ready, or by dropCopies() on this thread.
+        m_lastCopy = std::move(slot.copy);
+        slot.copy.reset();
+        bool bytesFreed = false;
+        if (m_lastCopy) {
+            const qint64 size = m_lastCopy->file.size;
+            const qint64 before = m_bytesHeld.fetch_sub(size);
+            bytesFreed = before >= lowBytes() && before - size < lowBytes();
+        }
         slot.ready.store(false, std::memory_order_relaxed);
         // Publishes the emptied slot to the thread that takes the file `window` places on.
         m_taken.store(index + 1);
-        if ((index + 1) % wakeRoom == 0 && m_threadsWaiting.load() > 0) {
+        if (((index + 1) % m_wakeStep == 0 || bytesFreed) && m_threadsWaiting.load() > 0) {
             // Taken under the lock, so that a thread between its test of the room and its wait
             // is not passed by.
             const std::lock_guard lock(m_mutex);
@@ -136,6 +187,8 @@ private:
         std::atomic<bool> ready{false};
         // Handed over, not shared: each date belongs to one thread at a time.
         FileDate date;
+        // Its copy made ahead; written under m_copyMutex.
+        std::optional<Copy> copy;
     };
 
     // Files taken for reading: `count` files from `first`, all in one run of a folder.
@@ -152,23 +205,38 @@ private:
     {
         qsizetype run = -1;
         std::unique_ptr<FolderHandle> folder;
+        // The folder the copies are made in, held by this thread; tried once. What its volume
+        // had free when last asked, and the bytes this thread copied since.
+        std::unique_ptr<FolderHandle> copyFolder;
+        bool copyFolderTried = false;
+        qint64 free = -1;
+        qint64 copiedSince = 0;
+        bool copies = false; // a thread that copies, not the caller
     };
 
     // Takes up to `most` files not yet taken, within the window and within one run of a folder.
     Batch claim(qsizetype most)
     {
         const std::lock_guard lock(m_mutex);
-        return claimLocked(most);
+        return claimLocked(most, false);
     }
 
-    Batch claimLocked(qsizetype most)
+    // A thread that copies takes files only while the copies held stay within their bounds; the
+    // caller takes its own files to read in any case.
+    Batch claimLocked(qsizetype most, bool copies)
     {
         Batch batch;
         if (m_stop || m_claimed >= m_total) {
             batch.finished = true;
             return batch;
         }
-        const qsizetype room = m_taken.load(std::memory_order_acquire) + window - m_claimed;
+        const qsizetype taken = m_taken.load(std::memory_order_acquire);
+        qsizetype room = taken + window - m_claimed;
+        if (copies && m_copying.load()) {
+            room = std::min(room, taken + m_plan.files - m_claimed);
+            if (m_bytesHeld.load() >= m_plan.bytes)
+                room = 0;
+        }
         const qsizetype count = std::min({most, room, m_total - m_claimed});
         if (count <= 0)
             return batch;
@@ -189,7 +257,10 @@ private:
         }
         for (qsizetype index = batch.first; index < batch.first + batch.count; ++index) {
             Slot &slot = m_slots[size_t(index % window)];
-            slot.date = m_owner.read(reader.folder.get(), index);
+            if (reader.copies && m_copying.load())
+                readAndCopy(reader, index, slot);
+            else
+                slot.date = m_owner.read(reader.folder.get(), index);
             slot.ready.store(true);
             // The caller tells that it waits before it looks at its slot a last time, and the
             // slot is marked before this looks whether it waits: one of the two sees the other.
@@ -200,15 +271,93 @@ private:
         }
     }
 
+    // Whether the copy folder's volume keeps the reserve free beside a copy of `size` bytes just
+    // made. The volume is asked again after each MiB this thread copied, and whenever the bytes
+    // copied since would leave too little: no copy made from then on passes the reserve by more
+    // than what the other threads copied meanwhile.
+    bool keepsReserve(Reader &reader, qint64 size) const
+    {
+        constexpr qint64 lookEvery = qint64(1) << 20;
+        reader.copiedSince += size;
+        if (reader.free < 0 || reader.copiedSince >= lookEvery
+            || reader.free - reader.copiedSince < m_plan.reserve) {
+            const Result<qint64> free = reader.copyFolder->freeBytes();
+            reader.free = free ? *free : 0;
+            reader.copiedSince = 0;
+        }
+        return reader.free - reader.copiedSince >= m_plan.reserve;
+    }
+
+    // Reads the date of file `index` into its slot from an open that it keeps, and copies the
+    // file from that open where the copies' bounds and the volume's free space allow. Whatever
+    // fails leaves the file without a copy: the caller then copies it as it would without.
+    void readAndCopy(Reader &reader, qsizetype index, Slot &slot)
+    {
+        const QString &name = m_owner.m_names.at(index);
+        const QString &folder = m_owner.folderOf(index);
+        Result<std::unique_ptr<ReadHandle>> file
+            = reader.folder
+                  ? reader.folder->openRead(name)
+                  : m_owner.m_fs.openRead(folder.isEmpty() ? name : joinPath(folder, name));
+        if (!file) {
+            // Read as ever, so that the date tells the same failure.
+            slot.date = m_owner.read(reader.folder.get(), index);
+            return;
+        }
+        slot.date = readFileDate(*file.value());
+        m_owner.addStatus(slot.date, reader.folder.get(), index);
+        if (slot.date.failure)
+            return;
+        {
+            const std::lock_guard lock(m_copyMutex);
+            if (!m_copying.load())
+                return;
+            ++m_underWay;
+            if (!reader.copyFolderTried) {
+                reader.copyFolderTried = true;
+                reader.copyFolder = holdFolder(m_owner.m_fs, m_plan.folder);
+            }
+        }
+        std::optional<Copy> copy;
+        if (reader.copyFolder) {
+            Result<FileActions::StagedFile> made
+                = FileActions::stageCopyAhead(*file.value(), joinPath(folder, name),
+                                              *reader.copyFolder, m_plan.keptEnd, m_plan.bytes);
+            file.value().reset();
+            // A folder that makes no files without a name makes none for the next file either.
+            if (!made && made.failure().kind == FailureKind::Unsupported) {
+                const std::lock_guard lock(m_copyMutex);
+                m_copying.store(false);
+            }
+            if (made && keepsReserve(reader, made->size)) {
+                copy = Copy{std::move(*made), {}};
+                if (m_plan.digest && !copy->file.ends.isEmpty())
+                    copy->ends = m_plan.digest(std::exchange(copy->file.ends, {}));
+            }
+        }
+        const std::lock_guard lock(m_copyMutex);
+        --m_underWay;
+        if (copy && m_copying.load()) {
+            m_bytesHeld.fetch_add(copy->file.size);
+            slot.copy = std::move(copy);
+        }
+        if (m_underWay == 0 && !m_copying.load())
+            m_copiesDone.notify_all();
+    }
+
     void work()
     {
-        m_owner.m_fs.startReaderThread();
+        // A thread that copies hands its copies over as open files: it keeps the process's
+        // table of open files, where the caller finds them.
+        if (!m_mayCopy)
+            m_owner.m_fs.startReaderThread();
         Reader reader;
+        reader.copies = m_mayCopy;
         for (;;) {
             Batch batch;
             {
                 std::unique_lock lock(m_mutex);
-                batch = claimLocked(batchSize);
+                batch = claimLocked(batchSize, m_mayCopy);
                 if (!batch.finished && batch.count == 0) {
                     // The window is full: back when the caller has taken a part of it.
                     m_threadsWaiting.fetch_add(1);
@@ -224,7 +373,18 @@ private:
     }
 
     // With the lock held.
-    bool enoughRoom() const { return m_claimed + wakeRoom <= m_taken.load() + window; }
+    bool enoughRoom() const
+    {
+        const qsizetype taken = m_taken.load();
+        if (m_claimed + wakeRoom > taken + window)
+            return false;
+        if (!m_mayCopy || !m_copying.load())
+            return true;
+        return m_claimed + m_wakeStep <= taken + m_plan.files && m_bytesHeld.load() < lowBytes();
+    }
+
+    // Below this many bytes of copies held, the threads that wait for room go on.
+    qint64 lowBytes() const { return m_plan.bytes / 4 * 3; }
 
     const DateReadAhead &m_owner;
     const qsizetype m_total;
@@ -238,6 +398,19 @@ private:
     std::atomic<int> m_threadsWaiting{0};
     qsizetype m_claimed = 0; // the next file to take for reading
     bool m_stop = false;
+    // The copies made ahead: the plan (its folder set once, under m_copyMutex), whether copies
+    // are made, the bytes of those held in the slots, the copies under way, and the copy of the
+    // file handed out last.
+    const bool m_mayCopy;
+    CopyAhead m_plan;
+    std::mutex m_copyMutex;
+    std::condition_variable m_copiesDone; // no copy is under way any more
+    std::atomic<bool> m_copying;
+    bool m_dropped = false;
+    int m_underWay = 0;
+    std::atomic<qint64> m_bytesHeld{0};
+    std::optional<Copy> m_lastCopy;     // the caller's
+    const qsizetype m_wakeStep;         // the threads wake for room at each this many dates taken
     Reader m_callerReader;              // for the files the caller reads
     std::vector<std::thread> m_threads; // last: started when all else is ready
 };
@@ -252,24 +425,24 @@ DateReadAhead::DateReadAhead(FileSystem &fs, const QList<File> &files, int threa
             m_runs.append({m_names.size(), file.folder});
         m_names.append(file.name);
     }
-    startThreads(threads);
+    startThreads(threads, std::nullopt);
 }
 
 DateReadAhead::DateReadAhead(FileSystem &fs, const QString &folder, const QStringList &names,
-                             int threads, Status status)
+                             int threads, Status status, std::optional<CopyAhead> copies)
     : m_fs(fs)
     , m_status(status)
     , m_names(names)
 {
     if (!names.isEmpty())
         m_runs.append({0, folder});
-    startThreads(threads);
+    startThreads(threads, std::move(copies));
 }
 
-void DateReadAhead::startThreads(int threads)
+void DateReadAhead::startThreads(int threads, std::optional<CopyAhead> copies)
 {
     if (const int count = threadsFor(m_fs, m_names.size(), threads); count > 0) {
-        m_workers = std::make_unique<Workers>(std::as_const(*this), count);
+        m_workers = std::make_unique<Workers>(std::as_const(*this), count, std::move(copies));
         if (m_workers->count() == 0)
             m_workers.reset();
     }
@@ -298,28 +471,48 @@ FileDate DateReadAhead::next()
     return read(m_folder.get(), index);
 }
 
+void DateReadAhead::copyAhead(const CopyAhead &plan)
+{
+    if (m_workers && !plan.folder.isEmpty())
+        m_workers->copyAhead(plan.folder);
+}
+
+std::optional<DateReadAhead::Copy> DateReadAhead::takeCopy()
+{
+    return m_workers ? m_workers->takeCopy() : std::nullopt;
+}
+
+bool DateReadAhead::dropCopies()
+{
+    return m_workers && m_workers->dropCopies();
+}
+
 FileDate DateReadAhead::read(FolderHandle *folder, qsizetype index) const
 {
     const QString &name = m_names.at(index);
     if (folder) {
         FileDate date = readFileDate(*folder, name);
-        if (m_status == Status::Taken) {
-            Result<FileStatus> status = folder->status(name);
-            if (!status && status.failure().kind == FailureKind::Unsupported)
-                status = m_fs.status(joinPath(folderOf(index), name));
-            if (status)
-                date.fileStatus = *status;
-        }
+        addStatus(date, folder, index);
         return date;
     }
     const QString &path = folderOf(index);
-    const QString whole = path.isEmpty() ? name : joinPath(path, name);
-    FileDate date = readFileDate(m_fs, whole);
-    if (m_status == Status::Taken) {
-        if (Result<FileStatus> status = m_fs.status(whole))
-            date.fileStatus = *status;
-    }
+    FileDate date = readFileDate(m_fs, path.isEmpty() ? name : joinPath(path, name));
+    addStatus(date, nullptr, index);
     return date;
+}
+
+void DateReadAhead::addStatus(FileDate &date, FolderHandle *folder, qsizetype index) const
+{
+    if (m_status != Status::Taken)
+        return;
+    const QString &name = m_names.at(index);
+    const QString &path = folderOf(index);
+    Result<FileStatus> status
+        = folder ? folder->status(name) : m_fs.status(path.isEmpty() ? name : joinPath(path, name));
+    if (folder && !status && status.failure().kind == FailureKind::Unsupported)
+        status = m_fs.status(joinPath(path, name));
+    if (status)
+        date.fileStatus = *status;
 }
 
 qsizetype DateReadAhead::runIndexOf(qsizetype index) const

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "fileactions.h"
 #include "filedate.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace pilo {
 
@@ -42,11 +47,42 @@ public:
     // thread that renames.
     enum class Status { Skipped, Taken };
 
+    // A copy run's copies made ahead: once a thread has read a file's date it also copies the
+    // file, from the same open, into a file without a name in `folder` (on the volume the copies
+    // go to, FileActions::stageCopyAhead), which the caller takes with the date and gives its
+    // name when the file's turn comes. Such threads share the process's table of open files, so
+    // that the caller can use what they made.
+    struct CopyAhead
+    {
+        QString folder; // none yet: the copies start with copyAhead()
+        qint64 keptEnd = 0;
+        // What a copy keeps of its ends (FileActions::StagedFile::ends), made on the thread: the
+        // journal's digest of them, far smaller than the ends themselves.
+        std::function<QByteArray(QByteArrayView)> digest;
+        // At most this many copies, and this many bytes of them, are held ahead of the caller;
+        // the dates are read no further ahead than the copies while copies are made. A file
+        // longer than `largest` is not copied ahead.
+        qsizetype files = 0;
+        qint64 bytes = 0;
+        qint64 largest = 0;
+        // A copy is made only where its volume keeps this many bytes free beside it, so that a
+        // nearly full volume fills with the files in their order, as without copies ahead.
+        qint64 reserve = 0;
+    };
+    // A copy made ahead, for the file whose date next() handed out last.
+    struct Copy
+    {
+        FileActions::StagedFile file; // its target still empty
+        QByteArray ends;              // CopyAhead::digest of its ends; empty without one
+    };
+
     DateReadAhead(FileSystem &fs, const QList<File> &files, int threads = automatic,
                   Status status = Status::Skipped);
-    // The files `names` of the folder `folder`.
+    // The files `names` of the folder `folder`; with `copies`, copied ahead as they say (from the
+    // moment they name a folder) where threads read ahead.
     DateReadAhead(FileSystem &fs, const QString &folder, const QStringList &names,
-                  int threads = automatic, Status status = Status::Skipped);
+                  int threads = automatic, Status status = Status::Skipped,
+                  std::optional<CopyAhead> copies = std::nullopt);
     // Stops the threads; a file being read is read to its end first.
     ~DateReadAhead();
     DateReadAhead(const DateReadAhead &) = delete;
@@ -62,6 +98,17 @@ public:
     // the last file.
     FileDate next();
 
+    // Copies the files claimed from now on as `plan` says, where the threads were started to
+    // copy ahead and copies were never dropped.
+    void copyAhead(const CopyAhead &plan);
+    // The copy made ahead of the file whose date next() handed out last; none where none was
+    // made. A copy not taken before the next date is dropped (a file without a name vanishes).
+    std::optional<Copy> takeCopy();
+    // Drops every copy made ahead and not taken, after the copies under way are done, and makes
+    // no more: their space is free again, as without copies ahead. True when any copy was held
+    // or could still be made.
+    bool dropCopies();
+
 private:
     class Workers;
 
@@ -72,10 +119,12 @@ private:
         QString folder;
     };
 
-    void startThreads(int threads);
+    void startThreads(int threads, std::optional<CopyAhead> copies);
 
     // Reads the file `index` through `folder`, or by its whole path when null.
     FileDate read(FolderHandle *folder, qsizetype index) const;
+    // With Status::Taken, what stat tells of the file `index` (through `folder` where not null).
+    void addStatus(FileDate &date, FolderHandle *folder, qsizetype index) const;
     // The run that the file `index` lies in, as its place in m_runs.
     qsizetype runIndexOf(qsizetype index) const;
     const FolderRun &runOf(qsizetype index) const;

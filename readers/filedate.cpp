@@ -73,6 +73,11 @@ FileDate readFileDate(FolderHandle &folder, const QString &name)
     return asNaming(exifyomi(folder.openRead(name)));
 }
 
+FileDate readFileDate(ReadHandle &file)
+{
+    return asNaming(exifyomi(file));
+}
+
 FileDate readFileDate(const ImageBytes &bytes)
 {
     return asNaming(exifyomi(bytes));

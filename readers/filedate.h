@@ -72,6 +72,10 @@ FileDate readFileDate(FileSystem &fs, const QString &path);
 // The same for the file `name` of a folder held open.
 FileDate readFileDate(FolderHandle &folder, const QString &name);
 
+// The same for a file the caller opened and keeps open (to copy it next): its read position is
+// left wherever the date's reads left it.
+FileDate readFileDate(ReadHandle &file);
+
 // The same over a file's bytes already in memory.
 FileDate readFileDate(const ImageBytes &bytes);
 

@@ -56,7 +56,9 @@ public:
         // A rename the run journals takes its file's status from the read of its date.
         const bool statuses = m_options.journal && m_options.mode == TransferMode::RenameMove;
         m_dates.emplace(m_platform.files, folder, list.lfile(),
-                        statuses ? DateReadAhead::Status::Taken : DateReadAhead::Status::Skipped);
+                        statuses ? DateReadAhead::Status::Taken : DateReadAhead::Status::Skipped,
+                        [this] { return m_transfers.copyAhead(); });
+        m_transfers.dropCopiesBy([this] { return m_dates && m_dates->dropCopies(); });
         m_datesFolder = folder;
         m_list = &list;
         if (!m_options.separate)
@@ -222,6 +224,9 @@ private:
         // An entry named again after a later folder was entered reads its date itself.
         const bool readAhead = m_dates && folder == m_datesFolder;
         DateMemo memo = readAhead ? m_dates->memo(entry) : DateMemo{};
+        if (std::optional<DateReadAhead::Copy> copy
+            = readAhead ? m_dates->takeCopy() : std::nullopt)
+            m_transfers.knowCopy(memo.path, std::move(*copy));
         if (memo.dispatch && memo.dispatch->fileStatus)
             m_transfers.knowStatus(memo.path, *memo.dispatch->fileStatus);
         memo.folder = m_transfers.held().folder(m_ms.curdir);

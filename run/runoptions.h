@@ -92,6 +92,10 @@ struct RunOptions
     // Every file written (a copy, a cut, a move to another volume) is read back once flushed and
     // compared with its source before it gets its name and before a move's source goes.
     bool verify = false;
+    // A copy run's files are copied ahead of their turn on the threads that read their dates,
+    // where the file system and the run allow it; the names, lines and files are the same
+    // either way.
+    bool copyAhead = true;
     RunFeedback feedback;
     FlushGroup flushGroup;
     // Where the run records each file for an undo; none for a run that keeps no journal.

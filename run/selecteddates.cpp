@@ -7,10 +7,11 @@
 namespace pilo {
 
 SelectedDates::SelectedDates(FileSystem &fs, const QString &folder, const ListContent &lfile,
-                             DateReadAhead::Status status)
+                             DateReadAhead::Status status, CopyPlan copies)
     : m_fs(fs)
     , m_folder(folder)
     , m_status(status)
+    , m_copies(std::move(copies))
 {
     if (!fs.allowsConcurrentReads())
         return;
@@ -38,6 +39,16 @@ qsizetype SelectedDates::placeOf(const QString &entry)
 
 DateMemo SelectedDates::memo(const QString &entry)
 {
+    if (m_starts)
+        start();
+    if (m_copyLater && m_dates) {
+        if (const std::optional<DateReadAhead::CopyAhead> plan = m_copies();
+            !plan || !plan->folder.isEmpty()) {
+            m_copyLater = false;
+            if (plan)
+                m_dates->copyAhead(*plan);
+        }
+    }
     m_asked = placeOf(entry);
     if (!m_dates || m_asked < m_next)
         return {};
@@ -61,11 +72,32 @@ void SelectedDates::named(const DateMemo &memo)
     if (!memo.dispatch || m_entries.isEmpty())
         return;
     m_next = m_asked + 1;
-    m_dates.emplace(m_fs, m_folder, m_entries.mid(m_next), DateReadAhead::automatic, m_status);
+    m_starts = true;
+}
+
+void SelectedDates::start()
+{
+    m_starts = false;
+    std::optional<DateReadAhead::CopyAhead> copies = m_copies ? m_copies() : std::nullopt;
+    m_copyLater = copies && copies->folder.isEmpty();
+    m_dates.emplace(m_fs, m_folder, m_entries.mid(m_next), DateReadAhead::automatic, m_status,
+                    std::move(copies));
     // Read one by one, the dates would be read as the naming reads them, only through another
     // path: the naming reads them itself.
     if (m_dates->threadCount() == 0)
         m_dates.reset();
+}
+
+std::optional<DateReadAhead::Copy> SelectedDates::takeCopy()
+{
+    return m_dates ? m_dates->takeCopy() : std::nullopt;
+}
+
+bool SelectedDates::dropCopies()
+{
+    m_copies = {};
+    m_copyLater = false;
+    return m_dates && m_dates->dropCopies();
 }
 
 } // namespace pilo

@@ -323,9 +323,32 @@ Staging moveOrStage(TransferContext &c, const Placement &p)
     return stagedAs(stageCopy(c, source, p), true);
 }
 
-// Carries out the transfer: a copy or a cut is written to its temporary file and staged, a move
-// is done or staged by moveOrStage.
-Staging stageOrMove(TransferContext &c, const Placement &p)
+// The copy of the current file made ahead, staged as the copy at the placement `p`: where the copy
+// is a plain one, its file lies on the mount of the copy's folder and takes from it what a file
+// made there would, and the source is still the file that was copied. None otherwise: the copy
+// made ahead is dropped, and the transfer writes its own.
+std::optional<Staging> aheadStaging(TransferContext &c, const Placement &p)
+{
+    if (!c.aheadCopy)
+        return std::nullopt;
+    AheadCopy copy = std::move(*c.aheadCopy);
+    c.aheadCopy.reset();
+    if (copy.source != c.ms.srcpath || stagingKind(c) != FileActions::StagedAs::AnyFile
+        || !copy.file.source || !c.aheadFits || !c.aheadFits(copy, p.targetFolder))
+        return std::nullopt;
+    const Result<FileStatus> now = statusOf(c, copy.source);
+    if (!now || !copy.file.source->sameFileUnchanged(*now))
+        return std::nullopt;
+    copy.file.target = p.target;
+    if (FolderHandle *to = c.folders.folder(folderWithoutSeparator(p.targetFolder)))
+        copy.file.unnamed->nameIn(*to);
+    ++c.aheadUsed;
+    Staging staging = stagedAs(std::move(copy.file), false);
+    staging.staged->ends = std::move(copy.ends);
+    return staging;
+}
+
+Staging stageOrMoveOnce(TransferContext &c, const Placement &p)
 {
     const Result<bool> cut = cutsPmp(c);
     if (!cut)
@@ -333,9 +356,27 @@ Staging stageOrMove(TransferContext &c, const Placement &p)
     const bool move = c.options.mode == TransferMode::RenameMove;
     if (move && !*cut)
         return moveOrStage(c, p);
+    if (!move && !*cut) {
+        if (std::optional<Staging> ahead = aheadStaging(c, p))
+            return std::move(*ahead);
+    }
     Staging staging = stagedAs(*cut ? stageCut(c, p.target) : stageCopy(c, c.ms.srcpath, p), move);
     if (staging.staged)
         staging.staged->cut = *cut;
+    return staging;
+}
+
+// Carries out the transfer: a copy or a cut is written to its temporary file and staged, a move
+// is done or staged by moveOrStage. The copies made ahead take space on the target volume before
+// their turn: a file that finds the volume full is tried once more without them, so that it
+// fails only where it would have failed had nothing been copied ahead.
+Staging stageOrMove(TransferContext &c, const Placement &p)
+{
+    Staging staging = stageOrMoveOnce(c, p);
+    if (staging.step == Staging::Step::Done && !staging.done
+        && staging.done.failure().kind == FailureKind::NoSpace && c.dropAheadCopies
+        && c.dropAheadCopies())
+        staging = stageOrMoveOnce(c, p);
     return staging;
 }
 
@@ -395,17 +436,20 @@ TransferOutcome joinGroup(TransferContext &c, const Placement &p, StagedTransfer
     staged.sourceFolder = p.sourceFolder;
     staged.targetFolder = p.targetFolder;
     staged.mode = recordModeOf(c.options, p, staged.cut);
-    // The bytes the copy kept as it wrote them, or read back while they are still in the cache:
-    // the undo deletes or moves back only a file that still holds them.
-    if (c.options.journal && !staged.file.ends.isEmpty()) {
-        staged.ends = endsDigest(std::exchange(staged.file.ends, {}));
-    } else if (c.options.journal) {
-        const Result<QByteArray> ends
-            = staged.file.unnamed
-                  ? endsDigest(*staged.file.unnamed, staged.file.temp, staged.file.size)
-                  : endsDigest(c.fs, staged.file.temp, staged.file.size);
-        if (ends)
-            staged.ends = *ends;
+    // The bytes the copy kept as it wrote them (a copy made ahead: their digest already), or read
+    // back while they are still in the cache: the undo deletes or moves back only a file that
+    // still holds them.
+    if (c.options.journal && staged.ends.isEmpty()) {
+        if (!staged.file.ends.isEmpty()) {
+            staged.ends = endsDigest(std::exchange(staged.file.ends, {}));
+        } else {
+            const Result<QByteArray> ends
+                = staged.file.unnamed
+                      ? endsDigest(*staged.file.unnamed, staged.file.temp, staged.file.size)
+                      : endsDigest(c.fs, staged.file.temp, staged.file.size);
+            if (ends)
+                staged.ends = *ends;
+        }
     }
     if (c.options.setTime)
         staged.stamp = dateRecord(c.ms);

@@ -95,6 +95,16 @@ struct SourceStatus
     FileStatus status;
 };
 
+// A copy of a file made ahead of its turn in the folder `folder` (on the target volume), without a
+// name yet, and the digest of its ends where the journal asks for one.
+struct AheadCopy
+{
+    QString source; // `srcpath`
+    QString folder;
+    FileActions::StagedFile file;
+    QByteArray ends;
+};
+
 // What a transfer works with: the run's state and options, where its lines go, the platform, and
 // the run's index of folder names, its held folders, the group its copies wait in and its index
 // of the target folders' files by length (for skip-identical).
@@ -113,6 +123,15 @@ struct TransferContext
     // The status of a file read with its date, which a rename of that file (`srcpath`) journals
     // instead of asking for it again.
     std::optional<SourceStatus> sourceStatus = std::nullopt;
+    // A copy of the current file made ahead, which its copy takes instead of writing one where
+    // the copy is the plain copy of the file into a folder where the copy fits (`aheadFits`);
+    // otherwise it is dropped.
+    std::optional<AheadCopy> aheadCopy = std::nullopt;
+    std::function<bool(const AheadCopy &, const QString &targetFolder)> aheadFits = {};
+    qsizetype aheadUsed = 0; // the copies made ahead that the transfers took
+    // Drops every copy made ahead and makes no more; true when any was held or could still be
+    // made. A transfer that finds the volume full tries once more after it.
+    std::function<bool()> dropAheadCopies = {};
 };
 
 // Puts the file `srcpath` under `newname` in the current folder `curdir`: copies it, renames it

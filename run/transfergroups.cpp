@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "failuretext.h"
 #include "fileactions.h"
+#include "filerecord.h"
 #include "mainstate.h"
 #include "nameformat.h"
 #include "platformterms.h"
@@ -27,6 +28,21 @@ namespace {
 // How often one file is numbered again because another program took its name in between; a
 // folder that others fill faster than the run can name stops it there with a clash.
 constexpr int numberingAttempts = 100;
+
+// The copies made ahead: at most this many held ahead of the run, beside its group and a margin
+// of open files for everything else, and none where fewer than the least are to be had; at most a
+// quarter of a group's bytes held, and none made where the volume would keep less than a whole
+// group's bytes free beside them. Only small files are copied ahead: a larger file's copy is
+// mostly its bytes, which threads writing side by side put on the volume no sooner (2 MiB camera
+// files copied ahead took a fifth longer than copied by the run). Copies that wait for files that
+// never reach their transfer (a file without a date, a name refused) are dropped past a few; so are
+// all of them, and no more are made, after many in a row that did not fit their target folder.
+constexpr qint64 mostAheadFiles = 2048;
+constexpr qint64 largestAheadFile = 256 * 1024;
+constexpr qint64 leastAheadFiles = 16;
+constexpr qint64 aheadFileMargin = 64;
+constexpr qsizetype mostWaitingCopies = 64;
+constexpr int mostMisfits = 64;
 
 // The volumes one step of a group has flushed: the target folders of a group (a month each) mostly
 // lie on one volume, which one flush puts on the disk whole.
@@ -71,6 +87,68 @@ TransferGroups::TransferGroups(MainState &ms, const RunOptions &options, ResultL
     m_group.settle = [this] {
         return settle();
     };
+    m_context.aheadFits = [this](const AheadCopy &copy, const QString &targetFolder) {
+        return aheadFits(copy, targetFolder);
+    };
+    m_context.dropAheadCopies = [this] {
+        return dropCopies();
+    };
+}
+
+bool TransferGroups::dropCopies()
+{
+    const bool waiting = !m_aheadCopies.isEmpty();
+    m_aheadCopies.clear();
+    m_noMoreCopies = true;
+    const bool held = m_dropCopies && m_dropCopies();
+    return held || waiting;
+}
+
+std::optional<DateReadAhead::CopyAhead> TransferGroups::copyAhead()
+{
+    const qint64 room = m_platform.files.unnamedFilesAllowed()
+                        - std::max(1, m_options.flushGroup.files) - aheadFileMargin;
+    if (!m_options.copyAhead || m_options.mode != TransferMode::Copy || m_options.verify
+        || m_options.skipIdentical || room < leastAheadFiles || m_noMoreCopies)
+        return std::nullopt;
+    DateReadAhead::CopyAhead plan;
+    if (!m_copyFolder.isEmpty())
+        plan.folder = folderPath(m_copyFolder);
+    if (m_options.journal) {
+        plan.keptEnd = digestedEnd;
+        plan.digest = [](QByteArrayView ends) {
+            return endsDigest(ends);
+        };
+    }
+    plan.files = qsizetype(std::min(room, mostAheadFiles));
+    plan.bytes = m_options.flushGroup.bytes / 4;
+    plan.largest = std::min(plan.bytes, largestAheadFile);
+    plan.reserve = m_options.flushGroup.bytes;
+    return plan;
+}
+
+void TransferGroups::knowCopy(const QString &path, DateReadAhead::Copy copy)
+{
+    if (m_aheadCopies.size() >= mostWaitingCopies)
+        m_aheadCopies.clear();
+    m_aheadCopies.insert(path, AheadCopy{path, folderPath(m_copyFolder), std::move(copy.file),
+                                         std::move(copy.ends)});
+}
+
+// Whether the copy made ahead fits the target folder; many in a row that do not stop the copies
+// ahead, which would only be made to be dropped.
+bool TransferGroups::aheadFits(const AheadCopy &copy, const QString &targetFolder)
+{
+    auto known = m_fits.constFind(targetFolder);
+    if (known == m_fits.cend())
+        known = m_fits.insert(
+            targetFolder, m_platform.files.makesFilesAlike(copy.folder, folderPath(targetFolder)));
+    m_misfits = *known ? 0 : m_misfits + 1;
+    if (m_misfits >= mostMisfits) {
+        qCDebug(lcRun) << "no more copies ahead: they do not fit" << targetFolder;
+        (void)dropCopies();
+    }
+    return *known;
 }
 
 TransferOutcome TransferGroups::transfer(bool intoFolder)
@@ -83,7 +161,16 @@ TransferOutcome TransferGroups::transfer(bool intoFolder)
         m_group.staged.reserve(m_limit);
         m_pending.reserve(m_limit);
     }
+    if (m_copyFolder.isEmpty())
+        m_copyFolder = intoFolder ? m_ms.destdir : folderWithSeparator(m_ms.curdir);
+    if (!m_aheadCopies.isEmpty()) {
+        if (auto copy = m_aheadCopies.find(m_ms.srcpath); copy != m_aheadCopies.end()) {
+            m_context.aheadCopy = std::move(*copy);
+            m_aheadCopies.erase(copy);
+        }
+    }
     const TransferOutcome outcome = intoFolder ? FCOPY2(m_context) : FCOPY(m_context);
+    m_context.aheadCopy.reset(); // one not taken is dropped
     switch (outcome) {
     case TransferOutcome::Transferred:
         ++m_counts.transferred;
@@ -117,14 +204,18 @@ TransferOutcome TransferGroups::transfer(bool intoFolder)
 
 // At each quarter of a group's bytes, the volume of the file staged last starts writing to its
 // device in the background while the group fills, so that the group's own flush has less left to
-// wait for. Small files are not worth it: a background flush of a few hundred of them costs more
-// than the group's flush saves.
+// wait for. Small files the run writes itself are not worth it: a background flush of a few
+// hundred of them costs more than the group's flush saves. Small files copied ahead are written
+// by the threads that read ahead, and their volume writes them out meanwhile at each quarter of
+// the group's files too (a copy of 10,000 files took a tenth less time so).
 void TransferGroups::startEarlyFlush()
 {
     constexpr int parts = 4;
     const qint64 bytes = m_group.bytes;
     const qint64 quarter = std::max<qint64>(1, m_options.flushGroup.bytes / parts);
-    if ((bytes - m_group.staged.last().file.size) / quarter != bytes / quarter)
+    const qsizetype quarterFiles = std::max(1, m_options.flushGroup.files / parts);
+    if ((bytes - m_group.staged.last().file.size) / quarter != bytes / quarter
+        || (m_context.aheadUsed > 0 && m_group.staged.size() % quarterFiles == 0))
         m_platform.files.startFlushVolume(folderPath(m_group.staged.last().targetFolder));
 }
 
@@ -224,6 +315,9 @@ void TransferGroups::flushJournal(const QSet<quint64> &volumes)
 
 void TransferGroups::flushNewNames()
 {
+    if (m_context.aheadUsed > 0)
+        qCInfo(lcRun) << "copies made ahead of their turn taken by their transfers:"
+                      << m_context.aheadUsed;
     QStringList folders(m_unflushedFolders.begin(), m_unflushedFolders.end());
     m_unflushedFolders.clear();
     folders.sort();
@@ -312,6 +406,10 @@ void TransferGroups::nameFiles(Commit &c, const QList<std::optional<Failure>> &u
         Result<void> renamed = unflushed[c.named]
                                    ? Result<void>(*unflushed[c.named])
                                    : FileActions::nameStaged(m_platform.files, t.file);
+        // A name may need room in its folder, which copies made ahead may hold.
+        if (!renamed && !unflushed[c.named] && renamed.failure().kind == FailureKind::NoSpace
+            && dropCopies())
+            renamed = FileActions::nameStaged(m_platform.files, t.file);
         if (renamed)
             continue;
         c.fault = renamed.failure();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datereadahead.h"
 #include "dialogs.h"
 #include "foldernames.h"
 #include "heldfolders.h"
@@ -80,6 +81,16 @@ public:
     void flushNewNames();
     bool hasStaged() const { return !m_group.staged.isEmpty(); }
 
+    // How the files of a copy run are copied ahead of their turn (DateReadAhead::CopyAhead),
+    // into the folder the run's first transfer went to (none yet before it); none where the run
+    // copies nothing ahead: a move, a copy read back (verify) or compared (skip-identical), a
+    // file system that makes no files without a name, or too few open files to spare.
+    std::optional<DateReadAhead::CopyAhead> copyAhead();
+    // The copy made ahead of the file `path`, for its transfer.
+    void knowCopy(const QString &path, DateReadAhead::Copy copy);
+    // How every copy made ahead is dropped (DateReadAhead::dropCopies).
+    void dropCopiesBy(std::function<bool()> drop) { m_dropCopies = std::move(drop); }
+
     // The next entry to be named again after a group's file failed; none when there is none.
     std::optional<RunEntry> takeAgain();
 
@@ -121,6 +132,10 @@ private:
     bool resolveUnnamed(Commit &c);
     void requeue(const Commit &c, const RunEntry *current);
 
+    bool aheadFits(const AheadCopy &copy, const QString &targetFolder);
+    // Drops every copy made ahead, and makes no more for the rest of the run: true when any was
+    // held or could still be made.
+    bool dropCopies();
     void numberAgain(const RunEntry &e);
     void takeBack(const QList<StagedTransfer> &group, qsizetype from, qsizetype upTo);
     bool namedByTheRun(const QString &target, const QList<StagedTransfer> &group,
@@ -150,6 +165,16 @@ private:
     RunCounts m_counts;
     const bool m_numbered; // the format numbers its names
     bool m_stopped = false;
+    // The copies made ahead: the folder they are made in, those of files read ahead and not yet
+    // transferred (mostly one; the files of a shot are all named before the first goes), by
+    // source; whether a copy made there fits each target folder, and how many copies in a row
+    // did not.
+    QString m_copyFolder;
+    QHash<QString, AheadCopy> m_aheadCopies;
+    QHash<QString, bool> m_fits;
+    int m_misfits = 0;
+    std::function<bool()> m_dropCopies;
+    bool m_noMoreCopies = false;
 };
 
 } // namespace pilo

@@ -454,7 +454,16 @@ public:
 
     std::optional<Result<std::unique_ptr<WriteHandle>>> createUnnamed(const QString &path) override;
 
+    Result<qint64> freeBytes() override
+    {
+        struct statvfs volume;
+        if (::fstatvfs(m_fd->get(), &volume) != 0)
+            return Failure::fromErrno(errno, m_path);
+        return qint64(volume.f_bavail) * qint64(volume.f_frsize);
+    }
+
     QString path() const override { return m_path; }
+    const std::shared_ptr<FileDescriptor> &descriptor() const { return m_fd; }
 
 private:
     // Shared with the files made without a name here, which are named in it after the folder
@@ -746,6 +755,14 @@ public:
         if (n < 0)
             return Failure::fromErrno(errno, path());
         return qint64(n);
+    }
+
+    void nameIn(FolderHandle &folder) override
+    {
+        if (const auto *linuxFolder = dynamic_cast<LinuxFolderHandle *>(&folder)) {
+            m_folder = linuxFolder->descriptor();
+            m_folderPath = linuxFolder->path();
+        }
     }
 
     // Bits the file has already need no call: a copy mostly has those of its source.
@@ -1081,6 +1098,62 @@ LinuxFileSystem::LinuxFileSystem(RenameCalls calls)
 qint64 LinuxFileSystem::unnamedFilesAllowed() const
 {
     return m_calls.createUnnamed && m_calls.nameUnnamed ? processUnnamedFilesAllowed() : 0;
+}
+
+namespace {
+
+// What a new file takes from the folder it is made in, and where a link of it may go.
+struct NewFileSource
+{
+    quint64 device = 0;
+    quint64 mount = 0;
+    quint32 group = 0; // the group of its new files
+    bool acl = false;  // a default ACL (or one that cannot be told)
+    int flags = 0;     // the inode flags its new files inherit
+    quint32 project = 0;
+
+    bool operator==(const NewFileSource &) const = default;
+};
+
+std::optional<NewFileSource> newFileSource(const QByteArray &folder)
+{
+    struct statx s;
+    if (::statx(AT_FDCWD, folder.constData(), 0, STATX_BASIC_STATS | STATX_MNT_ID, &s) != 0
+        || !(s.stx_mask & STATX_MNT_ID) || !S_ISDIR(s.stx_mode))
+        return std::nullopt;
+    NewFileSource source;
+    source.device = (quint64(s.stx_dev_major) << 32) | s.stx_dev_minor;
+    source.mount = s.stx_mnt_id;
+    source.group = (s.stx_mode & S_ISGID) ? s.stx_gid : quint32(::getegid());
+    source.acl = !(::getxattr(folder.constData(), "system.posix_acl_default", nullptr, 0) < 0
+                   && (errno == ENODATA || errno == EOPNOTSUPP));
+    const FileDescriptor fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
+        return std::nullopt;
+    int flags = 0;
+    if (::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0) {
+        // Those a new file takes from its folder, as ext4 and its kin pass them on; a folder's
+        // own (an index, a folder that folds case) are not.
+        constexpr int inherited = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL
+                                  | FS_NOATIME_FL | FS_JOURNAL_DATA_FL | FS_NOTAIL_FL | FS_NOCOW_FL
+                                  | FS_PROJINHERIT_FL | FS_NOCOMP_FL | FS_DAX_FL | FS_ENCRYPT_FL;
+        source.flags = flags & inherited;
+    }
+    struct fsxattr attributes;
+    if (::ioctl(fd.get(), FS_IOC_FSGETXATTR, &attributes) == 0)
+        source.project = attributes.fsx_projid;
+    return source;
+}
+
+} // namespace
+
+bool LinuxFileSystem::makesFilesAlike(const QString &made, const QString &named)
+{
+    if (m_calls.createUnnamed != openUnnamed || !m_calls.nameUnnamed)
+        return false;
+    const std::optional<NewFileSource> a = newFileSource(native(made));
+    const std::optional<NewFileSource> b = a ? newFileSource(native(named)) : std::nullopt;
+    return a && b && !a->acl && *a == *b;
 }
 
 Result<std::unique_ptr<LockedFile>> LinuxFileSystem::createLocked(const QString &path)

@@ -39,6 +39,7 @@ public:
     // Raised once, when the first file system is made (at the start of the program): the soft
     // limit of open files goes up to the hard one.
     qint64 unnamedFilesAllowed() const override;
+    bool makesFilesAlike(const QString &made, const QString &named) override;
     Result<std::unique_ptr<LockedFile>> createLocked(const QString &path) override;
     Result<std::unique_ptr<LockedFile>> lockExisting(const QString &path) override;
     Result<EntryInfo> entryInfo(const QString &path) override;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +26,7 @@ class tst_FullDisk : public QObject
     Q_OBJECT
 
 private slots:
+    void copyThatFillsTheDiskLeavesNoPartAndKeepsEverySource_data();
     void copyThatFillsTheDiskLeavesNoPartAndKeepsEverySource();
 };
 
@@ -34,11 +36,23 @@ constexpr rlim_t fileSizeLimit = 64 * 1024;
 
 } // namespace
 
+void tst_FullDisk::copyThatFillsTheDiskLeavesNoPartAndKeepsEverySource_data()
+{
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("a few pictures, copied one by one") << 4;
+    // Read ahead on threads, which copy each picture ahead of its turn: the copy made ahead of
+    // the large one fails without a word, and the run's own copy of it fails as ever.
+    QTest::newRow("many pictures, copied ahead of their turn") << 300;
+}
+
 void tst_FullDisk::copyThatFillsTheDiskLeavesNoPartAndKeepsEverySource()
 {
+    QFETCH(int, count);
+
     QTemporaryDir dir;
     const QString src = dir.path() + u"/src"_s;
-    const PictureSet pictures(4, 21);
+    const PictureSet pictures(count, 21);
     QVERIFY(pictures.writeInto(src));
     // The third picture is larger than the limit: its copy stops half way.
     const QByteArray large
@@ -49,6 +63,10 @@ void tst_FullDisk::copyThatFillsTheDiskLeavesNoPartAndKeepsEverySource()
     writeBytes(src + u'/' + largeName, large);
 
     QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_LOGGING_RULES"_s, u"pilo.run.info=true"_s);
+    environment.insert(u"XDG_DATA_HOME"_s, dir.path() + u"/data"_s);
+    run.setProcessEnvironment(environment);
     run.setChildProcessModifier([] {
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -74,15 +92,20 @@ void tst_FullDisk::copyThatFillsTheDiskLeavesNoPartAndKeepsEverySource()
 
     // Every source as it was; every other picture copied whole; no part of the large one under
     // any name, and no temporary file left.
+    QStringList copies;
     for (int i = 0; i < pictures.count(); ++i) {
         const QByteArray expected = i == 2 ? large : pictures.bytes(i);
         QCOMPARE(readBytes(src + u'/' + PictureSet::sourceName(i)), expected);
+        if (i != 2)
+            copies << u"P%1.JPG"_s.arg(i + 1, 5, 10, QChar(u'0'));
     }
-    QCOMPARE(folderNames(src + u"/out"_s),
-             (QStringList{u"P00001.JPG"_s, u"P00002.JPG"_s, u"P00004.JPG"_s}));
-    for (const int i : {0, 1, 3})
-        QCOMPARE(readBytes(src + u"/out/P0000"_s + QString::number(i + 1) + u".JPG"_s),
-                 pictures.bytes(i));
+    QCOMPARE(folderNames(src + u"/out"_s), copies);
+    for (int i = 0; i < pictures.count(); ++i) {
+        if (i != 2)
+            QCOMPARE(readBytes(src + u"/out/"_s + copies[i < 2 ? i : i - 1]), pictures.bytes(i));
+    }
+    // The pictures after the first few were copied ahead.
+    QCOMPARE(err.contains(u"copies made ahead of their turn"_s), count > 4);
 }
 
 QTEST_GUILESS_MAIN(tst_FullDisk)
