@@ -71,6 +71,26 @@ QStringList listed(const FileList &list)
     return lines;
 }
 
+// Lists a folder of empty files named `names` and checks their order: that of the comparison
+// ignoring letter case, names alike in letter case alone in code order.
+void listsInTheOrderIgnoringCase(const QSet<QString> &names)
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : names)
+        writeBytes(dir.filePath(name), {});
+
+    QStringList expected = names.values();
+    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
+    });
+    LinuxFileSystem disk;
+    FolderFiles files;
+    QVERIFY(files.setFolder(disk, dir.path()));
+    QCOMPARE(files.names(), expected);
+}
+
 } // namespace
 
 void tst_FileList::ordersAMixedFolder_data()
@@ -369,20 +389,7 @@ void tst_FileList::namesOrderAsTheComparisonIgnoringCaseDoes()
         if (!name.startsWith(u'.'))
             names.insert(name);
     }
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    for (const QString &name : names)
-        writeBytes(dir.filePath(name), {});
-
-    QStringList expected = names.values();
-    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
-    });
-    LinuxFileSystem disk;
-    FolderFiles files;
-    QVERIFY(files.setFolder(disk, dir.path()));
-    QCOMPARE(files.names(), expected);
+    listsInTheOrderIgnoringCase(names);
 }
 
 void tst_FileList::namesOfAsciiAloneOrderAsTheComparisonIgnoringCaseDoes_data()
@@ -413,20 +420,7 @@ void tst_FileList::namesOfAsciiAloneOrderAsTheComparisonIgnoringCaseDoes()
         if (!name.startsWith(u'.'))
             names.insert(name);
     }
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    for (const QString &name : names)
-        writeBytes(dir.filePath(name), {});
-
-    QStringList expected = names.values();
-    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
-    });
-    LinuxFileSystem disk;
-    FolderFiles files;
-    QVERIFY(files.setFolder(disk, dir.path()));
-    QCOMPARE(files.names(), expected);
+    listsInTheOrderIgnoringCase(names);
 }
 
 void tst_FileList::anEmptyFolderGivesAnEmptyList()
