@@ -322,7 +322,7 @@ private:
         if (reader.copyFolder) {
             Result<FileActions::StagedFile> made
                 = FileActions::stageCopyAhead(*file.value(), joinPath(folder, name),
-                                              *reader.copyFolder, m_plan.keptEnd, m_plan.bytes);
+                                              *reader.copyFolder, m_plan.keptEnd, m_plan.largest);
             file.value().reset();
             // A folder that makes no files without a name makes none for the next file either.
             if (!made && made.failure().kind == FailureKind::Unsupported) {
