@@ -145,7 +145,7 @@ int runDate(CliPlatform &platform, const Arguments &given)
         }
         printDate(line, date, *shift, {}, file);
     }
-    return status;
+    endProcess(status);
 }
 
 } // namespace pilo::cli

@@ -63,7 +63,7 @@ int runList(CliPlatform &platform, const Arguments &given)
             printLine(line);
         }
     }
-    return unread ? 1 : 0;
+    endProcess(unread ? 1 : 0);
 }
 
 } // namespace pilo::cli
