@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 
@@ -35,6 +37,9 @@ private slots:
     void fewFilesAreReadOnTheCallersThread();
     void stopsWhenTheCallerLeavesHalfWay();
     void theThreadsKeepNoFileOfTheCallersOpen();
+    void theThreadsStartedBeforeTheNamesReadThem_data();
+    void theThreadsStartedBeforeTheNamesReadThem();
+    void namesThatNeverComeLeaveNothingRunning();
 
 private:
     QTemporaryDir m_dir;
@@ -64,6 +69,31 @@ QStringList readAlone(FileSystem &fs, const QList<DateReadAhead::File> &files)
     }
     return dates;
 }
+
+// The disk, noting which threads hold a folder open to read its files.
+class ThreadNotingDisk : public LinuxFileSystem
+{
+public:
+    Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_threads.insert(std::this_thread::get_id());
+        }
+        return LinuxFileSystem::openFolder(path);
+    }
+
+    // How many threads other than this one held a folder.
+    qsizetype otherThreads() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return qsizetype(m_threads.size()) - qsizetype(m_threads.count(std::this_thread::get_id()));
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::set<std::thread::id> m_threads;
+};
 
 QStringList readAhead(DateReadAhead &dates)
 {
@@ -286,6 +316,62 @@ void tst_DateReadAhead::theThreadsKeepNoFileOfTheCallersOpen()
     QVERIFY(again);
     QVERIFY(*again != nullptr);
     QVERIFY(QFile::remove(lock));
+}
+
+void tst_DateReadAhead::theThreadsStartedBeforeTheNamesReadThem_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<qsizetype>("count");
+    QTest::newRow("three threads, more files than they hold read ahead") << 3 << qsizetype(4500);
+    QTest::newRow("as many threads as the cores give, a few files")
+        << DateReadAhead::automatic << qsizetype(5);
+    QTest::newRow("three threads, no file at all") << 3 << qsizetype(0);
+    QTest::newRow("every file read on the caller's thread") << 0 << qsizetype(4500);
+}
+
+// The threads start before the folder is listed and wait for its names: then each file's date
+// is the one it gives read alone, in the order of the names, and the threads read them.
+void tst_DateReadAhead::theThreadsStartedBeforeTheNamesReadThem()
+{
+    QFETCH(int, threads);
+    QFETCH(qsizetype, count);
+    const QString folder = m_dir.filePath(u"d"_s);
+    QList<DateReadAhead::File> files;
+    QStringList names;
+    for (const DateReadAhead::File &file : std::as_const(m_files)) {
+        if (file.folder == folder && names.size() < count) {
+            files << file;
+            names << file.name;
+        }
+    }
+    QCOMPARE(names.size(), count);
+    ThreadNotingDisk disk;
+    const QStringList expected = readAlone(disk, files);
+
+    DateReadAhead dates(disk, folder, DateReadAhead::namesToCome, threads);
+    // Time for the threads to start and wait for names (the dates hold without it, but the
+    // threads would seldom be seen waiting).
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    dates.setNames(names);
+    if (threads >= 0)
+        QCOMPARE(dates.threadCount(), threads);
+    else
+        QVERIFY(dates.threadCount() >= (std::thread::hardware_concurrency() >= 2 ? 2 : 0));
+    QCOMPARE(dates.size(), count);
+    QCOMPARE(readAhead(dates), expected);
+    // Most of the files were read on the threads, which held the folder to read them.
+    if (threads > 0 && count > 1000)
+        QVERIFY(disk.otherThreads() > 0);
+    if (threads == 0)
+        QCOMPARE(disk.otherThreads(), 0);
+}
+
+// A folder that could not be listed gives no names: its threads end with it.
+void tst_DateReadAhead::namesThatNeverComeLeaveNothingRunning()
+{
+    LinuxFileSystem disk;
+    for (const int threads : {0, 3, DateReadAhead::automatic})
+        DateReadAhead dates(disk, m_dir.filePath(u"d"_s), DateReadAhead::namesToCome, threads);
 }
 
 QTEST_GUILESS_MAIN(tst_DateReadAhead)
