@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace pilo {
 
@@ -43,9 +44,14 @@ Result<QString> FileList::drive1Change(FileSystem &fs, const QString &dir1Path, 
 Result<void> FileList::dir1Change(MainState &ms, FileSystem &fs, const QString &path,
                                   SortOrder order)
 {
+    // For the date order the threads that read the dates start while the folder is listed.
+    std::optional<DateReadAhead> dates;
+    if (order == SortOrder::Exif)
+        dates.emplace(fs, folderWithoutSeparator(path), DateReadAhead::namesToCome);
     if (Result<void> read = m_file1.setFolder(fs, path); !read)
         return read;
-    DFKIME(ms, fs, path, order);
+    ms.curdir = folderWithoutSeparator(path);
+    lfilehyo(ms, fs, order, dates ? &*dates : nullptr);
     return Result<void>::success();
 }
 
@@ -75,6 +81,11 @@ void FileList::DFKIME(MainState &ms, FileSystem &fs, const QString &dir1Path, So
 
 void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
 {
+    lfilehyo(ms, fs, order, nullptr);
+}
+
+void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order, DateReadAhead *started)
+{
     // The dates kept from the last rebuild, for the files still listed.
     const bool reuse = m_reuseDates && order == SortOrder::Exif;
     QHash<QString, KnownDate> known;
@@ -91,7 +102,7 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
         sort = timeKeys(ms, fs);
         break;
     case SortOrder::Exif:
-        sort = dateKeys(ms, fs, reuse, known);
+        sort = dateKeys(ms, fs, reuse, known, started);
         break;
     }
     m_datesFolder = ms.curdir;
@@ -131,7 +142,8 @@ FileList::SortKeys FileList::timeKeys(MainState &ms, FileSystem &fs) const
 // no date. The date read last is left in `datesrc`, `readerr` and `dtstamp`, and `srcpath` names
 // the file looked at last, as when every file sets them in turn.
 FileList::SortKeys FileList::dateKeys(MainState &ms, FileSystem &fs, bool reuse,
-                                      const QHash<QString, KnownDate> &known)
+                                      const QHash<QString, KnownDate> &known,
+                                      DateReadAhead *started)
 {
     const QStringList &names = m_file1.names();
     SortKeys sort;
@@ -148,7 +160,10 @@ FileList::SortKeys FileList::dateKeys(MainState &ms, FileSystem &fs, bool reuse,
         else
             toRead << names[i];
     }
-    DateReadAhead dates(fs, ms.curdir, toRead);
+    std::optional<DateReadAhead> own;
+    DateReadAhead &dates = started ? *started : own.emplace(fs, ms.curdir, toRead);
+    if (started)
+        started->setNames(toRead);
     sort.keys.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
         progressAt(i);

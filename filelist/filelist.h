@@ -16,6 +16,7 @@
 
 namespace pilo {
 
+class DateReadAhead;
 class FileSystem;
 
 // The order options under "ソート方法": `Ops1` "ファイル名", `Ops2` "タイムスタンプ", `Ops3`
@@ -106,10 +107,13 @@ private:
         QStringList fractions;
     };
 
+    // lfilehyo, the dates read by `started` (for the folder `curdir`, its names to come) where
+    // not null.
+    void lfilehyo(MainState &ms, FileSystem &fs, SortOrder order, DateReadAhead *started);
     void progressAt(qsizetype i) const;
     SortKeys timeKeys(MainState &ms, FileSystem &fs) const;
     SortKeys dateKeys(MainState &ms, FileSystem &fs, bool reuse,
-                      const QHash<QString, KnownDate> &known);
+                      const QHash<QString, KnownDate> &known, DateReadAhead *started);
     void fillLfile(SortKeys sort);
 
     FolderFiles m_file1;
