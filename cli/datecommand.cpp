@@ -136,6 +136,10 @@ int runDate(CliPlatform &platform, const Arguments &given)
                 }
                 printDate(line, inside, *shift, prefix, entry);
             }
+            // After the last folder's lines the process ends at once, its names and dates and
+            // the threads that read them left to the system.
+            if (i + 1 == arguments.size())
+                endProcess(status);
             continue;
         }
         // One open and one read per file: the date read itself tells a file that cannot be read
