@@ -42,16 +42,16 @@ Result<QString> FileList::drive1Change(FileSystem &fs, const QString &dir1Path, 
 }
 
 Result<void> FileList::dir1Change(MainState &ms, FileSystem &fs, const QString &path,
-                                  SortOrder order)
+                                  SortOrder order, DateReadAhead *started)
 {
     // For the date order the threads that read the dates start while the folder is listed.
-    std::optional<DateReadAhead> dates;
-    if (order == SortOrder::Exif)
-        dates.emplace(fs, folderWithoutSeparator(path), DateReadAhead::namesToCome);
+    std::optional<DateReadAhead> own;
+    if (order == SortOrder::Exif && !started)
+        started = &own.emplace(fs, folderWithoutSeparator(path), DateReadAhead::namesToCome);
     if (Result<void> read = m_file1.setFolder(fs, path); !read)
         return read;
     ms.curdir = folderWithoutSeparator(path);
-    lfilehyo(ms, fs, order, dates ? &*dates : nullptr);
+    lfilehyo(ms, fs, order, order == SortOrder::Exif ? started : nullptr);
     return Result<void>::success();
 }
 

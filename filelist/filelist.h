@@ -46,8 +46,11 @@ public:
     // "" when `Dir1` is on that drive already. A root that cannot be read gives its failure.
     static Result<QString> drive1Change(FileSystem &fs, const QString &dir1Path,
                                         const QString &root);
-    // `Dir1` Change: `File1` reads the folder `path`, then DFKIME.
-    Result<void> dir1Change(MainState &ms, FileSystem &fs, const QString &path, SortOrder order);
+    // `Dir1` Change: `File1` reads the folder `path`, then DFKIME. In the date order the dates
+    // are read by `started` where given (a DateReadAhead for the names of `path` to come, which
+    // the caller keeps afterwards), else by one started here.
+    Result<void> dir1Change(MainState &ms, FileSystem &fs, const QString &path, SortOrder order,
+                            DateReadAhead *started = nullptr);
     // `Filepa` Change: `File1` takes the pattern, then DFKIME.
     Result<void> filepaChange(MainState &ms, FileSystem &fs, const QString &pattern,
                               const QString &dir1Path, SortOrder order);
