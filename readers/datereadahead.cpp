@@ -35,6 +35,11 @@ constexpr qsizetype window = 4096;
 constexpr qsizetype wakeRoom = window / 4;
 // How many files a thread takes at once, so that taking them seldom meets another thread.
 constexpr qsizetype batchSize = 4;
+// A folder whose entries take at least this many bytes (as stat tells its length: a block of
+// names on ext4, the names' own length on btrfs or tmpfs) holds some hundreds of files or more,
+// enough for threads to start before its names are listed; a smaller one waits for its names,
+// so that a few files are not kept waiting for threads they do not need.
+constexpr qint64 largeFolderBytes = 8192;
 
 // The folder held open for one thread; null for no folder, or where it cannot be held (each file
 // is then opened by its whole path). Each thread holds its own: a thread may have a table of
@@ -471,9 +476,15 @@ DateReadAhead::DateReadAhead(FileSystem &fs, const QString &folder, NamesToCome,
     , m_status(Status::Skipped)
     , m_folderToCome(folder)
 {
+    m_threadsAsked = threads;
     const int count = threadsFor(m_fs, std::nullopt, threads);
     if (count == 0)
         return;
+    if (threads == automatic) {
+        const Result<FileStatus> status = m_fs.status(folder);
+        if (!status || status->size < largeFolderBytes)
+            return;
+    }
     // Making the window's slots and starting the threads takes a millisecond or two, which the
     // caller spends listing the folder meanwhile.
     try {
@@ -481,17 +492,23 @@ DateReadAhead::DateReadAhead(FileSystem &fs, const QString &folder, NamesToCome,
             m_workers = std::make_unique<Workers>(std::as_const(*this), count, std::nullopt, false);
         });
     } catch (const std::system_error &) {
-        // No thread to start them: the files are read on the caller's thread.
+        // No thread to start them ahead: they start when the names come, if they can.
     }
 }
 
 void DateReadAhead::setNames(const QStringList &names)
 {
-    if (m_starter.joinable())
+    const bool started = m_starter.joinable();
+    if (started)
         m_starter.join();
     m_names = names;
     if (!names.isEmpty())
         m_runs.append({0, m_folderToCome});
+    if (!started) {
+        // Nothing started ahead: as for the names given at once.
+        startThreads(m_threadsAsked, std::nullopt);
+        return;
+    }
     if (m_workers && m_workers->count() == 0)
         m_workers.reset();
     if (m_workers)

@@ -85,10 +85,12 @@ public:
                   int threads = automatic, Status status = Status::Skipped,
                   std::optional<CopyAhead> copies = std::nullopt);
     // The files of the folder `folder` that the caller is about to list, named later by
-    // setNames(): the threads (`automatic`: as many as for a large folder) start at once, on a
-    // thread of their own while the caller lists the folder, and read from the moment the names
-    // come. Where the file system cannot be read from several threads or `threads` is 0, nothing
-    // starts and the files are read on the caller's thread.
+    // setNames(): the threads start at once, on a thread of their own while the caller lists
+    // the folder, and read from the moment the names come. With `automatic`, only for a folder
+    // that stat tells is large (as many threads as for many files); a small one starts its
+    // threads, if any, when its names come, as for names given at once. Where the file system
+    // cannot be read from several threads or `threads` is 0, the files are read on the caller's
+    // thread.
     struct NamesToCome
     {};
     static constexpr NamesToCome namesToCome{};
@@ -146,8 +148,9 @@ private:
 
     FileSystem &m_fs;
     Status m_status;
-    // The folder of the names to come.
+    // The folder of the names to come, and the threads asked for them.
     QString m_folderToCome;
+    int m_threadsAsked = automatic;
     // Starts the threads for the names to come; joined when they come.
     std::thread m_starter;
     // Each name once, and each folder once for the run of files that lie in it, in order.

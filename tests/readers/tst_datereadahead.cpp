@@ -8,6 +8,7 @@
 #include "linuxfilesystem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -321,48 +322,72 @@ void tst_DateReadAhead::theThreadsKeepNoFileOfTheCallersOpen()
 void tst_DateReadAhead::theThreadsStartedBeforeTheNamesReadThem_data()
 {
     QTest::addColumn<int>("threads");
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<qsizetype>("count");
-    QTest::newRow("three threads, more files than they hold read ahead") << 3 << qsizetype(4500);
-    QTest::newRow("as many threads as the cores give, a few files")
-        << DateReadAhead::automatic << qsizetype(5);
-    QTest::newRow("three threads, no file at all") << 3 << qsizetype(0);
-    QTest::newRow("every file read on the caller's thread") << 0 << qsizetype(4500);
+    QTest::addColumn<int>("started"); // the threads that read; -1: at least two
+    QTest::newRow("three threads, more files than they hold read ahead")
+        << 3 << u"d"_s << qsizetype(4500) << 3;
+    QTest::newRow("as many threads as the cores give, a large folder")
+        << DateReadAhead::automatic << u"d"_s << qsizetype(4500) << -1;
+    QTest::newRow("as many threads as the cores give, a few names of a large folder")
+        << DateReadAhead::automatic << u"d"_s << qsizetype(5) << -1;
+    // As when its names are given at once: too few for threads.
+    QTest::newRow("as many threads as the cores give, a small folder")
+        << DateReadAhead::automatic << u"few"_s << qsizetype(5) << 0;
+    QTest::newRow("three threads, no file at all") << 3 << u"d"_s << qsizetype(0) << 3;
+    QTest::newRow("every file read on the caller's thread") << 0 << u"d"_s << qsizetype(4500) << 0;
 }
 
-// The threads start before the folder is listed and wait for its names: then each file's date
-// is the one it gives read alone, in the order of the names, and the threads read them.
+// The threads start before the folder is listed and wait for its names (a small folder's wait
+// for the names, as for names given at once): each file's date is the one it gives read alone,
+// in the order of the names, and the threads read them.
 void tst_DateReadAhead::theThreadsStartedBeforeTheNamesReadThem()
 {
     QFETCH(int, threads);
+    QFETCH(QString, folder);
     QFETCH(qsizetype, count);
-    const QString folder = m_dir.filePath(u"d"_s);
-    QList<DateReadAhead::File> files;
-    QStringList names;
-    for (const DateReadAhead::File &file : std::as_const(m_files)) {
-        if (file.folder == folder && names.size() < count) {
-            files << file;
-            names << file.name;
+    QFETCH(int, started);
+    const QString few = m_dir.filePath(u"few"_s);
+    if (!QFileInfo::exists(few)) {
+        makeFolders(few);
+        for (int i = 0; i < 5; ++i) {
+            const QString name = u"H%1.JPG"_s.arg(i);
+            writeBytes(few + u'/' + name, jpegFile({exifSegment(cameraTiff(Order::Intel))}));
         }
     }
+    const QString path = m_dir.filePath(folder);
+    QList<DateReadAhead::File> files;
+    QStringList names;
+    if (folder == u"few"_s) {
+        for (int i = 0; i < 5; ++i)
+            names << u"H%1.JPG"_s.arg(i);
+    } else {
+        for (const DateReadAhead::File &file : std::as_const(m_files)) {
+            if (file.folder == path && names.size() < count)
+                names << file.name;
+        }
+    }
+    for (const QString &name : std::as_const(names))
+        files.append({path, name});
     QCOMPARE(names.size(), count);
     ThreadNotingDisk disk;
     const QStringList expected = readAlone(disk, files);
 
-    DateReadAhead dates(disk, folder, DateReadAhead::namesToCome, threads);
+    DateReadAhead dates(disk, path, DateReadAhead::namesToCome, threads);
     // Time for the threads to start and wait for names (the dates hold without it, but the
     // threads would seldom be seen waiting).
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     dates.setNames(names);
-    if (threads >= 0)
-        QCOMPARE(dates.threadCount(), threads);
+    if (started >= 0)
+        QCOMPARE(dates.threadCount(), started);
     else
         QVERIFY(dates.threadCount() >= (std::thread::hardware_concurrency() >= 2 ? 2 : 0));
     QCOMPARE(dates.size(), count);
     QCOMPARE(readAhead(dates), expected);
     // Most of the files were read on the threads, which held the folder to read them.
-    if (threads > 0 && count > 1000)
+    if (started != 0 && count > 1000)
         QVERIFY(disk.otherThreads() > 0);
-    if (threads == 0)
+    if (started == 0)
         QCOMPARE(disk.otherThreads(), 0);
 }
 
