@@ -149,25 +149,32 @@ FileList::SortKeys FileList::dateKeys(MainState &ms, FileSystem &fs, bool reuse,
     SortKeys sort;
     if (names.isEmpty())
         return sort;
-    QList<const KnownDate *> kept(names.size());
+    // With no date to take again every file is read, by the names as they stand.
+    QList<const KnownDate *> kept;
     QStringList toRead;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const EntryInfo *entry = reuse ? &m_file1.entries()[i] : nullptr;
-        const auto same = entry ? known.constFind(names[i]) : known.cend();
-        if (same != known.cend() && entry->modified.isValid() && same->size == entry->size
-            && same->modified == entry->modified)
-            kept[i] = &*same;
-        else
-            toRead << names[i];
+    if (known.isEmpty()) {
+        toRead = names;
+    } else {
+        kept.resize(names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const EntryInfo *entry = reuse ? &m_file1.entries()[i] : nullptr;
+            const auto same = entry ? known.constFind(names[i]) : known.cend();
+            if (same != known.cend() && entry->modified.isValid() && same->size == entry->size
+                && same->modified == entry->modified)
+                kept[i] = &*same;
+            else
+                toRead << names[i];
+        }
     }
     std::optional<DateReadAhead> own;
     DateReadAhead &dates = started ? *started : own.emplace(fs, ms.curdir, toRead);
     if (started)
         started->setNames(toRead);
     sort.keys.reserve(names.size());
+    bool fractions = false;
     for (qsizetype i = 0; i < names.size(); ++i) {
         progressAt(i);
-        const FileDate read = kept[i] ? kept[i]->date : dates.next();
+        const FileDate read = !kept.isEmpty() && kept[i] ? kept[i]->date : dates.next();
         // The dates are kept as read, and ordered as the naming takes them.
         FileDate date = read;
         m_shift.applyTo(date);
@@ -179,7 +186,15 @@ FileList::SortKeys FileList::dateKeys(MainState &ms, FileSystem &fs, bool reuse,
             m_dates.insert(names[i], {entry.size, entry.modified, read});
         }
         sort.keys << (date.dated() ? date.stamp : noDateKey);
-        sort.fractions << (date.dated() ? date.subSecond : QString());
+        // The fractions are kept from the first file that gives one on (none before it).
+        const QString fraction = date.dated() ? date.subSecond : QString();
+        if (!fraction.isEmpty() && !fractions) {
+            fractions = true;
+            sort.fractions.reserve(names.size());
+            sort.fractions.resize(i);
+        }
+        if (fractions)
+            sort.fractions << fraction;
     }
     ms.srcpath = joinPath(ms.curdir, names.last());
     return sort;

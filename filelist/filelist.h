@@ -103,7 +103,7 @@ private:
     };
 
     // The keys a rebuild orders `File1` by, one per file, and each file's fraction of the second
-    // (none: not ordered by date).
+    // (none: not ordered by date, or no file gives one).
     struct SortKeys
     {
         QStringList keys;
