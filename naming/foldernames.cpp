@@ -194,11 +194,19 @@ const QHash<QString, EntryInfo::Type> *FolderNames::entries(const QString &destd
     return f.listed ? &f.names : nullptr;
 }
 
+const QList<EntryInfo> *FolderNames::offered(const QString &destdir) const
+{
+    const auto it = m_offered.constFind(destdir);
+    return it == m_offered.cend() ? nullptr : &*it;
+}
+
 void FolderNames::added(const QString &destdir, const QString &name)
 {
     // A folder not listed yet will list the name itself.
     if (Folder *f = known(destdir); f && f->listed)
         insert(*f, name, EntryInfo::Type::File);
+    else if (!m_offered.isEmpty())
+        m_offered.remove(destdir);
 }
 
 void FolderNames::depart(const QString &destdir, const QString &name)
@@ -230,6 +238,8 @@ void FolderNames::removed(const QString &destdir, const QString &name)
     depart(destdir, name);
     if (Folder *f = known(destdir); f && f->listed)
         erase(*f, name);
+    else if (!m_offered.isEmpty())
+        m_offered.remove(destdir);
 }
 
 void FolderNames::offer(const QString &destdir, const QList<EntryInfo> &entries)
