@@ -36,21 +36,30 @@ int asciiFoldedCompare(const QString &a, const QString &b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// For a name of ASCII alone, its first eight letters folded, one byte each from the highest:
-// two such numbers order as the names' beginnings do ignoring letter case (a name shorter than
-// eight letters ends in zeros, below every letter). Camera files differ in them, so sorting
-// them seldom looks at a name itself. Null for any other name.
-std::optional<quint64> asciiPrefix(const QString &name)
+// For a name of ASCII alone, its first sixteen letters folded, one byte each from the highest of
+// `high` (the first eight) and of `low`: two such keys order as the names' beginnings do ignoring
+// letter case (a name shorter than sixteen letters ends in zeros, below every letter). Camera
+// files differ in them, so sorting them seldom looks at a name itself, which in a folder of
+// tens of thousands lies far from the key in memory. Null for any other name.
+struct AsciiKey
 {
-    quint64 prefix = 0;
+    quint64 high = 0;
+    quint64 low = 0;
+};
+
+std::optional<AsciiKey> asciiKey(const QString &name)
+{
+    AsciiKey key;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = folded(name[i]);
         if (c >= 0x80)
             return std::nullopt;
         if (i < 8)
-            prefix |= quint64(c) << (8 * (7 - i));
+            key.high |= quint64(c) << (8 * (7 - i));
+        else if (i < 16)
+            key.low |= quint64(c) << (8 * (15 - i));
     }
-    return prefix;
+    return key;
 }
 
 } // namespace
@@ -95,8 +104,8 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
     // Small, so that sorting tens of thousands of them moves little: the name stays in its entry.
     struct Keyed
     {
-        quint64 prefix;
-        const EntryInfo *entry;
+        AsciiKey key;
+        EntryInfo *entry;
         bool ascii;
     };
     std::vector<Keyed> keyed;
@@ -104,17 +113,17 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
     keyed.reserve(size_t(entries->size()));
     QSet<QString> inexact;
     const FilePatternList patterns(pattern);
-    for (const EntryInfo &entry : *entries) {
+    for (EntryInfo &entry : *entries) {
         if (entry.type == EntryInfo::Type::Folder && !entry.isLink && !entry.hidden) {
-            const std::optional<quint64> prefix = asciiPrefix(entry.name);
-            folders.push_back({prefix.value_or(0), &entry, prefix.has_value()});
+            const std::optional<AsciiKey> key = asciiKey(entry.name);
+            folders.push_back({key.value_or(AsciiKey()), &entry, key.has_value()});
             if (!entry.exactName)
                 inexact.insert(entry.name);
         }
         if (entry.type == EntryInfo::Type::File && !entry.hidden
             && !FileActions::isTempName(entry.name) && patterns.matches(entry.name)) {
-            const std::optional<quint64> prefix = asciiPrefix(entry.name);
-            keyed.push_back({prefix.value_or(0), &entry, prefix.has_value()});
+            const std::optional<AsciiKey> key = asciiKey(entry.name);
+            keyed.push_back({key.value_or(AsciiKey()), &entry, key.has_value()});
             // Listed all the same, so that the user sees the file and the run can say why it
             // leaves it alone.
             if (!entry.exactName)
@@ -125,8 +134,10 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
     // code order, so the list is the same however the folder was read.
     const auto byName = [](const Keyed &a, const Keyed &b) {
         const bool ascii = a.ascii && b.ascii;
-        if (ascii && a.prefix != b.prefix)
-            return a.prefix < b.prefix;
+        if (ascii && a.key.high != b.key.high)
+            return a.key.high < b.key.high;
+        if (ascii && a.key.low != b.key.low)
+            return a.key.low < b.key.low;
         const QString &x = a.entry->name;
         const QString &y = b.entry->name;
         const int folded = ascii ? asciiFoldedCompare(x, y) : x.compare(y, Qt::CaseInsensitive);
@@ -143,10 +154,15 @@ Result<void> FolderFiles::read(FileSystem &fs, const QString &folder, const QStr
     names.reserve(qsizetype(keyed.size()));
     if (m_withTimes)
         infos.reserve(qsizetype(keyed.size()));
+    // Unless the listing is kept, its names are moved out rather than shared: a shared name is
+    // counted in its own memory, one more place to reach for each file.
     for (const Keyed &k : keyed) {
         if (m_withTimes)
             infos << *k.entry;
-        names << k.entry->name;
+        if (m_keepListing)
+            names << k.entry->name;
+        else
+            names << std::move(k.entry->name);
     }
     m_folder = folder;
     m_pattern = pattern;

@@ -399,10 +399,12 @@ void tst_FileList::namesOfAsciiAloneOrderAsTheComparisonIgnoringCaseDoes_data()
     QTest::newRow("a camera's names, alike in their first letters") << u"DSC0"_s << 3000;
     QTest::newRow("names alike in their first eight letters, and shorter ones")
         << u"IMG_2024"_s << 600;
+    QTest::newRow("names alike in their first sixteen letters, and shorter ones")
+        << u"IMG_20240315_104"_s << 600;
     QTest::newRow("names that differ from their first letter on") << QString() << 2000;
 }
 
-// A folder of names of ASCII alone, ordered by their first eight letters where they differ there:
+// A folder of names of ASCII alone, ordered by their first sixteen letters where they differ there:
 // the order of the comparison ignoring letter case all the same, names alike in letter case alone
 // in code order.
 void tst_FileList::namesOfAsciiAloneOrderAsTheComparisonIgnoringCaseDoes()

@@ -71,15 +71,24 @@ void tst_CopyAhead::aCopyLeavesWhatItLeavesWithoutCopiesAhead_data()
     QTest::addColumn<QString>("folderFormat");
     QTest::addColumn<bool>("setTime");
     QTest::addColumn<MonthFolder>("december");
+    QTest::addColumn<qsizetype>("padding"); // bytes added to each dated picture
+    QTest::addColumn<bool>("takenAhead");
 
-    QTest::newRow("a copy into month folders") << u"@y4@m2"_s << false << MonthFolder::Plain;
-    QTest::newRow("a copy into its own folder") << QString() << false << MonthFolder::Plain;
+    const qsizetype small = 0;
+    QTest::newRow("a copy into month folders")
+        << u"@y4@m2"_s << false << MonthFolder::Plain << small << true;
+    QTest::newRow("a copy into its own folder")
+        << QString() << false << MonthFolder::Plain << small << true;
     QTest::newRow("a copy whose time stamps are rewritten")
-        << u"@y4@m2"_s << true << MonthFolder::Plain;
+        << u"@y4@m2"_s << true << MonthFolder::Plain << small << true;
     QTest::newRow("a month folder whose files take its own group")
-        << u"@y4@m2"_s << false << MonthFolder::OtherGroup;
+        << u"@y4@m2"_s << false << MonthFolder::OtherGroup << small << true;
     QTest::newRow("a month folder that leads onto another volume")
-        << u"@y4@m2"_s << false << MonthFolder::OtherVolume;
+        << u"@y4@m2"_s << false << MonthFolder::OtherVolume << small << true;
+    // Above 256 KiB a picture's cost is its bytes, which copying it ahead puts on the disk no
+    // sooner: such pictures are copied in their turn.
+    QTest::newRow("pictures too large to be copied ahead")
+        << u"@y4@m2"_s << false << MonthFolder::Plain << qsizetype(270000) << false;
 }
 
 // Three hundred files of three months (some without a date, some private, one larger than a
@@ -87,12 +96,15 @@ void tst_CopyAhead::aCopyLeavesWhatItLeavesWithoutCopiesAhead_data()
 // lines and boxes, the same files with the same bytes, permission bits, group and times, and the
 // same journal but for the run's start and each copy's inode. Where a target folder gives its
 // files what a file made elsewhere would not have (its group, another volume), the copies made
-// ahead for it are dropped and the run writes its own.
+// ahead for it are dropped and the run writes its own, as it does for pictures too large to be
+// copied ahead.
 void tst_CopyAhead::aCopyLeavesWhatItLeavesWithoutCopiesAhead()
 {
     QFETCH(QString, folderFormat);
     QFETCH(bool, setTime);
     QFETCH(MonthFolder, december);
+    QFETCH(qsizetype, padding);
+    QFETCH(bool, takenAhead);
 
     QTemporaryDir elsewhere(u"/dev/shm/pilo-copyahead-XXXXXX"_s);
     if (december == MonthFolder::OtherVolume) {
@@ -114,7 +126,7 @@ void tst_CopyAhead::aCopyLeavesWhatItLeavesWithoutCopiesAhead()
             if (i % 41 == 7)
                 w.add(name, jpegFile({jfifSegment()}));
             else
-                w.add(name, jpegOf(dates[i % 3], i == 150 ? 200000 : i % 5));
+                w.add(name, jpegOf(dates[i % 3], i == 150 ? 200000 + padding : padding + i % 5));
             const QByteArray path = QFile::encodeName(w.at(name));
             ::chmod(path.constData(), i % 7 == 3 ? 0600 : i % 7 == 4 ? 0640 : 0644);
             // Last read after its last change, and not long ago (in the future, in fact), a file
@@ -202,7 +214,10 @@ void tst_CopyAhead::aCopyLeavesWhatItLeavesWithoutCopiesAhead()
     QLoggingCategory::setFilterRules(QString());
     QVERIFY(without.seen.size() > 600);
     QCOMPARE(without.takenAhead, 0);
-    QVERIFY2(with.takenAhead > 0, "no copy made ahead was taken");
+    if (takenAhead)
+        QVERIFY2(with.takenAhead > 0, "no copy made ahead was taken");
+    else
+        QCOMPARE(with.takenAhead, 0);
     QCOMPARE(with.seen, without.seen);
     if (december == MonthFolder::OtherGroup) {
         QVERIFY(std::any_of(with.seen.cbegin(), with.seen.cend(), [](const QString &file) {
