@@ -211,15 +211,11 @@ void FolderNames::added(const QString &destdir, const QString &name)
 
 void FolderNames::depart(const QString &destdir, const QString &name)
 {
+    // Only a folder the numbering searched keeps the names that leave it (memo() makes its
+    // list): a search of a folder not searched before starts at its start value all the same.
     // The names of a move leave one folder, while the numbering asks about another.
-    if (QStringList *departed = departedFrom(destdir, m_leaving)) {
+    if (QStringList *departed = departedFrom(destdir, m_leaving))
         departed->append(name);
-        return;
-    }
-    m_departed[destdir].append(name);
-    // A folder new in the hash may move the lists of the others.
-    m_leaving = {};
-    m_asked = {};
 }
 
 QStringList *FolderNames::departedFrom(const QString &destdir, DepartedList &last)
@@ -327,6 +323,12 @@ FolderNames::Resume &FolderNames::memo(const Search &search)
         Resume fresh;
         fresh.search = search;
         it = m_resume.insert(search, fresh);
+        if (!m_departed.contains(search.destdir)) {
+            m_departed.insert(search.destdir, {});
+            // A folder new in the hash may move the lists of the others.
+            m_leaving = {};
+            m_asked = {};
+        }
     }
     m_lastResume = &*it;
     return *it;

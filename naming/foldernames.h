@@ -142,8 +142,8 @@ private:
     // The other folder asked about last by known(), set again as m_last is.
     QString m_otherDestdir;
     Folder *m_other = nullptr;
-    // The names that left each folder, in order; a null name stands for any (the folder was
-    // forgotten).
+    // The names that left each folder the numbering searched, in order, from its first search on;
+    // a null name stands for any (the folder was forgotten).
     QHash<QString, QStringList> m_departed;
     // The folder whose names left last, and the one the numbering asked about last.
     DepartedList m_leaving;
