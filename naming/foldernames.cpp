@@ -194,24 +194,28 @@ const QHash<QString, EntryInfo::Type> *FolderNames::entries(const QString &destd
     return f.listed ? &f.names : nullptr;
 }
 
+const QList<EntryInfo> *FolderNames::offered(const QString &destdir) const
+{
+    const auto it = m_offered.constFind(destdir);
+    return it == m_offered.cend() ? nullptr : &*it;
+}
+
 void FolderNames::added(const QString &destdir, const QString &name)
 {
     // A folder not listed yet will list the name itself.
     if (Folder *f = known(destdir); f && f->listed)
         insert(*f, name, EntryInfo::Type::File);
+    else if (!m_offered.isEmpty())
+        m_offered.remove(destdir);
 }
 
 void FolderNames::depart(const QString &destdir, const QString &name)
 {
+    // Only a folder the numbering searched keeps the names that leave it (memo() makes its
+    // list): a search of a folder not searched before starts at its start value all the same.
     // The names of a move leave one folder, while the numbering asks about another.
-    if (QStringList *departed = departedFrom(destdir, m_leaving)) {
+    if (QStringList *departed = departedFrom(destdir, m_leaving))
         departed->append(name);
-        return;
-    }
-    m_departed[destdir].append(name);
-    // A folder new in the hash may move the lists of the others.
-    m_leaving = {};
-    m_asked = {};
 }
 
 QStringList *FolderNames::departedFrom(const QString &destdir, DepartedList &last)
@@ -230,6 +234,8 @@ void FolderNames::removed(const QString &destdir, const QString &name)
     depart(destdir, name);
     if (Folder *f = known(destdir); f && f->listed)
         erase(*f, name);
+    else if (!m_offered.isEmpty())
+        m_offered.remove(destdir);
 }
 
 void FolderNames::offer(const QString &destdir, const QList<EntryInfo> &entries)
@@ -317,6 +323,12 @@ FolderNames::Resume &FolderNames::memo(const Search &search)
         Resume fresh;
         fresh.search = search;
         it = m_resume.insert(search, fresh);
+        if (!m_departed.contains(search.destdir)) {
+            m_departed.insert(search.destdir, {});
+            // A folder new in the hash may move the lists of the others.
+            m_leaving = {};
+            m_asked = {};
+        }
     }
     m_lastResume = &*it;
     return *it;

@@ -35,6 +35,11 @@ public:
 
     // What `destdir` holds, names and kinds; nothing when the folder cannot be listed.
     const QHash<QString, EntryInfo::Type> *entries(const QString &destdir);
+    // The listing offered for `destdir` while the index has not taken it (and nothing has been
+    // put into or taken out of the folder since); nothing otherwise. It answers what entries()
+    // would without the index of its names, which a run that only moves files out of the folder
+    // never needs.
+    const QList<EntryInfo> *offered(const QString &destdir) const;
 
     // The run put a file named `name` into `destdir`.
     void added(const QString &destdir, const QString &name);
@@ -45,7 +50,8 @@ public:
     void forget(const QString &destdir);
     // A listing of `destdir` (its names and kinds) taken at the run's start, which the index
     // takes instead of listing the folder again when it is first asked about it: a run then
-    // lists its own folder once, for its list and for the index.
+    // lists its own folder once, for its list and for the index. A name put into or taken out of
+    // the folder before that drops the listing: the folder is listed when it is asked about.
     void offer(const QString &destdir, const QList<EntryInfo> &entries);
 
     // One search of the numbering: the folder, the text around the number and the counting.
@@ -136,8 +142,8 @@ private:
     // The other folder asked about last by known(), set again as m_last is.
     QString m_otherDestdir;
     Folder *m_other = nullptr;
-    // The names that left each folder, in order; a null name stands for any (the folder was
-    // forgotten).
+    // The names that left each folder the numbering searched, in order, from its first search on;
+    // a null name stands for any (the folder was forgotten).
     QHash<QString, QStringList> m_departed;
     // The folder whose names left last, and the one the numbering asked about last.
     DepartedList m_leaving;

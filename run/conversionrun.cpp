@@ -180,23 +180,32 @@ private:
     }
 
     // The files of `folder` that its list `lfile` does not show, where sidecars are looked for,
-    // from the run's index of folder names (a run into its own folder lists it once). A folder
+    // from the listing the run took at its start or the run's index of folder names (a run into
+    // its own folder lists it once). A folder
     // that cannot be listed gives none: the shots then go without their sidecars. A name that
     // cannot be read in the file-name encoding is no sidecar: it could not be given a new name.
     QStringList unlistedFiles(const QString &folder, const ListContent &lfile)
     {
         if (std::none_of(lfile.selected.cbegin(), lfile.selected.cend(), [](bool s) { return s; }))
             return {};
-        const QHash<QString, EntryInfo::Type> *entries
-            = m_transfers.names().entries(folderWithSeparator(folder));
-        if (!entries)
-            return {};
         QStringList unlisted;
-        for (auto it = entries->cbegin(); it != entries->cend(); ++it) {
-            const QString &name = it.key();
-            if (*it == EntryInfo::Type::File && !name.startsWith(u'.') && isSidecarName(name)
+        const auto consider = [&unlisted](const QString &name, EntryInfo::Type type) {
+            if (type == EntryInfo::Type::File && !name.startsWith(u'.') && isSidecarName(name)
                 && !name.contains(QChar::ReplacementCharacter) && !FileActions::isTempName(name))
                 unlisted << name;
+        };
+        // The listing the run was offered, as it is: a run that moves the folder's files
+        // elsewhere never looks a name of it up, so the index of its names is not made for this.
+        FolderNames &names = m_transfers.names();
+        const QString destdir = folderWithSeparator(folder);
+        if (const QList<EntryInfo> *listing = names.offered(destdir)) {
+            for (const EntryInfo &entry : *listing)
+                consider(entry.name, entry.type);
+        } else if (const QHash<QString, EntryInfo::Type> *entries = names.entries(destdir)) {
+            for (auto it = entries->cbegin(); it != entries->cend(); ++it)
+                consider(it.key(), *it);
+        } else {
+            return {};
         }
         // Mostly a camera's folder without a sidecar: the list's names are not looked up then.
         if (unlisted.isEmpty())

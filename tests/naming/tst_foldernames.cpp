@@ -103,6 +103,8 @@ private slots:
     void aNameDifferingOnlyInCase();
     void listsAFolderOnceForAllItsSearches();
     void takesAListingOfferedInsteadOfListing();
+    void aNameThatMovesBeforeTheOfferIsTakenDropsIt_data();
+    void aNameThatMovesBeforeTheOfferIsTakenDropsIt();
     void aNameThatLeavesTheFolderIsFreeAgain();
 };
 
@@ -280,6 +282,50 @@ void tst_FolderNames::takesAListingOfferedInsteadOfListing()
     names.forget(destdir);
     QVERIFY(!names.taken(destdir, u"991225_0001.JPG"_s));
     QVERIFY(names.taken(destdir, u"991225_0002.JPG"_s));
+    QCOMPARE(fs.log, QStringList{u"listFolder "_s + dir.path()});
+}
+
+void tst_FolderNames::aNameThatMovesBeforeTheOfferIsTakenDropsIt_data()
+{
+    QTest::addColumn<bool>("putIn");
+    QTest::newRow("a name taken out of the folder is free") << false;
+    QTest::newRow("a name put into the folder is taken") << true;
+}
+
+// A run that moves files out of its folder changes it before the index ever takes the listing it
+// was offered: the listing, which no longer tells what the folder holds, is given up, and the
+// folder itself answers.
+void tst_FolderNames::aNameThatMovesBeforeTheOfferIsTakenDropsIt()
+{
+    QFETCH(bool, putIn);
+    QTemporaryDir dir;
+    const QString destdir = dir.path() + u'/';
+    const QString moved = u"991225_0001.JPG"_s;
+    const QString stays = u"991225_0002.JPG"_s;
+    writeBytes(destdir + stays, "x");
+    if (putIn)
+        writeBytes(destdir + moved, "x");
+    FaultyFileSystem fs(disk);
+    FolderNames names(fs);
+    EntryInfo listed;
+    listed.name = stays;
+    listed.type = EntryInfo::Type::File;
+    QList<EntryInfo> listing{listed};
+    if (!putIn) {
+        listed.name = moved;
+        listing.append(listed);
+    }
+    names.offer(destdir, listing);
+    QVERIFY(names.offered(destdir));
+    QCOMPARE(names.offered(destdir)->size(), listing.size());
+
+    if (putIn)
+        names.added(destdir, moved);
+    else
+        names.removed(destdir, moved);
+    QVERIFY(!names.offered(destdir));
+    QCOMPARE(names.taken(destdir, moved), putIn);
+    QVERIFY(names.taken(destdir, stays));
     QCOMPARE(fs.log, QStringList{u"listFolder "_s + dir.path()});
 }
 
