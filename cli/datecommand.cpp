@@ -113,8 +113,10 @@ int runDate(CliPlatform &platform, const Arguments &given)
         else
             date = dates.next();
         if (date.failure && date.failure->kind == FailureKind::IsAFolder) {
-            // Every file of the folder that the file list shows, in its name order.
+            // Every file of the folder that the file list shows, in its name order; the threads
+            // that read them start while the folder is listed.
             const QString path = name.isEmpty() ? folder : joinPath(folder, name);
+            DateReadAhead inFolder(platform.files, path, DateReadAhead::namesToCome);
             FolderFiles files;
             if (const Result<void> listed = files.setFolder(platform.files, path); !listed) {
                 printError(
@@ -122,9 +124,9 @@ int runDate(CliPlatform &platform, const Arguments &given)
                 status = 1;
                 continue;
             }
+            inFolder.setNames(files.names());
             // The files as the user would name them, in the folder as the user named it.
             const QString prefix = file.endsWith(pathSeparator) ? file : file + pathSeparator;
-            DateReadAhead inFolder(platform.files, path, files.names());
             for (const QString &entry : files.names()) {
                 const FileDate inside = inFolder.next();
                 if (inside.failure) {
@@ -134,6 +136,10 @@ int runDate(CliPlatform &platform, const Arguments &given)
                 }
                 printDate(line, inside, *shift, prefix, entry);
             }
+            // After the last folder's lines the process ends at once, its names and dates and
+            // the threads that read them left to the system.
+            if (i + 1 == arguments.size())
+                endProcess(status);
             continue;
         }
         // One open and one read per file: the date read itself tells a file that cannot be read
@@ -145,7 +151,7 @@ int runDate(CliPlatform &platform, const Arguments &given)
         }
         printDate(line, date, *shift, {}, file);
     }
-    return status;
+    endProcess(status);
 }
 
 } // namespace pilo::cli

@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "output.h"
 
+#include "datereadahead.h"
 #include "failuretext.h"
 #include "filelist.h"
 #include "mainstate.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace pilo::cli {
 
@@ -39,7 +41,12 @@ int runList(CliPlatform &platform, const Arguments &given)
     FileList &list = tree.top();
     list.setClockShift(*shift);
     const Result<void> taken = list.filepaChange(ms, fs, arguments[1], folder, sortOrder);
-    if (Result<void> read = list.dir1Change(ms, fs, folder, sortOrder); !read) {
+    // The read-ahead of the dates is kept here, so that it ends with the process.
+    std::optional<DateReadAhead> dates;
+    if (sortOrder == SortOrder::Exif)
+        dates.emplace(fs, folderWithoutSeparator(folder), DateReadAhead::namesToCome);
+    if (Result<void> read = list.dir1Change(ms, fs, folder, sortOrder, dates ? &*dates : nullptr);
+        !read) {
         printError(u"フォルダを読めません: %1 (%2)"_s.arg(folder, failureReason(read.failure())));
         return 2;
     }
@@ -63,7 +70,7 @@ int runList(CliPlatform &platform, const Arguments &given)
             printLine(line);
         }
     }
-    return unread ? 1 : 0;
+    endProcess(unread ? 1 : 0);
 }
 
 } // namespace pilo::cli

@@ -3,6 +3,18 @@
 #include <QStringEncoder>
 
 #include <cstdio>
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PILO_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PILO_LEAK_CHECK 1
+#endif
+#endif
+#ifdef PILO_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace pilo::cli {
 
@@ -29,6 +41,18 @@ void printLine(const QString &line)
 void printError(const QString &line)
 {
     writeLine(stderr, line);
+}
+
+void endProcess(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+#ifdef PILO_LEAK_CHECK
+    // The leak check that the end of the process makes, which _Exit skips: what the command
+    // still holds is reached from its frames and counts as no leak.
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
 }
 
 } // namespace pilo::cli

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace pilo {
 
@@ -41,11 +42,16 @@ Result<QString> FileList::drive1Change(FileSystem &fs, const QString &dir1Path, 
 }
 
 Result<void> FileList::dir1Change(MainState &ms, FileSystem &fs, const QString &path,
-                                  SortOrder order)
+                                  SortOrder order, DateReadAhead *started)
 {
+    // For the date order the threads that read the dates start while the folder is listed.
+    std::optional<DateReadAhead> own;
+    if (order == SortOrder::Exif && !started)
+        started = &own.emplace(fs, folderWithoutSeparator(path), DateReadAhead::namesToCome);
     if (Result<void> read = m_file1.setFolder(fs, path); !read)
         return read;
-    DFKIME(ms, fs, path, order);
+    ms.curdir = folderWithoutSeparator(path);
+    lfilehyo(ms, fs, order, order == SortOrder::Exif ? started : nullptr);
     return Result<void>::success();
 }
 
@@ -75,6 +81,11 @@ void FileList::DFKIME(MainState &ms, FileSystem &fs, const QString &dir1Path, So
 
 void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
 {
+    lfilehyo(ms, fs, order, nullptr);
+}
+
+void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order, DateReadAhead *started)
+{
     // The dates kept from the last rebuild, for the files still listed.
     const bool reuse = m_reuseDates && order == SortOrder::Exif;
     QHash<QString, KnownDate> known;
@@ -91,7 +102,7 @@ void FileList::lfilehyo(MainState &ms, FileSystem &fs, SortOrder order)
         sort = timeKeys(ms, fs);
         break;
     case SortOrder::Exif:
-        sort = dateKeys(ms, fs, reuse, known);
+        sort = dateKeys(ms, fs, reuse, known, started);
         break;
     }
     m_datesFolder = ms.curdir;
@@ -131,28 +142,39 @@ FileList::SortKeys FileList::timeKeys(MainState &ms, FileSystem &fs) const
 // no date. The date read last is left in `datesrc`, `readerr` and `dtstamp`, and `srcpath` names
 // the file looked at last, as when every file sets them in turn.
 FileList::SortKeys FileList::dateKeys(MainState &ms, FileSystem &fs, bool reuse,
-                                      const QHash<QString, KnownDate> &known)
+                                      const QHash<QString, KnownDate> &known,
+                                      DateReadAhead *started)
 {
     const QStringList &names = m_file1.names();
     SortKeys sort;
     if (names.isEmpty())
         return sort;
-    QList<const KnownDate *> kept(names.size());
+    // With no date to take again every file is read, by the names as they stand.
+    QList<const KnownDate *> kept;
     QStringList toRead;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const EntryInfo *entry = reuse ? &m_file1.entries()[i] : nullptr;
-        const auto same = entry ? known.constFind(names[i]) : known.cend();
-        if (same != known.cend() && entry->modified.isValid() && same->size == entry->size
-            && same->modified == entry->modified)
-            kept[i] = &*same;
-        else
-            toRead << names[i];
+    if (known.isEmpty()) {
+        toRead = names;
+    } else {
+        kept.resize(names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const EntryInfo *entry = reuse ? &m_file1.entries()[i] : nullptr;
+            const auto same = entry ? known.constFind(names[i]) : known.cend();
+            if (same != known.cend() && entry->modified.isValid() && same->size == entry->size
+                && same->modified == entry->modified)
+                kept[i] = &*same;
+            else
+                toRead << names[i];
+        }
     }
-    DateReadAhead dates(fs, ms.curdir, toRead);
+    std::optional<DateReadAhead> own;
+    DateReadAhead &dates = started ? *started : own.emplace(fs, ms.curdir, toRead);
+    if (started)
+        started->setNames(toRead);
     sort.keys.reserve(names.size());
+    bool fractions = false;
     for (qsizetype i = 0; i < names.size(); ++i) {
         progressAt(i);
-        const FileDate read = kept[i] ? kept[i]->date : dates.next();
+        const FileDate read = !kept.isEmpty() && kept[i] ? kept[i]->date : dates.next();
         // The dates are kept as read, and ordered as the naming takes them.
         FileDate date = read;
         m_shift.applyTo(date);
@@ -164,7 +186,15 @@ FileList::SortKeys FileList::dateKeys(MainState &ms, FileSystem &fs, bool reuse,
             m_dates.insert(names[i], {entry.size, entry.modified, read});
         }
         sort.keys << (date.dated() ? date.stamp : noDateKey);
-        sort.fractions << (date.dated() ? date.subSecond : QString());
+        // The fractions are kept from the first file that gives one on (none before it).
+        const QString fraction = date.dated() ? date.subSecond : QString();
+        if (!fraction.isEmpty() && !fractions) {
+            fractions = true;
+            sort.fractions.reserve(names.size());
+            sort.fractions.resize(i);
+        }
+        if (fractions)
+            sort.fractions << fraction;
     }
     ms.srcpath = joinPath(ms.curdir, names.last());
     return sort;

@@ -16,6 +16,7 @@
 
 namespace pilo {
 
+class DateReadAhead;
 class FileSystem;
 
 // The order options under "ソート方法": `Ops1` "ファイル名", `Ops2` "タイムスタンプ", `Ops3`
@@ -45,8 +46,11 @@ public:
     // "" when `Dir1` is on that drive already. A root that cannot be read gives its failure.
     static Result<QString> drive1Change(FileSystem &fs, const QString &dir1Path,
                                         const QString &root);
-    // `Dir1` Change: `File1` reads the folder `path`, then DFKIME.
-    Result<void> dir1Change(MainState &ms, FileSystem &fs, const QString &path, SortOrder order);
+    // `Dir1` Change: `File1` reads the folder `path`, then DFKIME. In the date order the dates
+    // are read by `started` where given (a DateReadAhead for the names of `path` to come, which
+    // the caller keeps afterwards), else by one started here.
+    Result<void> dir1Change(MainState &ms, FileSystem &fs, const QString &path, SortOrder order,
+                            DateReadAhead *started = nullptr);
     // `Filepa` Change: `File1` takes the pattern, then DFKIME.
     Result<void> filepaChange(MainState &ms, FileSystem &fs, const QString &pattern,
                               const QString &dir1Path, SortOrder order);
@@ -99,17 +103,20 @@ private:
     };
 
     // The keys a rebuild orders `File1` by, one per file, and each file's fraction of the second
-    // (none: not ordered by date).
+    // (none: not ordered by date, or no file gives one).
     struct SortKeys
     {
         QStringList keys;
         QStringList fractions;
     };
 
+    // lfilehyo, the dates read by `started` (for the folder `curdir`, its names to come) where
+    // not null.
+    void lfilehyo(MainState &ms, FileSystem &fs, SortOrder order, DateReadAhead *started);
     void progressAt(qsizetype i) const;
     SortKeys timeKeys(MainState &ms, FileSystem &fs) const;
     SortKeys dateKeys(MainState &ms, FileSystem &fs, bool reuse,
-                      const QHash<QString, KnownDate> &known);
+                      const QHash<QString, KnownDate> &known, DateReadAhead *started);
     void fillLfile(SortKeys sort);
 
     FolderFiles m_file1;

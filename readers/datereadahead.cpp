@@ -35,6 +35,11 @@ constexpr qsizetype window = 4096;
 constexpr qsizetype wakeRoom = window / 4;
 // How many files a thread takes at once, so that taking them seldom meets another thread.
 constexpr qsizetype batchSize = 4;
+// A folder whose entries take at least this many bytes (as stat tells its length: a block of
+// names on ext4, the names' own length on btrfs or tmpfs) holds some hundreds of files or more,
+// enough for threads to start before its names are listed; a smaller one waits for its names,
+// so that a few files are not kept waiting for threads they do not need.
+constexpr qint64 largeFolderBytes = 8192;
 
 // The folder held open for one thread; null for no folder, or where it cannot be held (each file
 // is then opened by its whole path). Each thread holds its own: a thread may have a table of
@@ -50,14 +55,15 @@ std::unique_ptr<FolderHandle> holdFolder(FileSystem &fs, const QString &folder)
     return held ? std::move(*held) : nullptr;
 }
 
-int threadsFor(const FileSystem &fs, qsizetype files, int asked)
+// The threads to read `files` files with; for files not yet listed (none), as for many.
+int threadsFor(const FileSystem &fs, std::optional<qsizetype> files, int asked)
 {
     if (!fs.allowsConcurrentReads() || asked == 0 || files == 0)
         return 0;
     if (asked > 0)
         return asked;
     const int cores = int(std::thread::hardware_concurrency());
-    if (files < minFilesForThreads || cores < 2)
+    if (files.value_or(minFilesForThreads) < minFilesForThreads || cores < 2)
         return 0;
     return std::min(cores, maxThreads);
 }
@@ -73,9 +79,12 @@ int threadsFor(const FileSystem &fs, qsizetype files, int asked)
 class DateReadAhead::Workers
 {
 public:
-    Workers(const DateReadAhead &owner, int count, std::optional<CopyAhead> copies)
+    // With `named` false, the threads wait for named() before they take any file.
+    Workers(const DateReadAhead &owner, int count, std::optional<CopyAhead> copies,
+            bool named = true)
         : m_owner(owner)
         , m_total(owner.m_names.size())
+        , m_named(named)
         , m_slots(size_t(window))
         , m_mayCopy(copies.has_value())
         , m_plan(copies ? std::move(*copies) : CopyAhead{})
@@ -105,6 +114,15 @@ public:
     }
 
     int count() const { return int(m_threads.size()); }
+
+    // The owner's names are there: the threads take them from now on.
+    void named()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_total = m_owner.m_names.size();
+        m_named = true;
+        m_room.notify_all();
+    }
 
     void copyAhead(const QString &folder)
     {
@@ -226,10 +244,12 @@ private:
     Batch claimLocked(qsizetype most, bool copies)
     {
         Batch batch;
-        if (m_stop || m_claimed >= m_total) {
+        if (m_stop || (m_named && m_claimed >= m_total)) {
             batch.finished = true;
             return batch;
         }
+        if (!m_named)
+            return batch;
         const qsizetype taken = m_taken.load(std::memory_order_acquire);
         qsizetype room = taken + window - m_claimed;
         if (copies && m_copying.load()) {
@@ -375,6 +395,8 @@ private:
     // With the lock held.
     bool enoughRoom() const
     {
+        if (!m_named)
+            return false;
         const qsizetype taken = m_taken.load();
         if (m_claimed + wakeRoom > taken + window)
             return false;
@@ -387,7 +409,8 @@ private:
     qint64 lowBytes() const { return m_plan.bytes / 4 * 3; }
 
     const DateReadAhead &m_owner;
-    const qsizetype m_total;
+    qsizetype m_total; // with the lock held until named
+    bool m_named;
     std::vector<Slot> m_slots;
     // The next file the caller takes.
     std::atomic<qsizetype> m_taken{0};
@@ -448,7 +471,55 @@ void DateReadAhead::startThreads(int threads, std::optional<CopyAhead> copies)
     }
 }
 
-DateReadAhead::~DateReadAhead() = default;
+DateReadAhead::DateReadAhead(FileSystem &fs, const QString &folder, NamesToCome, int threads)
+    : m_fs(fs)
+    , m_status(Status::Skipped)
+    , m_folderToCome(folder)
+{
+    m_threadsAsked = threads;
+    const int count = threadsFor(m_fs, std::nullopt, threads);
+    if (count == 0)
+        return;
+    if (threads == automatic) {
+        const Result<FileStatus> status = m_fs.status(folder);
+        if (!status || status->size < largeFolderBytes)
+            return;
+    }
+    // Making the window's slots and starting the threads takes a millisecond or two, which the
+    // caller spends listing the folder meanwhile.
+    try {
+        m_starter = std::thread([this, count] {
+            m_workers = std::make_unique<Workers>(std::as_const(*this), count, std::nullopt, false);
+        });
+    } catch (const std::system_error &) {
+        // No thread to start them ahead: they start when the names come, if they can.
+    }
+}
+
+void DateReadAhead::setNames(const QStringList &names)
+{
+    const bool started = m_starter.joinable();
+    if (started)
+        m_starter.join();
+    m_names = names;
+    if (!names.isEmpty())
+        m_runs.append({0, m_folderToCome});
+    if (!started) {
+        // Nothing started ahead: as for the names given at once.
+        startThreads(m_threadsAsked, std::nullopt);
+        return;
+    }
+    if (m_workers && m_workers->count() == 0)
+        m_workers.reset();
+    if (m_workers)
+        m_workers->named();
+}
+
+DateReadAhead::~DateReadAhead()
+{
+    if (m_starter.joinable())
+        m_starter.join();
+}
 
 int DateReadAhead::threadCount() const
 {

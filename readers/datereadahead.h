@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace pilo {
 
@@ -83,6 +84,19 @@ public:
     DateReadAhead(FileSystem &fs, const QString &folder, const QStringList &names,
                   int threads = automatic, Status status = Status::Skipped,
                   std::optional<CopyAhead> copies = std::nullopt);
+    // The files of the folder `folder` that the caller is about to list, named later by
+    // setNames(): the threads start at once, on a thread of their own while the caller lists
+    // the folder, and read from the moment the names come. With `automatic`, only for a folder
+    // that stat tells is large (as many threads as for many files); a small one starts its
+    // threads, if any, when its names come, as for names given at once. Where the file system
+    // cannot be read from several threads or `threads` is 0, the files are read on the caller's
+    // thread.
+    struct NamesToCome
+    {};
+    static constexpr NamesToCome namesToCome{};
+    DateReadAhead(FileSystem &fs, const QString &folder, NamesToCome, int threads = automatic);
+    // The names of the files of the folder, once, before anything else is asked.
+    void setNames(const QStringList &names);
     // Stops the threads; a file being read is read to its end first.
     ~DateReadAhead();
     DateReadAhead(const DateReadAhead &) = delete;
@@ -134,6 +148,11 @@ private:
 
     FileSystem &m_fs;
     Status m_status;
+    // The folder of the names to come, and the threads asked for them.
+    QString m_folderToCome;
+    int m_threadsAsked = automatic;
+    // Starts the threads for the names to come; joined when they come.
+    std::thread m_starter;
     // Each name once, and each folder once for the run of files that lie in it, in order.
     QStringList m_names;
     QList<FolderRun> m_runs;

@@ -108,15 +108,19 @@ void tst_DateCommand::folderStandsForItsListedFiles_data()
 {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("a folder by its name") << u"pics"_s << u"pics/"_s;
-    QTest::newRow("a folder named with a closing slash") << u"pics/"_s << u"pics/"_s;
-    QTest::newRow("the working folder") << u"."_s << u"./"_s;
+    QTest::addColumn<bool>("last"); // no file named after the folder
+    QTest::newRow("a folder by its name") << u"pics"_s << u"pics/"_s << false;
+    QTest::newRow("a folder named with a closing slash") << u"pics/"_s << u"pics/"_s << false;
+    QTest::newRow("the working folder") << u"."_s << u"./"_s << false;
+    QTest::newRow("a folder named last") << u"pics"_s << u"pics/"_s << true;
+    QTest::newRow("the working folder named last") << u"."_s << u"./"_s << true;
 }
 
 void tst_DateCommand::folderStandsForItsListedFiles()
 {
     QFETCH(QString, argument);
     QFETCH(QString, shown);
+    QFETCH(bool, last);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -132,17 +136,22 @@ void tst_DateCommand::folderStandsForItsListedFiles()
     const QString loose = dir.filePath(u"loose.jpg"_s);
     writeBytes(loose, jpegFile({jfifSegment()}));
 
-    // Files and folders mix, each in its place.
-    const CliRun run = runCli({u"date"_s, loose, argument, loose}, dir.path());
+    // Files and folders mix, each in its place; every line is there when the folder's are the
+    // last.
+    QStringList arguments{u"date"_s, loose, argument, loose};
+    if (last)
+        arguments.removeLast();
+    const CliRun run = runCli(arguments, dir.path());
     QCOMPARE(run.exitCode, 0);
     const QString noDate = u"2\t10\t\"                    \"\t"_s;
-    const QStringList expected{
+    QStringList expected{
         noDate + loose,
         u"4\t0\t\"1999:12:31 23:59:58 \"\t"_s + shown + u"A.pmp"_s,
         u"1\t0\t\"1999:12:31 23:59:58 \"\t"_s + shown + u"b.JPG"_s,
         noDate + shown + u"c.txt"_s,
-        noDate + loose,
     };
+    if (!last)
+        expected << noDate + loose;
     if (argument == u"."_s) {
         QStringList withLoose = expected;
         withLoose.insert(4, noDate + shown + u"loose.jpg"_s);

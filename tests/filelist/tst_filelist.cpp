@@ -29,6 +29,7 @@ class tst_FileList : public QObject
 private slots:
     void ordersAMixedFolder_data();
     void ordersAMixedFolder();
+    void ordersFilesOfOneSecondByTheirFraction_data();
     void ordersFilesOfOneSecondByTheirFraction();
     void reusesADateWhileTheFileIsUnchanged();
     void theTimeKeyIsTheLocalTime();
@@ -154,8 +155,17 @@ void tst_FileList::theTimeKeyIsTheLocalTime()
              (QStringList{u"b.JPG\t2004/01/16 00:30:05"_s, u"a.JPG\t2004/07/02 00:15:07"_s}));
 }
 
+void tst_FileList::ordersFilesOfOneSecondByTheirFraction_data()
+{
+    // Whether a file without a fraction comes first in the name order, before any that gives one.
+    QTest::addColumn<bool>("leading");
+    QTest::newRow("the first file named gives a fraction") << false;
+    QTest::newRow("the first file named gives none") << true;
+}
+
 void tst_FileList::ordersFilesOfOneSecondByTheirFraction()
 {
+    QFETCH(bool, leading);
     // A burst within one second, named out of its order, around a file of the second before.
     const auto shot = [](const char *time, const QByteArray &fraction) {
         QList<ExifEntry> entries{{0x9003, QByteArray("2024:09:14 ") + time + '\0'}};
@@ -170,6 +180,8 @@ void tst_FileList::ordersFilesOfOneSecondByTheirFraction()
     writeBytes(dir.filePath(u"d.JPG"_s), shot("10:00:00", {}));
     writeBytes(dir.filePath(u"e.JPG"_s), shot("10:00:00", "250"));
     writeBytes(dir.filePath(u"f.JPG"_s), shot("09:59:59", "9"));
+    if (leading)
+        writeBytes(dir.filePath(u"0.JPG"_s), shot("10:00:00", {}));
 
     LinuxFileSystem disk;
     MainState ms;
@@ -178,10 +190,12 @@ void tst_FileList::ordersFilesOfOneSecondByTheirFraction()
     QVERIFY(list.filepaChange(ms, disk, u"*.JPG"_s, dir.path(), SortOrder::Exif));
     // The keys stay the dates to the second; a file without a fraction is at the second's start,
     // and equal fractions (.25 and .250) keep the name order.
-    QCOMPARE(listed(list),
-             (QStringList{u"f.JPG\t2024:09:14 09:59:59 "_s, u"d.JPG\t2024:09:14 10:00:00 "_s,
-                          u"b.JPG\t2024:09:14 10:00:00 "_s, u"a.JPG\t2024:09:14 10:00:00 "_s,
-                          u"e.JPG\t2024:09:14 10:00:00 "_s, u"c.JPG\t2024:09:14 10:00:00 "_s}));
+    QStringList expected{u"f.JPG\t2024:09:14 09:59:59 "_s, u"d.JPG\t2024:09:14 10:00:00 "_s,
+                         u"b.JPG\t2024:09:14 10:00:00 "_s, u"a.JPG\t2024:09:14 10:00:00 "_s,
+                         u"e.JPG\t2024:09:14 10:00:00 "_s, u"c.JPG\t2024:09:14 10:00:00 "_s};
+    if (leading)
+        expected.insert(1, u"0.JPG\t2024:09:14 10:00:00 "_s);
+    QCOMPARE(listed(list), expected);
 }
 
 void tst_FileList::reportsProgressWhileItLooksTheFilesUp_data()

@@ -8,10 +8,13 @@
 #include "linuxfilesystem.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 
@@ -35,6 +38,9 @@ private slots:
     void fewFilesAreReadOnTheCallersThread();
     void stopsWhenTheCallerLeavesHalfWay();
     void theThreadsKeepNoFileOfTheCallersOpen();
+    void theThreadsStartedBeforeTheNamesReadThem_data();
+    void theThreadsStartedBeforeTheNamesReadThem();
+    void namesThatNeverComeLeaveNothingRunning();
 
 private:
     QTemporaryDir m_dir;
@@ -64,6 +70,31 @@ QStringList readAlone(FileSystem &fs, const QList<DateReadAhead::File> &files)
     }
     return dates;
 }
+
+// The disk, noting which threads hold a folder open to read its files.
+class ThreadNotingDisk : public LinuxFileSystem
+{
+public:
+    Result<std::unique_ptr<FolderHandle>> openFolder(const QString &path) override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_threads.insert(std::this_thread::get_id());
+        }
+        return LinuxFileSystem::openFolder(path);
+    }
+
+    // How many threads other than this one held a folder.
+    qsizetype otherThreads() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return qsizetype(m_threads.size()) - qsizetype(m_threads.count(std::this_thread::get_id()));
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::set<std::thread::id> m_threads;
+};
 
 QStringList readAhead(DateReadAhead &dates)
 {
@@ -286,6 +317,86 @@ void tst_DateReadAhead::theThreadsKeepNoFileOfTheCallersOpen()
     QVERIFY(again);
     QVERIFY(*again != nullptr);
     QVERIFY(QFile::remove(lock));
+}
+
+void tst_DateReadAhead::theThreadsStartedBeforeTheNamesReadThem_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<int>("started"); // the threads that read; -1: at least two
+    QTest::newRow("three threads, more files than they hold read ahead")
+        << 3 << u"d"_s << qsizetype(4500) << 3;
+    QTest::newRow("as many threads as the cores give, a large folder")
+        << DateReadAhead::automatic << u"d"_s << qsizetype(4500) << -1;
+    QTest::newRow("as many threads as the cores give, a few names of a large folder")
+        << DateReadAhead::automatic << u"d"_s << qsizetype(5) << -1;
+    // As when its names are given at once: too few for threads.
+    QTest::newRow("as many threads as the cores give, a small folder")
+        << DateReadAhead::automatic << u"few"_s << qsizetype(5) << 0;
+    QTest::newRow("three threads, no file at all") << 3 << u"d"_s << qsizetype(0) << 3;
+    QTest::newRow("every file read on the caller's thread") << 0 << u"d"_s << qsizetype(4500) << 0;
+}
+
+// The threads start before the folder is listed and wait for its names (a small folder's wait
+// for the names, as for names given at once): each file's date is the one it gives read alone,
+// in the order of the names, and the threads read them.
+void tst_DateReadAhead::theThreadsStartedBeforeTheNamesReadThem()
+{
+    QFETCH(int, threads);
+    QFETCH(QString, folder);
+    QFETCH(qsizetype, count);
+    QFETCH(int, started);
+    const QString few = m_dir.filePath(u"few"_s);
+    if (!QFileInfo::exists(few)) {
+        makeFolders(few);
+        for (int i = 0; i < 5; ++i) {
+            const QString name = u"H%1.JPG"_s.arg(i);
+            writeBytes(few + u'/' + name, jpegFile({exifSegment(cameraTiff(Order::Intel))}));
+        }
+    }
+    const QString path = m_dir.filePath(folder);
+    QList<DateReadAhead::File> files;
+    QStringList names;
+    if (folder == u"few"_s) {
+        for (int i = 0; i < 5; ++i)
+            names << u"H%1.JPG"_s.arg(i);
+    } else {
+        for (const DateReadAhead::File &file : std::as_const(m_files)) {
+            if (file.folder == path && names.size() < count)
+                names << file.name;
+        }
+    }
+    for (const QString &name : std::as_const(names))
+        files.append({path, name});
+    QCOMPARE(names.size(), count);
+    ThreadNotingDisk disk;
+    const QStringList expected = readAlone(disk, files);
+
+    DateReadAhead dates(disk, path, DateReadAhead::namesToCome, threads);
+    // Time for the threads to start and wait for names (the dates hold without it, but the
+    // threads would seldom be seen waiting).
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    dates.setNames(names);
+    if (started >= 0)
+        QCOMPARE(dates.threadCount(), started);
+    else
+        QVERIFY(dates.threadCount() >= (std::thread::hardware_concurrency() >= 2 ? 2 : 0));
+    QCOMPARE(dates.size(), count);
+    QCOMPARE(readAhead(dates), expected);
+    // Most of the files were read on the threads, which held the folder to read them.
+    if (started != 0 && count > 1000)
+        QVERIFY(disk.otherThreads() > 0);
+    if (started == 0)
+        QCOMPARE(disk.otherThreads(), 0);
+}
+
+// A folder that could not be listed gives no names: its threads end with it.
+void tst_DateReadAhead::namesThatNeverComeLeaveNothingRunning()
+{
+    LinuxFileSystem disk;
+    for (const int threads : {0, 3, DateReadAhead::automatic})
+        DateReadAhead dates(disk, m_dir.filePath(u"d"_s), DateReadAhead::namesToCome, threads);
 }
 
 QTEST_GUILESS_MAIN(tst_DateReadAhead)
